@@ -1,0 +1,24 @@
+// The six panes of the converse box (monitor and channels 1..5) and the
+// buttons that select them.
+#pragma once
+
+#include <string_view>
+
+namespace harbor {
+
+struct Station;
+
+void InitPanes(Station& st);
+void SelectPane(Station& st, int n);
+void RefreshChannelButtons(Station& st);
+int GetActiveTerminalChannel(const Station& st);
+// Received text for channel ch lands in its pane, shown or not.
+void AddReceivedTextToChannel(Station& st, int ch, std::string_view text);
+void UpdateChannel1Connection(Station& st);
+void UpdateMultiChannelConnection(Station& st, int ch);
+void ActivateChannelCommandMode(Station& st, int ch);
+void RestoreChannelConverseMode(Station& st, int ch);
+// The "Manual Disconnect" button.
+void CmdDisconnectClick(Station& st);
+
+}  // namespace harbor

@@ -1,0 +1,26 @@
+// The periodic UI beacon to CQ.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace harbor {
+
+struct Station;
+
+// Longest interval whose seconds still fit a 16-bit count.
+inline constexpr int kMaxBeaconMinutes = 546;
+
+std::string BeaconText(std::string_view stationCallsign);
+// The UI frame, or an empty array for a callsign that cannot be encoded.
+Bytes BuildBeaconFrame(std::string_view stationCallsign);
+
+void CmdBeaconToggleClick(Station& st);
+void ResetBeaconTimer(Station& st);
+// Link-timer step.
+void BeaconCheck(Station& st);
+void SendBeacon(Station& st);
+
+}  // namespace harbor

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/colour.h"
+
+namespace harbor {
+
+inline constexpr float kDefaultFontSize = 12.0f;
+
+struct DisplaySettings {
+    OleColor ConverseBackColor = 16777215;
+    OleColor ConverseTextColor = 0;
+    OleColor ConverseReceiveColor = 16711680;
+    OleColor ConverseTransmitColor = 32768;
+    float ConverseFontSize = kDefaultFontSize;
+};
+
+}  // namespace harbor

@@ -1,0 +1,99 @@
+#include "console/terminal_window.h"
+
+#include <array>
+#include <cstdio>
+
+#include "ax25/primary_link.h"
+#include "channels/panes.h"
+#include "console/console_output.h"
+#include "mailbox/personal_mailbox.h"
+#include "setup/settings_files.h"
+#include "setup/store_settings.h"
+#include "station/station.h"
+
+namespace harbor {
+
+void TerminalLoad(Station& st) {
+    auto& box = st.io.converse;
+    auto& controls = st.io.controls;
+    box.setBaseFont(st.display.ConverseFontSize, true);
+    st.display = LoadDisplaySettings(st.io.store);
+
+    SettingsFiles files(st.io.files, st.ProgramFolder);
+    if (auto v = files.readField("Terminal")) controls.field(FieldId::Text3).setText(*v);
+    if (auto v = files.readLine("SENDterminal.DAT")) controls.field(FieldId::Text1).setText(*v);
+    if (auto v = files.readLine("stationc.txt")) {
+        controls.field(FieldId::TxtCallsign).setText(*v);
+        LoadMailboxSettings(st);
+    }
+    if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*v);
+
+    st.tcp = TcpLinkState{};
+    st.ActiveTransport.clear();
+    PrimaryInitialise(st);
+    SetStatus(st, "Ready");
+
+    box.setText("");
+    box.setBackColor(st.display.ConverseBackColor);
+    box.setBaseFont(st.display.ConverseFontSize, true);
+    box.moveCaretToEnd();
+    box.setSelColor(st.display.ConverseTextColor);
+    box.setSelFontSize(st.display.ConverseFontSize);
+    box.setSelBold(true);
+    st.io.monitor.clear();
+
+    if (auto enabled = files.readTruthField("buttonstates.dat"))
+        controls.button(ButtonId::Command4).setEnabled(*enabled);
+
+    InitPanes(st);
+    InitChannelTable(st.channels);
+}
+
+void TerminalUnload(Station& st) {
+    SaveMyCallsign(st.io.store, st.io.controls.field(FieldId::TxtCallsign).text());
+    try {
+        if (st.io.tcp.state() != TcpState::Closed) st.io.tcp.close();
+        if (st.io.serial.isOpen()) st.io.serial.close();
+    } catch (...) {
+    }
+    st.tcp = TcpLinkState{};
+    st.ActiveTransport.clear();
+    PrimaryReset(st);
+}
+
+void ApplyTerminalColors(Station& st) {
+    auto& d = st.display;
+    auto& box = st.io.converse;
+    if (!(d.ConverseFontSize > 0.0f)) d.ConverseFontSize = kDefaultFontSize;
+    box.setBackColor(d.ConverseBackColor);
+    box.selectAll();
+    box.setSelFontSize(d.ConverseFontSize);
+    box.moveCaretToEnd();
+    box.setSelFontSize(d.ConverseFontSize);
+    box.setSelColor(st.primary.SessionActive ? d.ConverseTransmitColor : d.ConverseTextColor);
+    box.redraw();
+}
+
+void CmdClearConverseClick(Station& st) {
+    st.io.converse.setText("");
+    st.io.monitor.clear();
+}
+
+std::string FormatClock(const LocalDateTime& t) {
+    char out[16];
+    std::snprintf(out, sizeof out, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return out;
+}
+
+std::string FormatDate(const LocalDateTime& t) {
+    static constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                         "Thursday", "Friday", "Saturday"};
+    static constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
+                                                            "May",     "June",     "July",      "August",
+                                                            "September", "October", "November", "December"};
+    return std::string(kDays[static_cast<std::size_t>(t.weekday % 7)]) + ", " +
+           kMonths[static_cast<std::size_t>((t.month + 11) % 12)] + " " + std::to_string(t.day) + ", " +
+           std::to_string(t.year);
+}
+
+}  // namespace harbor

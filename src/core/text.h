@@ -1,0 +1,45 @@
+// Text and byte helpers shared by every layer. Text is held as std::string
+// with one byte per character (Latin-1), so bytes from the air and from files
+// round-trip unchanged.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harbor {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+inline constexpr std::string_view kCrLf = "\r\n";
+
+inline std::string ToText(ByteView bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+inline Bytes ToBytes(std::string_view text) {
+    return Bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                 reinterpret_cast<const std::uint8_t*>(text.data()) + text.size());
+}
+
+std::string Trim(std::string_view text);
+std::string Upper(std::string_view text);
+// Trimmed and upper-cased: the form in which callsigns are compared.
+std::string Canon(std::string_view text);
+bool SameCall(std::string_view a, std::string_view b);
+// Everything before the first "-", trimmed and upper-cased.
+std::string BaseCall(std::string_view call);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+// Position of needle in text ignoring ASCII case, or npos.
+std::size_t FindNoCase(std::string_view text, std::string_view needle);
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Received text as the converse pane shows it: every CR becomes CR LF, then
+// each CR LF CR LF collapses to CR LF in one left-to-right pass.
+std::string ReceivedTextForDisplay(ByteView info);
+// Hexadecimal in upper case without leading zeros ("1", "A1").
+std::string HexNoPad(unsigned value);
+
+}  // namespace harbor

@@ -1,0 +1,69 @@
+#include "kiss/kiss_transport.h"
+
+#include "ax25/frame_dispatch.h"
+#include "core/elapsed.h"
+#include "kiss/kiss_codec.h"
+#include "station/station.h"
+
+namespace harbor {
+
+namespace {
+constexpr float kQuietSeconds = 0.05f;
+}
+
+void SendKissAx25(Station& st, ByteView ax25) {
+    try {
+        Bytes framed = KissEncodeFrame(ax25);
+        if (framed.empty()) return;
+        if (st.ActiveTransport == "SERIAL") {
+            if (st.io.serial.isOpen()) KISS_SendBytes(st, framed);
+        } else if (st.ActiveTransport == "TCP") {
+            if (st.io.tcp.state() == TcpState::Connected) KISS_SendBytes(st, framed);
+        }
+    } catch (...) {
+        // The caller's link state advances as if the frame had gone out.
+    }
+}
+
+void KISS_SendBytes(Station& st, ByteView kissFrame) {
+    try {
+        if (st.ActiveTransport == "TCP" && st.io.tcp.state() == TcpState::Connected) {
+            st.io.tcp.send(kissFrame);
+        } else if (st.ActiveTransport == "SERIAL" && st.io.serial.isOpen()) {
+            st.io.serial.write(kissFrame);
+        }
+    } catch (...) {
+    }
+}
+
+void KissDispatchFrame(Station& st, ByteView kissFrame) {
+    ByteView ax25 = KissDataPayload(kissFrame);
+    if (!ax25.empty()) Ax25ProcessFrame(st, ax25);
+}
+
+void StationExtractFrames(Station& st) {
+    if (st.kiss.bProcessing) return;
+    st.kiss.bProcessing = true;
+    try {
+        KissExtractFrames(st.kiss, [&st](ByteView frame) { KissDispatchFrame(st, frame); });
+    } catch (...) {
+    }
+    st.kiss.bProcessing = false;
+}
+
+void KissQuietTimeStep(Station& st) {
+    auto& kiss = st.kiss;
+    float now = st.Now();
+    if (kiss.KissRxCount != kiss.KissLastCount) {
+        kiss.KissLastCount = kiss.KissRxCount;
+        kiss.KissLastChangeTime = now;
+    }
+    if (kiss.KissRxCount > 0 && !kiss.bProcessing &&
+        ElapsedSeconds(kiss.KissLastChangeTime, now) >= kQuietSeconds) {
+        StationExtractFrames(st);
+        kiss.KissLastCount = kiss.KissRxCount;
+        kiss.KissLastChangeTime = st.Now();
+    }
+}
+
+}  // namespace harbor

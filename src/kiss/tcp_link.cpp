@@ -1,0 +1,136 @@
+#include "kiss/tcp_link.h"
+
+#include <string>
+
+#include "ax25/primary_link.h"
+#include "console/beacon.h"
+#include "console/console_output.h"
+#include "console/keyboard.h"
+#include "core/elapsed.h"
+#include "kiss/kiss_transport.h"
+#include "station/station.h"
+
+namespace harbor {
+
+namespace {
+
+Button& TcpButton(Station& st) { return st.io.controls.button(ButtonId::CmdConnectTCP); }
+Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::cmdConnectSerial); }
+
+void ShowClosed(Station& st) {
+    st.tcp.TcpLinkOpen = false;
+    st.tcp.Opening = false;
+    if (st.ActiveTransport == "TCP") st.ActiveTransport.clear();
+    TcpButton(st).setCaption("TCP OFF");
+    SerialButton(st).setVisible(true);
+}
+
+void CloseQuietly(Station& st) {
+    try {
+        st.io.tcp.close();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void CmdConnectTCPClick(Station& st) {
+    if (st.tcp.TcpLinkOpen) {
+        if (st.primary.SessionActive) {
+            DisconnectTerminal(st);
+            return;
+        }
+        CloseQuietly(st);
+        ShowClosed(st);
+        st.ActiveTransport.clear();
+        PrintConverse(st, "*** TCP disconnected\r\n");
+        SetStatus(st, "Ready");
+        return;
+    }
+
+    ResetBeaconTimer(st);
+    st.io.converse.setText("");
+    st.io.converse.moveCaretToEnd();
+    st.StationCallsign = Canon(st.io.controls.field(FieldId::TxtCallsign).text());
+    if (st.StationCallsign.empty()) {
+        st.io.messages.show("Enter your callsign first.", kAppTitle, BoxIcon::Information, BoxButtons::Ok);
+        return;
+    }
+    try {
+        st.io.tcp.close();
+        st.ActiveTransport = "TCP";
+        st.io.tcp.connectTo(kKissHost, kKissPort);
+        st.tcp.Opening = true;
+        st.tcp.OpeningSince = st.Now();
+        SetStatus(st, "Opening TCP...");
+        PrintConverse(st, "*** Opening TCP KISS port...\r\n");
+        st.io.controls.field(FieldId::Text2).setText(std::to_string(st.io.tcp.remotePort()));
+        st.tcp.TcpLinkOpen = true;
+        TcpButton(st).setCaption("TCP ON");
+        SerialButton(st).setVisible(false);
+    } catch (const std::exception& e) {
+        ShowClosed(st);
+        st.ActiveTransport.clear();
+        st.io.messages.show(std::string("TCP connection error: ") + e.what(), kAppTitle, BoxIcon::Critical,
+                            BoxButtons::Ok);
+    }
+}
+
+void WskissConnect(Station& st) {
+    st.tcp.TcpLinkOpen = true;
+    st.tcp.Opening = false;
+    st.ActiveTransport = "TCP";
+    KissResetBuffer(st.kiss);
+    SetStatus(st, "TCP connected");
+    PrintConverse(st, "\r\n*** TCP connected\r\n");
+    PrintConverse(st, "\r\ncmd:");
+}
+
+void WskissDataArrival(Station& st, ByteView bytes) {
+    try {
+        KissAppendBytes(st.kiss, bytes);
+        if (!st.kiss.bProcessing) StationExtractFrames(st);
+    } catch (...) {
+        st.kiss.bProcessing = false;
+    }
+}
+
+void WskissClose(Station& st) {
+    st.tcp.TcpLinkOpen = false;
+    st.tcp.Opening = false;
+    if (st.ActiveTransport == "TCP") st.ActiveTransport.clear();
+    auto& p = st.primary;
+    if (p.SessionActive || p.ConnectPending || p.DisconnectPending) {
+        PrimaryReset(st);
+        PrintConverse(st, "\r\n*** TCP connection closed\r\n");
+        PrintConverse(st, "\r\ncmd:");
+    }
+    SetStatus(st, "Ready");
+    TcpButton(st).setCaption("TCP OFF");
+    SerialButton(st).setVisible(true);
+}
+
+void WskissError(Station& st, std::string_view reason) {
+    // Only an attempt that never came up is reported here; a link that was up
+    // ends through the close event.
+    if (!st.tcp.Opening) return;
+    CloseQuietly(st);
+    ShowClosed(st);
+    PrintConverse(st, std::string("*** TCP connection failed: ") + std::string(reason) + "\r\n");
+    SetStatus(st, "Ready");
+}
+
+void TcpCheckOpeningTimeout(Station& st) {
+    if (!st.tcp.Opening || !st.tcp.TcpLinkOpen) return;
+    if (ElapsedSeconds(st.tcp.OpeningSince, st.Now()) >= kTcpOpenTimeoutSeconds)
+        WskissError(st, "no answer within 10 seconds");
+}
+
+void ForceKissDisconnect(Station& st) {
+    CloseQuietly(st);
+    st.tcp.TcpLinkOpen = false;
+    st.tcp.Opening = false;
+    if (st.ActiveTransport == "TCP") st.ActiveTransport.clear();
+}
+
+}  // namespace harbor

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/colour.h"
+
+namespace harbor {
+
+// Buttons of the main window that the terminal logic changes.
+enum class ButtonId {
+    CmdConnectTCP,
+    cmdConnectSerial,
+    cmdBeaconToggle,
+    cmdMonitor,
+    cmdChannel1,
+    cmdChannel2,
+    cmdChannel3,
+    cmdChannel4,
+    cmdChannel5,
+    cmdDisconnect,
+    Command4,
+    Count
+};
+
+// Single-line text boxes of the main window.
+enum class FieldId {
+    TxtCallsign,
+    Text1,
+    Text2,
+    Text3,
+    TxtStatus,
+    TxtBeaconInterval,
+    txtClock,
+    txtDate,
+    txtshowmodem,
+    Count
+};
+
+class Button {
+public:
+    virtual ~Button() = default;
+    virtual std::string caption() const = 0;
+    virtual void setCaption(std::string_view caption) = 0;
+    virtual OleColor backColor() const = 0;
+    virtual void setBackColor(OleColor colour) = 0;
+    virtual bool visible() const = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual bool enabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+};
+
+class TextField {
+public:
+    virtual ~TextField() = default;
+    virtual std::string text() const = 0;
+    virtual void setText(std::string_view text) = 0;
+};
+
+class Controls {
+public:
+    virtual ~Controls() = default;
+    virtual Button& button(ButtonId id) = 0;
+    virtual TextField& field(FieldId id) = 0;
+};
+
+}  // namespace harbor

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/colour.h"
+
+namespace harbor {
+
+// The converse pane: a rich text box whose plain text uses CR LF line breaks.
+// Selection attributes set while nothing is selected apply to the next text
+// inserted or typed at the caret.
+class ConverseBox {
+public:
+    virtual ~ConverseBox() = default;
+
+    virtual std::string text() const = 0;
+    // The text after the last CR LF (all of it when there is none): the line
+    // the operator is typing.
+    virtual std::string lastLine() const = 0;
+    virtual bool empty() const = 0;
+    virtual bool endsWithLineBreak() const = 0;
+    virtual void setText(std::string_view text) = 0;
+
+    // Lossless form of text with its colours, sizes and bold.
+    virtual std::string richText() const = 0;
+    virtual void setRichText(std::string_view rich) = 0;
+
+    virtual void moveCaretToEnd() = 0;
+    virtual void selectAll() = 0;
+    virtual void setSelColor(OleColor colour) = 0;
+    virtual void setSelFontSize(float points) = 0;
+    virtual void setSelBold(bool bold) = 0;
+    // Replaces the selection (or inserts at the caret) in the selection
+    // attributes; the caret ends after it.
+    virtual void insertText(std::string_view text) = 0;
+
+    virtual void setBackColor(OleColor colour) = 0;
+    virtual void setBaseFont(float points, bool bold) = 0;
+    virtual void redraw() = 0;
+};
+
+// Key codes the terminal reacts to.
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyC = 67;
+inline constexpr int kShiftCtrl = 2;
+
+}  // namespace harbor

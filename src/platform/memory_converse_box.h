@@ -1,0 +1,60 @@
+// A converse box held in memory, for the console front end and for tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/converse_box.h"
+
+namespace harbor {
+
+struct TextAttributes {
+    OleColor colour = 0;
+    float size = 12.0f;
+    bool bold = false;
+    bool operator==(const TextAttributes&) const = default;
+};
+
+struct TextRun {
+    std::string text;
+    TextAttributes attributes;
+};
+
+class MemoryConverseBox : public ConverseBox {
+public:
+    std::string text() const override { return text_; }
+    std::string lastLine() const override;
+    bool empty() const override { return text_.empty(); }
+    bool endsWithLineBreak() const override;
+    void setText(std::string_view text) override;
+    std::string richText() const override;
+    void setRichText(std::string_view rich) override;
+    void moveCaretToEnd() override { allSelected_ = false; }
+    void selectAll() override { allSelected_ = true; }
+    void setSelColor(OleColor colour) override;
+    void setSelFontSize(float points) override;
+    void setSelBold(bool bold) override;
+    void insertText(std::string_view text) override;
+    void setBackColor(OleColor colour) override { backColor_ = colour; }
+    void setBaseFont(float points, bool bold) override;
+    void redraw() override {}
+
+    const std::vector<TextRun>& runs() const { return runs_; }
+    const TextAttributes& typing() const { return typing_; }
+    OleColor backColor() const { return backColor_; }
+    // Text inserted through insertText, as it is inserted.
+    std::function<void(std::string_view)> onInsert;
+
+private:
+    void rebuildText();
+    template <class F> void applyToSelection(F change);
+
+    std::string text_;
+    std::vector<TextRun> runs_;
+    TextAttributes typing_;
+    bool allSelected_ = false;
+    OleColor backColor_ = 16777215;
+};
+
+}  // namespace harbor

@@ -1,0 +1,68 @@
+#include "platform/memory_platform.h"
+
+#include "core/elapsed.h"
+
+namespace harbor {
+
+void MemoryMonitorBox::appendLine(std::string_view line) {
+    lines_.emplace_back(line);
+    while (lines_.size() > maxLines_) lines_.pop_front();
+    if (onLine) onLine(line);
+}
+
+std::string MemoryMonitorBox::text() const {
+    std::string out;
+    for (const auto& line : lines_) out.append(line).append("\r\n");
+    return out;
+}
+
+MemoryControls::MemoryControls() {
+    buttons_[static_cast<std::size_t>(ButtonId::CmdConnectTCP)].setCaption("Connect SOUND MODEM TNC");
+    buttons_[static_cast<std::size_t>(ButtonId::cmdConnectSerial)].setCaption("Connect Serial TNC");
+    buttons_[static_cast<std::size_t>(ButtonId::cmdBeaconToggle)].setCaption("Beacon On or Off");
+    fields_[static_cast<std::size_t>(FieldId::TxtCallsign)].setText("Enter Station Call");
+    fields_[static_cast<std::size_t>(FieldId::TxtBeaconInterval)].setText("1");
+}
+
+void ManualClock::advance(float seconds) {
+    now_ += seconds;
+    while (now_ >= kSecondsPerDay) now_ -= kSecondsPerDay;
+}
+
+void MemoryTcpClient::connectTo(std::string_view, std::uint16_t port) {
+    port_ = port;
+    state_ = TcpState::Connecting;
+    ++connectCalls;
+}
+
+bool MemoryTcpClient::send(ByteView bytes) {
+    sent.emplace_back(bytes.begin(), bytes.end());
+    if (onSend) onSend(bytes);
+    return true;
+}
+
+BoxAnswer MemoryMessageBoxes::show(std::string_view text, std::string_view title, BoxIcon icon,
+                                   BoxButtons buttons) {
+    shown.push_back({std::string(text), std::string(title), icon});
+    if (onShow) onShow(shown.back());
+    return buttons == BoxButtons::YesNo ? answer : BoxAnswer::Ok;
+}
+
+namespace {
+std::string StoreKey(std::string_view app, std::string_view section, std::string_view key) {
+    return std::string(app) + '\x1f' + std::string(section) + '\x1f' + std::string(key);
+}
+}  // namespace
+
+std::string MemorySettingsStore::get(std::string_view app, std::string_view section, std::string_view key,
+                                     std::string_view fallback) const {
+    auto it = values_.find(StoreKey(app, section, key));
+    return it == values_.end() ? std::string(fallback) : it->second;
+}
+
+void MemorySettingsStore::save(std::string_view app, std::string_view section, std::string_view key,
+                               std::string_view value) {
+    values_[StoreKey(app, section, key)] = std::string(value);
+}
+
+}  // namespace harbor

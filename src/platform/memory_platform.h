@@ -1,0 +1,169 @@
+// In-memory platform services: the console front end and the tests run the
+// terminal on these.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/memory_converse_box.h"
+
+namespace harbor {
+
+class MemoryMonitorBox : public MonitorBox {
+public:
+    void appendLine(std::string_view line) override;
+    void clear() override { lines_.clear(); }
+    std::string text() const override;
+    void setMaxLines(int lines) override { maxLines_ = static_cast<std::size_t>(lines); }
+    const std::deque<std::string>& lines() const { return lines_; }
+    std::function<void(std::string_view)> onLine;
+
+private:
+    std::deque<std::string> lines_;
+    std::size_t maxLines_ = kDefaultMonitorLines;
+};
+
+class MemoryButton : public Button {
+public:
+    std::string caption() const override { return caption_; }
+    void setCaption(std::string_view c) override { caption_ = std::string(c); }
+    OleColor backColor() const override { return colour_; }
+    void setBackColor(OleColor c) override { colour_ = c; }
+    bool visible() const override { return visible_; }
+    void setVisible(bool v) override { visible_ = v; }
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool e) override { enabled_ = e; }
+
+private:
+    std::string caption_;
+    OleColor colour_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+};
+
+class MemoryField : public TextField {
+public:
+    std::string text() const override { return text_; }
+    void setText(std::string_view t) override {
+        text_ = std::string(t);
+        if (onChange) onChange(text_);
+    }
+    std::function<void(const std::string&)> onChange;
+
+private:
+    std::string text_;
+};
+
+class MemoryControls : public Controls {
+public:
+    MemoryControls();
+    Button& button(ButtonId id) override { return buttons_[static_cast<std::size_t>(id)]; }
+    TextField& field(FieldId id) override { return fields_[static_cast<std::size_t>(id)]; }
+    MemoryField& memoryField(FieldId id) { return fields_[static_cast<std::size_t>(id)]; }
+
+private:
+    std::array<MemoryButton, static_cast<std::size_t>(ButtonId::Count)> buttons_;
+    std::array<MemoryField, static_cast<std::size_t>(FieldId::Count)> fields_;
+};
+
+class ManualClock : public Clock {
+public:
+    float secondsSinceMidnight() const override { return now_; }
+    void set(float seconds) { now_ = seconds; }
+    // Moves forward, wrapping at midnight as a time of day does.
+    void advance(float seconds);
+
+private:
+    float now_ = 36000.0f;
+};
+
+// A socket that records what is sent and whose state the test sets.
+class MemoryTcpClient : public TcpClient {
+public:
+    void connectTo(std::string_view host, std::uint16_t port) override;
+    void close() override { state_ = TcpState::Closed; }
+    TcpState state() const override { return state_; }
+    std::uint16_t remotePort() const override { return port_; }
+    bool send(ByteView bytes) override;
+    void setState(TcpState s) { state_ = s; }
+    std::vector<Bytes> sent;
+    std::function<void(ByteView)> onSend;
+    int connectCalls = 0;
+
+private:
+    TcpState state_ = TcpState::Closed;
+    std::uint16_t port_ = 0;
+};
+
+class MemorySerialPort : public SerialPort {
+public:
+    void setPortNumber(int) override {}
+    void setSettings(std::string_view) override {}
+    void setHandshaking(Handshake) override {}
+    void setRtsEnable(bool) override {}
+    void setDtrEnable(bool) override {}
+    void setReceiveThreshold(int) override {}
+    void clearBuffers() override { input.clear(); }
+    std::optional<std::string> open() override {
+        open_ = true;
+        return std::nullopt;
+    }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    int inBufferCount() const override { return static_cast<int>(input.size()); }
+    Bytes read() override { return std::exchange(input, {}); }
+    void write(ByteView bytes) override { written.insert(written.end(), bytes.begin(), bytes.end()); }
+    Bytes input;
+    Bytes written;
+
+private:
+    bool open_ = false;
+};
+
+struct ShownBox {
+    std::string text;
+    std::string title;
+    BoxIcon icon;
+};
+
+class MemoryMessageBoxes : public MessageBoxes {
+public:
+    BoxAnswer show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) override;
+    std::vector<ShownBox> shown;
+    BoxAnswer answer = BoxAnswer::No;
+    std::function<void(const ShownBox&)> onShow;
+};
+
+class MemorySettingsStore : public SettingsStore {
+public:
+    std::string get(std::string_view app, std::string_view section, std::string_view key,
+                    std::string_view fallback) const override;
+    void save(std::string_view app, std::string_view section, std::string_view key,
+              std::string_view value) override;
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+// Everything a station needs, in memory; the file system is supplied.
+struct MemoryPlatform {
+    explicit MemoryPlatform(FileSystem& fs) : files(fs) {}
+    MemoryConverseBox converse;
+    MemoryMonitorBox monitor;
+    MemoryControls controls;
+    ManualClock clock;
+    MemoryTcpClient tcp;
+    MemorySerialPort serial;
+    MemoryMessageBoxes messages;
+    MemorySettingsStore store;
+    FileSystem& files;
+    Platform platform{converse, monitor, controls, clock, tcp, serial, messages, store, files};
+};
+
+}  // namespace harbor

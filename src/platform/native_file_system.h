@@ -1,0 +1,18 @@
+// The file system of this machine, through the C++ standard library.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace harbor {
+
+class NativeFileSystem : public FileSystem {
+public:
+    bool isFile(const std::string& path) const override;
+    bool isDirectory(const std::string& path) const override;
+    std::vector<std::string> list(const std::string& folder) const override;
+    std::optional<std::string> read(const std::string& path) const override;
+    bool write(const std::string& path, std::string_view data) override;
+    bool append(const std::string& path, std::string_view data) override;
+};
+
+}  // namespace harbor

@@ -1,0 +1,29 @@
+// The services the terminal logic reaches the outside through. The app layer
+// supplies Qt-backed ones; tests and the console front end supply in-memory ones.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/controls.h"
+#include "platform/converse_box.h"
+#include "platform/file_system.h"
+#include "platform/message_boxes.h"
+#include "platform/monitor_box.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "platform/tcp_client.h"
+
+namespace harbor {
+
+struct Platform {
+    ConverseBox& converse;
+    MonitorBox& monitor;
+    Controls& controls;
+    Clock& clock;
+    TcpClient& tcp;
+    SerialPort& serial;
+    MessageBoxes& messages;
+    SettingsStore& store;
+    FileSystem& files;
+};
+
+}  // namespace harbor

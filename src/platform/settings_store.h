@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace harbor {
+
+// Per-user store of text values addressed by application, section and key.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual std::string get(std::string_view app, std::string_view section, std::string_view key,
+                            std::string_view fallback) const = 0;
+    virtual void save(std::string_view app, std::string_view section, std::string_view key,
+                      std::string_view value) = 0;
+};
+
+}  // namespace harbor

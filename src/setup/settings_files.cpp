@@ -1,0 +1,107 @@
+#include "setup/settings_files.h"
+
+#include <array>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+
+namespace harbor {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kDirectFiles = {"Terminal", "SENDterminal.DAT", "CallSign.txt",
+                                                          "buttonstates.dat"};
+
+bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
+
+}  // namespace
+
+SettingsJoin JoinOf(std::string_view fileName) {
+    for (auto name : kDirectFiles)
+        if (EqualNoCase(name, fileName)) return SettingsJoin::Direct;
+    return SettingsJoin::InFolder;
+}
+
+std::string SettingsFilePath(const std::string& programFolder, std::string_view fileName) {
+    std::string path = programFolder;
+    if (JoinOf(fileName) == SettingsJoin::InFolder && (path.empty() || path.back() != '/')) path.push_back('/');
+    path.append(fileName);
+    return path;
+}
+
+std::string SettingsFiles::path(std::string_view fileName) const {
+    std::string exact = SettingsFilePath(folder_, fileName);
+    if (files_.isFile(exact)) return exact;
+    auto slash = exact.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : exact.substr(0, slash == 0 ? 1 : slash);
+    std::string leaf = slash == std::string::npos ? exact : exact.substr(slash + 1);
+    for (const auto& entry : files_.list(dir)) {
+        if (EqualNoCase(entry, leaf)) {
+            std::string found = exact.substr(0, slash + 1) + entry;
+            if (files_.isFile(found)) return found;
+        }
+    }
+    return exact;
+}
+
+bool SettingsFiles::exists(std::string_view fileName) const { return files_.isFile(path(fileName)); }
+
+std::optional<std::string> SettingsFiles::readAll(std::string_view fileName) const {
+    std::string p = path(fileName);
+    if (!files_.isFile(p)) return std::nullopt;
+    return files_.read(p);
+}
+
+std::optional<std::string> SettingsFiles::readLine(std::string_view fileName) const {
+    auto contents = readAll(fileName);
+    if (!contents) return std::nullopt;
+    return FirstLine(*contents);
+}
+
+std::optional<std::string> SettingsFiles::readField(std::string_view fileName) const {
+    auto line = readLine(fileName);
+    if (!line) return std::nullopt;
+    return FieldOf(*line);
+}
+
+std::optional<bool> SettingsFiles::readTruthField(std::string_view fileName) const {
+    auto field = readField(fileName);
+    if (!field) return std::nullopt;
+    return TruthOf(*field);
+}
+
+bool SettingsFiles::writeLine(std::string_view fileName, std::string_view text) {
+    return files_.write(path(fileName), std::string(text) + "\r\n");
+}
+
+bool SettingsFiles::appendLine(std::string_view fileName, std::string_view text) {
+    return files_.append(path(fileName), std::string(text) + "\r\n");
+}
+
+std::string FirstLine(std::string_view contents) {
+    auto end = contents.find_first_of("\r\n");
+    return std::string(contents.substr(0, end));
+}
+
+std::string FieldOf(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) return {};
+    if (line[i] == '"') {
+        auto close = line.find('"', i + 1);
+        return std::string(line.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
+    }
+    auto comma = line.find(',', i);
+    std::string value(line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    return value;
+}
+
+std::optional<bool> TruthOf(std::string_view field) {
+    std::string u = Upper(field);
+    if (u == "TRUE" || u == "#TRUE#") return true;
+    if (u == "FALSE" || u == "#FALSE#") return false;
+    return std::nullopt;
+}
+
+}  // namespace harbor

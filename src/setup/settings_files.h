@@ -1,0 +1,52 @@
+// The small settings files beside and in the program folder, and the names
+// of the per-user store.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace harbor {
+
+class FileSystem;
+
+inline constexpr std::string_view kStoreApp = "HARBOR Terminal";
+
+// Files kept inside the program folder are joined with a separator; the
+// others are named by appending to the folder path, so they lie beside it.
+enum class SettingsJoin { InFolder, Direct };
+SettingsJoin JoinOf(std::string_view fileName);
+
+std::string SettingsFilePath(const std::string& programFolder, std::string_view fileName);
+
+// Reads and writes one settings file. Names are matched without regard to
+// letter case, so a file written as "CallSign.txt" is found as "Callsign.txt".
+class SettingsFiles {
+public:
+    SettingsFiles(FileSystem& files, std::string programFolder)
+        : files_(files), folder_(std::move(programFolder)) {}
+
+    // The path a file of that name has, or would have when written.
+    std::string path(std::string_view fileName) const;
+    bool exists(std::string_view fileName) const;
+    // First line up to CR, LF or the end; nothing when the file is absent.
+    std::optional<std::string> readLine(std::string_view fileName) const;
+    // Field of the first line: a quoted text, or the text up to a comma.
+    std::optional<std::string> readField(std::string_view fileName) const;
+    std::optional<bool> readTruthField(std::string_view fileName) const;
+    bool writeLine(std::string_view fileName, std::string_view text);
+    bool appendLine(std::string_view fileName, std::string_view text);
+    // Every line of the file, as written.
+    std::optional<std::string> readAll(std::string_view fileName) const;
+
+private:
+    FileSystem& files_;
+    std::string folder_;
+};
+
+// The reading forms on their own, for a first line already in hand.
+std::string FirstLine(std::string_view contents);
+std::string FieldOf(std::string_view line);
+std::optional<bool> TruthOf(std::string_view field);
+
+}  // namespace harbor

@@ -1,0 +1,85 @@
+#include "setup/store_settings.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "core/text.h"
+#include "platform/settings_store.h"
+#include "setup/settings_files.h"
+
+namespace harbor {
+
+namespace {
+
+constexpr std::string_view kColors = "TerminalColors";
+
+OleColor ReadColour(const SettingsStore& store, std::string_view key, OleColor fallback) {
+    auto value = ParseStoredInteger(store.get(kStoreApp, kColors, key, std::to_string(fallback)));
+    return value ? static_cast<OleColor>(static_cast<std::uint32_t>(*value)) : fallback;
+}
+
+std::string TrimBlank(std::string_view text) {
+    auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    auto last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+std::optional<long> ParseStoredInteger(std::string_view text) {
+    std::string t = TrimBlank(text);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    long long value = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<long>(value);
+}
+
+std::optional<float> ParseStoredDecimal(std::string_view text) {
+    std::string t = TrimBlank(text);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    float value = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return value;
+}
+
+DisplaySettings LoadDisplaySettings(const SettingsStore& store) {
+    DisplaySettings d;
+    auto size = ParseStoredDecimal(store.get(kStoreApp, kColors, "FontSize", "12"));
+    d.ConverseFontSize = size && *size > 0.0f ? *size : kDefaultFontSize;
+    d.ConverseBackColor = ReadColour(store, "BackColor", 16777215);
+    d.ConverseTextColor = ReadColour(store, "TextColor", 0);
+    d.ConverseReceiveColor = ReadColour(store, "ReceiveColor", 16711680);
+    d.ConverseTransmitColor = ReadColour(store, "TransmitColor", 32768);
+    return d;
+}
+
+void SaveDisplaySettings(SettingsStore& store, const DisplaySettings& d) {
+    char size[32];
+    auto [end, ec] = std::to_chars(size, size + sizeof size, d.ConverseFontSize);
+    (void)ec;
+    store.save(kStoreApp, kColors, "FontSize", std::string_view(size, static_cast<std::size_t>(end - size)));
+    auto colour = [&](std::string_view key, OleColor c) {
+        store.save(kStoreApp, kColors, key, std::to_string(static_cast<std::int32_t>(c)));
+    };
+    colour("BackColor", d.ConverseBackColor);
+    colour("TextColor", d.ConverseTextColor);
+    colour("ReceiveColor", d.ConverseReceiveColor);
+    colour("TransmitColor", d.ConverseTransmitColor);
+}
+
+bool LoadMailboxEnabled(const SettingsStore& store) {
+    return Upper(store.get(kStoreApp, "PersonalMailbox", "Enabled", "No")) == "YES";
+}
+
+void SaveMyCallsign(SettingsStore& store, std::string_view typed) {
+    store.save(kStoreApp, "Settings", "MyCallsign", typed);
+}
+
+}  // namespace harbor

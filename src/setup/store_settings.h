@@ -1,0 +1,25 @@
+// Values kept in the per-user store.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "console/display_settings.h"
+
+namespace harbor {
+
+class SettingsStore;
+
+// Converse colours and size; a value that is missing or not a number gives
+// the default, a size of 0 or less gives 12.
+DisplaySettings LoadDisplaySettings(const SettingsStore& store);
+void SaveDisplaySettings(SettingsStore& store, const DisplaySettings& display);
+bool LoadMailboxEnabled(const SettingsStore& store);
+void SaveMyCallsign(SettingsStore& store, std::string_view typed);
+
+// Ordinary integer conversion of a stored colour; nothing when not a number
+// or out of the 32-bit range.
+std::optional<long> ParseStoredInteger(std::string_view text);
+std::optional<float> ParseStoredDecimal(std::string_view text);
+
+}  // namespace harbor

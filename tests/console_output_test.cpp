@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "console/console_output.h"
+#include "support/test_station.h"
+
+namespace harbor {
+namespace {
+
+struct ReceivedCase {
+    const char* before;
+    const char* after;
+};
+
+class ReceivedText : public testing::TestWithParam<ReceivedCase> {};
+
+TEST_P(ReceivedText, AlwaysStartsOnANewLine) {
+    test::TestStation t;
+    t.mp.converse.setText(GetParam().before);
+    PrintReceived(t.st, "hi");
+    EXPECT_EQ(t.converse(), GetParam().after);
+    const auto& last = t.mp.converse.runs().back();
+    EXPECT_EQ(last.attributes.colour, t.st.display.ConverseReceiveColor);
+    EXPECT_TRUE(last.attributes.bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ReceivedText,
+                         testing::Values(ReceivedCase{"", "hi"}, ReceivedCase{"x\r\ncmd:", "x\r\ncmd:\r\nhi"},
+                                         ReceivedCase{"x\r\n", "x\r\nhi"}));
+
+TEST(ConsoleOutput, ZeroFontSizePrintsAtTwelve) {
+    test::TestStation t;
+    t.st.display.ConverseFontSize = 0;
+    PrintReceived(t.st, "r");
+    EXPECT_EQ(t.mp.converse.runs().back().attributes.size, 12.0f);
+    EXPECT_EQ(t.st.display.ConverseFontSize, 0.0f);
+    PrintConverse(t.st, "c");
+    EXPECT_EQ(t.mp.converse.runs().back().attributes.size, 12.0f);
+    EXPECT_EQ(t.st.display.ConverseFontSize, 12.0f);
+}
+
+TEST(ConsoleOutput, StatusMentioningADisconnectReadsReady) {
+    test::TestStation t;
+    for (auto [text, shown] : {std::pair{"DISCONNECT now", "Ready"}, std::pair{"Disconnected", "Ready"},
+                               std::pair{"Connected to N0CALL-2", "Connected to N0CALL-2"}}) {
+        SetStatus(t.st, text);
+        EXPECT_EQ(t.status(), shown);
+    }
+}
+
+TEST(ConsoleOutput, MonitorKeepsOrderAndDropsTheOldest) {
+    test::TestStation t;
+    t.mp.monitor.setMaxLines(3);
+    for (auto line : {"A", "B", "C", "D"}) PrintMonitor(t.st, line);
+    EXPECT_EQ(t.mp.monitor.text(), "B\r\nC\r\nD\r\n");
+}
+
+}  // namespace
+}  // namespace harbor

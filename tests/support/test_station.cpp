@@ -1,0 +1,103 @@
+#include "support/test_station.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "ax25/link_timer.h"
+#include "console/keyboard.h"
+#include "console/terminal_window.h"
+#include "kiss/tcp_link.h"
+
+namespace harbor::test {
+
+std::string FreshFolder(const std::string& name) {
+    static int counter = 0;
+    auto dir = std::filesystem::path(testing::TempDir()) /
+               ("harbor-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+TestStation::TestStation(std::string folder) : st(mp.platform, std::move(folder)) {}
+
+void TestStation::load() { TerminalLoad(st); }
+
+void TestStation::openTcp(const std::string& call) {
+    mp.controls.field(FieldId::TxtCallsign).setText(call);
+    CmdConnectTCPClick(st);
+    mp.tcp.setState(TcpState::Connected);
+    WskissConnect(st);
+}
+
+void TestStation::receive(const Bytes& ax25) { WskissDataArrival(st, Kiss(ax25)); }
+
+std::vector<Bytes> TestStation::takeSent() {
+    Bytes stream;
+    for (const auto& chunk : mp.tcp.sent) stream.insert(stream.end(), chunk.begin(), chunk.end());
+    mp.tcp.sent.clear();
+    return Unkiss(stream);
+}
+
+void TestStation::type(const std::string& text) {
+    mp.converse.moveCaretToEnd();
+    mp.converse.insertText(text);
+    int key = kKeyEnter;
+    ConverseKeyPress(st, key);
+}
+
+void TestStation::ctrlC() {
+    int key = kKeyC;
+    ConverseKeyDown(st, key, kShiftCtrl);
+}
+
+void TestStation::run(float seconds) {
+    for (float t = 0; t < seconds - 1e-4f; t += 0.1f) {
+        mp.clock.advance(0.1f);
+        LinkTimerTick(st);
+    }
+}
+
+StationPair::StationPair(const std::string& callA, const std::string& callB, double loss, unsigned seed)
+    : rng_(seed), lose_(loss) {
+    for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        self->mp.tcp.onSend = [this, other](ByteView bytes) {
+            air_.push_back({other, Bytes(bytes.begin(), bytes.end())});
+        };
+    }
+    a.load();
+    b.load();
+    b.mp.clock.set(a.mp.clock.secondsSinceMidnight());
+    a.openTcp(callA);
+    b.openTcp(callB);
+    a.mp.tcp.sent.clear();
+    b.mp.tcp.sent.clear();
+}
+
+void StationPair::pump() {
+    for (int guard = 0; !air_.empty() && guard < 100000; ++guard) {
+        InFlight next = std::move(air_.front());
+        air_.pop_front();
+        if (lose_(rng_)) {
+            ++dropped;
+            continue;
+        }
+        ++delivered;
+        WskissDataArrival(next.to->st, next.bytes);
+    }
+}
+
+void StationPair::run(float seconds) {
+    pump();
+    for (float t = 0; t < seconds - 1e-4f; t += 0.1f) {
+        a.mp.clock.advance(0.1f);
+        b.mp.clock.advance(0.1f);
+        LinkTimerTick(a.st);
+        pump();
+        LinkTimerTick(b.st);
+        pump();
+    }
+}
+
+}  // namespace harbor::test

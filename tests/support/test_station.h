@@ -1,0 +1,65 @@
+// A station on in-memory platform services, and two of them on one channel.
+#pragma once
+
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/memory_platform.h"
+#include "platform/native_file_system.h"
+#include "station/station.h"
+#include "support/frames.h"
+
+namespace harbor::test {
+
+// A fresh empty folder under the test temp dir.
+std::string FreshFolder(const std::string& name);
+
+struct TestStation {
+    explicit TestStation(std::string folder = FreshFolder("station"));
+
+    NativeFileSystem fs;
+    MemoryPlatform mp{fs};
+    Station st;
+
+    void load();
+    // Types the callsign, presses the TCP button and lets the socket connect.
+    void openTcp(const std::string& call);
+    void receive(const Bytes& ax25);
+    // Frames sent since the last take, as AX.25.
+    std::vector<Bytes> takeSent();
+    // Types text at the end of the converse box and presses ENTER.
+    void type(const std::string& text);
+    void ctrlC();
+    // Advances the clock in 100 ms ticks, running the link timer each time.
+    void run(float seconds);
+    std::string converse() const { return mp.converse.text(); }
+    std::string status() { return mp.controls.field(FieldId::TxtStatus).text(); }
+    const std::deque<std::string>& monitor() const { return mp.monitor.lines(); }
+};
+
+// Two stations on one simulated channel, with seeded loss.
+class StationPair {
+public:
+    StationPair(const std::string& callA, const std::string& callB, double loss = 0.0, unsigned seed = 1);
+    TestStation a;
+    TestStation b;
+    // Delivers everything in flight, in order, until the channel is quiet.
+    void pump();
+    // Runs both stations' link timers for the given time, delivering frames.
+    void run(float seconds);
+    int delivered = 0;
+    int dropped = 0;
+
+private:
+    struct InFlight {
+        TestStation* to;
+        Bytes bytes;
+    };
+    std::deque<InFlight> air_;
+    std::mt19937 rng_;
+    std::bernoulli_distribution lose_;
+};
+
+}  // namespace harbor::test

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "ax25/link_timer.h"
+#include "kiss/kiss_transport.h"
+#include "kiss/tcp_link.h"
+#include "support/test_station.h"
+
+namespace harbor {
+namespace {
+
+class TcpLink : public testing::Test {
+protected:
+    void SetUp() override {
+        t.load();
+        t.mp.controls.field(FieldId::TxtCallsign).setText("n0call ");
+    }
+    std::string caption() { return t.mp.controls.button(ButtonId::CmdConnectTCP).caption(); }
+    bool serialShown() { return t.mp.controls.button(ButtonId::cmdConnectSerial).visible(); }
+    test::TestStation t;
+};
+
+TEST_F(TcpLink, OpensConnectsAndCloses) {
+    CmdConnectTCPClick(t.st);
+    EXPECT_EQ(t.st.StationCallsign, "N0CALL");
+    EXPECT_EQ(caption(), "TCP ON");
+    EXPECT_FALSE(serialShown());
+    EXPECT_EQ(t.status(), "Opening TCP...");
+    EXPECT_EQ(t.mp.controls.field(FieldId::Text2).text(), "8100");
+    EXPECT_EQ(t.st.ActiveTransport, "TCP");
+
+    t.mp.tcp.setState(TcpState::Connected);
+    WskissConnect(t.st);
+    EXPECT_EQ(t.status(), "TCP connected");
+    EXPECT_EQ(t.converse(), "*** Opening TCP KISS port...\r\n\r\n*** TCP connected\r\n\r\ncmd:");
+
+    CmdConnectTCPClick(t.st);
+    EXPECT_EQ(caption(), "TCP OFF");
+    EXPECT_TRUE(serialShown());
+    EXPECT_EQ(t.st.ActiveTransport, "");
+    EXPECT_EQ(t.mp.tcp.state(), TcpState::Closed);
+    EXPECT_NE(t.converse().find("*** TCP disconnected\r\n"), std::string::npos);
+    EXPECT_EQ(t.status(), "Ready");
+}
+
+TEST_F(TcpLink, EmptyCallsignOpensNothing) {
+    t.mp.controls.field(FieldId::TxtCallsign).setText("  ");
+    CmdConnectTCPClick(t.st);
+    ASSERT_EQ(t.mp.messages.shown.size(), 1u);
+    EXPECT_EQ(t.mp.messages.shown[0].text, "Enter your callsign first.");
+    EXPECT_EQ(t.mp.tcp.connectCalls, 0);
+    EXPECT_FALSE(t.st.tcp.TcpLinkOpen);
+}
+
+TEST_F(TcpLink, RefusedAttemptIsReportedAndClosed) {
+    CmdConnectTCPClick(t.st);
+    WskissError(t.st, "Connection refused");
+    EXPECT_NE(t.converse().find("*** TCP connection failed: Connection refused\r\n"), std::string::npos);
+    EXPECT_EQ(t.status(), "Ready");
+    EXPECT_EQ(caption(), "TCP OFF");
+    EXPECT_TRUE(serialShown());
+    EXPECT_FALSE(t.st.tcp.TcpLinkOpen);
+    EXPECT_EQ(t.st.ActiveTransport, "");
+}
+
+TEST_F(TcpLink, UnansweredAttemptFailsAfterTenSeconds) {
+    CmdConnectTCPClick(t.st);
+    t.run(9.8f);
+    EXPECT_EQ(caption(), "TCP ON");
+    t.run(0.3f);
+    EXPECT_EQ(caption(), "TCP OFF");
+    EXPECT_NE(t.converse().find("*** TCP connection failed: "), std::string::npos);
+}
+
+TEST_F(TcpLink, ErrorAfterTheLinkIsUpIsLeftToTheCloseEvent) {
+    CmdConnectTCPClick(t.st);
+    t.mp.tcp.setState(TcpState::Connected);
+    WskissConnect(t.st);
+    WskissError(t.st, "reset");
+    EXPECT_TRUE(t.st.tcp.TcpLinkOpen);
+    WskissClose(t.st);
+    EXPECT_EQ(caption(), "TCP OFF");
+    EXPECT_EQ(t.converse().find("TCP connection closed"), std::string::npos);
+}
+
+TEST_F(TcpLink, PeerCloseDuringAConnectionResetsIt) {
+    t.openTcp("N0CALL");
+    t.receive(test::UFrame("N0CALL", "PEER", 0x3F, true));
+    ASSERT_TRUE(t.st.primary.SessionActive);
+    WskissClose(t.st);
+    EXPECT_FALSE(t.st.primary.SessionActive);
+    EXPECT_TRUE(t.converse().ends_with("\r\n*** TCP connection closed\r\n\r\ncmd:"));
+}
+
+TEST_F(TcpLink, ButtonDisconnectsAConnectionBeforeClosingTheLink) {
+    t.openTcp("N0CALL");
+    t.receive(test::UFrame("N0CALL", "PEER", 0x3F, true));
+    t.takeSent();
+    CmdConnectTCPClick(t.st);
+    auto sent = t.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][14], 0x53);
+    EXPECT_TRUE(t.st.tcp.TcpLinkOpen);
+}
+
+TEST_F(TcpLink, NothingIsSentWhileConnectingOrWithoutTransport) {
+    Bytes ui = test::UiFrame("CQ", "N0CALL", "x");
+    SendKissAx25(t.st, ui);
+    CmdConnectTCPClick(t.st);
+    SendKissAx25(t.st, ui);
+    EXPECT_TRUE(t.mp.tcp.sent.empty());
+    t.mp.tcp.setState(TcpState::Connected);
+    WskissConnect(t.st);
+    SendKissAx25(t.st, ui);
+    EXPECT_EQ(t.mp.tcp.sent.size(), 1u);
+}
+
+TEST_F(TcpLink, SerialBytesAreCutOnlyAfterAQuietSpell) {
+    t.st.ActiveTransport = "SERIAL";
+    t.mp.serial.open();
+    Bytes frame = test::Kiss(test::UiFrame("CQ", "TEST", "slow"));
+    // Bytes keep arriving every 30 ms: nothing may be cut while they stream.
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        t.mp.serial.input.push_back(frame[i]);
+        t.mp.clock.advance(0.03f);
+        LinkTimerTick(t.st);
+        if (i + 1 < frame.size()) {
+            ASSERT_TRUE(t.monitor().empty()) << i;
+        }
+    }
+    t.run(0.3f);
+    ASSERT_EQ(t.monitor().size(), 1u);
+    EXPECT_EQ(t.monitor()[0], "TEST > CQ [UI] slow");
+}
+
+}  // namespace
+}  // namespace harbor
