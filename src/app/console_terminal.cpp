@@ -1,0 +1,184 @@
+#include "app/console_terminal.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <unistd.h>
+
+#include "channels/panes.h"
+#include "console/beacon.h"
+#include "console/keyboard.h"
+#include "console/terminal_window.h"
+#include "kiss/tcp_link.h"
+
+namespace harbor {
+
+namespace {
+
+constexpr std::size_t kConsoleConverseLimit = 1 << 20;
+
+void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+constexpr const char* kHelp =
+    "Commands:\n"
+    "  /call CALL     set the station callsign box\n"
+    "  /tcp           press \"Connect SOUND MODEM TNC\"\n"
+    "  /beacon [N]    press the beacon button (N: set the interval in minutes first)\n"
+    "  /disconnect    press \"Manual Disconnect\"\n"
+    "  /cmd           Ctrl+C: the next line is a local command\n"
+    "  /quit          leave\n"
+    "  /help          this list\n"
+    "Any other line is typed into the converse box and ENTER pressed.\n"
+    "Output: converse text as it is; monitor lines start with \"MON: \", status changes with\n"
+    "\"STATUS: \", message boxes with \"BOX: \".\n";
+
+}  // namespace
+
+std::string ConsoleText(std::string_view converse) {
+    std::string out;
+    out.reserve(converse.size());
+    for (std::size_t i = 0; i < converse.size(); ++i) {
+        char c = converse[i];
+        if (c == '\r') {
+            out.push_back('\n');
+            if (i + 1 < converse.size() && converse[i + 1] == '\n') ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+BoxAnswer ConsoleMessageBoxes::show(std::string_view text, std::string_view, BoxIcon, BoxButtons buttons) {
+    if (write) write("BOX: " + ConsoleText(text) + "\n");
+    return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+}
+
+ConsoleTerminal::ConsoleTerminal(const Options& options)
+    : log_(options.monitorLog.empty() ? nullptr : std::make_unique<MonitorLog>(options.monitorLog)),
+      monitor_(monitorBox_, log_.get()),
+      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_},
+      station_(platform_, options.home),
+      host_(station_, tcp_, [this] { flush(); }),
+      stdin_(STDIN_FILENO, QSocketNotifier::Read) {
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    messages_.write = [this](std::string_view line) {
+        tagged(line);
+        flush();
+    };
+    converse_.onInsert = [this](std::string_view text) {
+        if (echoing_) out(ConsoleText(text));
+    };
+    monitorBox_.setMaxLines(1000);
+    monitorBox_.onLine = [this](std::string_view line) { tagged("MON: " + MonitorLogLine(line)); };
+    controls_.memoryField(FieldId::TxtStatus).onChange = [this](const std::string& s) { tagged("STATUS: " + s + "\n"); };
+
+    TerminalLoad(station_);
+    host_.startTimers();
+    connect(&stdin_, &QSocketNotifier::activated, this, [this] { readStdin(); });
+    flush();
+}
+
+ConsoleTerminal::~ConsoleTerminal() { finish(); }
+
+void ConsoleTerminal::tagged(std::string_view line) {
+    // A tagged line always starts a line of its own, even after a prompt.
+    if (!atLineStart_) Write("\n");
+    out(line);
+}
+
+void ConsoleTerminal::out(std::string_view text) {
+    if (text.empty()) return;
+    Write(text);
+    atLineStart_ = text.back() == '\n';
+    if (converse_.text().size() > 2 * kConsoleConverseLimit) {
+        // A headless station runs for weeks: keep only the recent tail.
+        std::string tail = converse_.text().substr(converse_.text().size() - kConsoleConverseLimit);
+        echoing_ = false;
+        converse_.setText(tail);
+        echoing_ = true;
+    }
+}
+
+void ConsoleTerminal::flush() {
+    std::fflush(stdout);
+    if (log_) log_->flush();
+}
+
+void ConsoleTerminal::readStdin() {
+    char buf[4096];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+        stdin_.setEnabled(false);
+        finish();
+        QCoreApplication::quit();
+        return;
+    }
+    pending_.append(buf, static_cast<std::size_t>(n));
+    std::size_t nl;
+    while ((nl = pending_.find('\n')) != std::string::npos) {
+        std::string line = pending_.substr(0, nl);
+        pending_.erase(0, nl + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!handleLine(line)) {
+            stdin_.setEnabled(false);
+            finish();
+            QCoreApplication::quit();
+            return;
+        }
+    }
+    flush();
+}
+
+bool ConsoleTerminal::handleLine(const std::string& line) {
+    if (!line.empty() && line[0] == '/') return command(line);
+    typeLine(line);
+    return true;
+}
+
+void ConsoleTerminal::typeLine(const std::string& line) {
+    int key = ' ';
+    ConverseKeyPress(station_, key);
+    echoing_ = false;
+    converse_.moveCaretToEnd();
+    converse_.insertText(line);
+    echoing_ = true;
+    key = kKeyEnter;
+    ConverseKeyPress(station_, key);
+}
+
+bool ConsoleTerminal::command(const std::string& line) {
+    auto space = line.find(' ');
+    std::string name = Upper(line.substr(0, space));
+    std::string arg = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
+    if (name == "/QUIT") return false;
+    if (name == "/CALL") {
+        controls_.field(FieldId::TxtCallsign).setText(arg);
+    } else if (name == "/TCP") {
+        CmdConnectTCPClick(station_);
+    } else if (name == "/BEACON") {
+        if (!arg.empty()) controls_.field(FieldId::TxtBeaconInterval).setText(arg);
+        CmdBeaconToggleClick(station_);
+        tagged("BEACON: " + controls_.button(ButtonId::cmdBeaconToggle).caption() + "\n");
+    } else if (name == "/DISCONNECT") {
+        CmdDisconnectClick(station_);
+    } else if (name == "/CMD") {
+        int key = kKeyC;
+        ConverseKeyDown(station_, key, kShiftCtrl);
+    } else if (name == "/HELP") {
+        tagged(kHelp);
+    } else {
+        tagged("BOX: Unknown console command " + name + " (try /help)\n");
+    }
+    return true;
+}
+
+void ConsoleTerminal::finish() {
+    if (finished_) return;
+    finished_ = true;
+    host_.stopTimers();
+    TerminalUnload(station_);
+    out("\n");
+    flush();
+}
+
+}  // namespace harbor

@@ -1,0 +1,70 @@
+// The front end without a window: converse text to stdout as it is printed,
+// monitor lines behind "MON: ", status changes behind "STATUS: ", message
+// boxes behind "BOX: "; each stdin line is typed into the converse box and
+// ENTER pressed, unless it starts with "/" (the window's buttons).
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/monitor_log.h"
+#include "app/options.h"
+#include "app/qt_tcp_client.h"
+#include "app/qt_widgets.h"
+#include "app/terminal_host.h"
+#include "platform/memory_platform.h"
+#include "platform/native_file_system.h"
+#include "station/station.h"
+
+namespace harbor {
+
+class ConsoleMessageBoxes : public MessageBoxes {
+public:
+    BoxAnswer show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) override;
+    std::function<void(std::string_view)> write;
+};
+
+class ConsoleTerminal : public QObject {
+public:
+    explicit ConsoleTerminal(const Options& options);
+    ~ConsoleTerminal() override;
+    // Handles one line read from stdin; false when the console should end.
+    bool handleLine(const std::string& line);
+
+private:
+    void readStdin();
+    void typeLine(const std::string& line);
+    bool command(const std::string& line);
+    void out(std::string_view text);
+    void tagged(std::string_view line);
+    void flush();
+    void finish();
+
+    std::unique_ptr<MonitorLog> log_;
+    MemoryConverseBox converse_;
+    MemoryMonitorBox monitorBox_;
+    TeeMonitorBox monitor_;
+    MemoryControls controls_;
+    SystemClock clock_;
+    QtTcpClient tcp_;
+    MemorySerialPort serial_;
+    ConsoleMessageBoxes messages_;
+    QtSettingsStore store_;
+    NativeFileSystem files_;
+    Platform platform_;
+    Station station_;
+    TerminalHost host_;
+    QSocketNotifier stdin_;
+    std::string pending_;
+    bool echoing_ = true;
+    bool atLineStart_ = true;
+    bool finished_ = false;
+};
+
+// How the console writes converse text: CR LF and lone CR end a line.
+std::string ConsoleText(std::string_view converse);
+
+}  // namespace harbor

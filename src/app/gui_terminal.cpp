@@ -1,0 +1,94 @@
+#include "app/gui_terminal.h"
+
+#include <QDateTime>
+
+#include "channels/panes.h"
+#include "console/beacon.h"
+#include "console/keyboard.h"
+#include "console/terminal_window.h"
+#include "kiss/tcp_link.h"
+
+namespace harbor {
+
+GuiTerminal::GuiTerminal(const Options& options)
+    : log_(options.monitorLog.empty() ? nullptr : std::make_unique<MonitorLog>(options.monitorLog)),
+      converse_(*window_.TxtConverse),
+      monitorBox_(*window_.TxtMonitor),
+      monitor_(monitorBox_, log_.get()),
+      messages_(&window_),
+      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_},
+      station_(platform_, options.home),
+      host_(station_, tcp_, [this] {
+          if (log_) log_->flush();
+      }) {
+    auto& w = window_;
+    controls_.bind(ButtonId::CmdConnectTCP, *w.CmdConnectTCP);
+    controls_.bind(ButtonId::cmdConnectSerial, *w.cmdConnectSerial);
+    controls_.bind(ButtonId::cmdBeaconToggle, *w.cmdBeaconToggle);
+    controls_.bind(ButtonId::cmdMonitor, *w.cmdMonitor);
+    for (int k = 0; k < 5; ++k)
+        controls_.bind(static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + k),
+                       *w.cmdChannel[static_cast<std::size_t>(k)]);
+    controls_.bind(ButtonId::cmdDisconnect, *w.cmdDisconnect);
+    controls_.bind(ButtonId::Command4, *w.Command4);
+    controls_.bind(FieldId::TxtCallsign, *w.TxtCallsign);
+    controls_.bind(FieldId::Text1, *w.Text1);
+    controls_.bind(FieldId::Text2, *w.Text2);
+    controls_.bind(FieldId::Text3, *w.Text3);
+    controls_.bind(FieldId::TxtStatus, *w.TxtStatus);
+    controls_.bind(FieldId::TxtBeaconInterval, *w.TxtBeaconInterval);
+    controls_.bind(FieldId::txtClock, *w.txtClock);
+    controls_.bind(FieldId::txtDate, *w.txtDate);
+    controls_.bind(FieldId::txtshowmodem, *w.txtshowmodem);
+
+    w.TxtConverse->onKeyPress = [this](int& key) { ConverseKeyPress(station_, key); };
+    w.TxtConverse->onKeyDown = [this](int& key, int shift) { ConverseKeyDown(station_, key, shift); };
+    w.onClose = [this] { unload(); };
+    wireButtons();
+
+    TerminalLoad(station_);
+    for (auto* model : {"Kenwood TM-D700", "Kantronics KPC Series", "MFJ-1270C / 1274C", "Kenwood TH-D7 Portable"})
+        w.CboTNC->addItem(QString::fromLatin1(model));
+    host_.startTimers();
+    clockTimer_.setInterval(1000);
+    QObject::connect(&clockTimer_, &QTimer::timeout, &window_, [this] { showClock(); });
+    clockTimer_.start();
+    showClock();
+}
+
+void GuiTerminal::wireButtons() {
+    auto& w = window_;
+    auto on = [&](QPushButton* b, auto action) { QObject::connect(b, &QPushButton::clicked, &window_, action); };
+    on(w.CmdConnectTCP, [this] { CmdConnectTCPClick(station_); });
+    on(w.cmdBeaconToggle, [this] { CmdBeaconToggleClick(station_); });
+    on(w.cmdMonitor, [this] { SelectPane(station_, 0); });
+    for (int k = 0; k < 5; ++k)
+        on(w.cmdChannel[static_cast<std::size_t>(k)], [this, k] { SelectPane(station_, k + 1); });
+    on(w.cmdDisconnect, [this] { CmdDisconnectClick(station_); });
+    on(w.CmdClearConverse, [this] { CmdClearConverseClick(station_); });
+    on(w.Command1, [this] { window_.close(); });
+}
+
+void GuiTerminal::show() {
+    window_.showMaximized();
+    window_.TxtConverse->setFocus();
+}
+
+void GuiTerminal::showClock() {
+    QDateTime now = QDateTime::currentDateTime();
+    LocalDateTime t{now.date().year(), now.date().month(), now.date().day(), now.date().dayOfWeek() % 7,
+                    now.time().hour(), now.time().minute(), now.time().second()};
+    controls_.field(FieldId::txtClock).setText(FormatClock(t));
+    controls_.field(FieldId::txtDate).setText(FormatDate(t));
+}
+
+void GuiTerminal::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    host_.stopTimers();
+    clockTimer_.stop();
+    TerminalUnload(station_);
+    if (log_) log_->flush();
+}
+
+}  // namespace harbor

@@ -1,0 +1,50 @@
+// The windowed front end.
+#pragma once
+
+#include <QTimer>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/monitor_log.h"
+#include "app/options.h"
+#include "app/qt_tcp_client.h"
+#include "app/qt_widgets.h"
+#include "app/terminal_host.h"
+#include "platform/memory_platform.h"
+#include "platform/native_file_system.h"
+#include "station/station.h"
+
+namespace harbor {
+
+class GuiTerminal {
+public:
+    explicit GuiTerminal(const Options& options);
+    void show();
+    MainWindow& window() { return window_; }
+    Station& station() { return station_; }
+
+private:
+    void wireButtons();
+    void showClock();
+    void unload();
+
+    MainWindow window_;
+    std::unique_ptr<MonitorLog> log_;
+    QtControls controls_;
+    QtConverseBox converse_;
+    QtMonitorBox monitorBox_;
+    TeeMonitorBox monitor_;
+    SystemClock clock_;
+    QtTcpClient tcp_;
+    MemorySerialPort serial_;
+    QtMessageBoxes messages_;
+    QtSettingsStore store_;
+    NativeFileSystem files_;
+    Platform platform_;
+    Station station_;
+    TerminalHost host_;
+    QTimer clockTimer_;
+    bool unloaded_ = false;
+};
+
+}  // namespace harbor

@@ -1,0 +1,31 @@
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+
+#include "app/console_terminal.h"
+#include "app/gui_terminal.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    using namespace harbor;
+    std::string exeFolder = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath().toStdString();
+    if (QFileInfo exe(QStringLiteral("/proc/self/exe")); exe.exists())
+        exeFolder = QFileInfo(exe.canonicalFilePath()).absolutePath().toStdString();
+    std::string error;
+    auto options = ParseOptions(argc, argv, exeFolder, error);
+    if (!options) {
+        std::fprintf(stderr, "harbor-terminal: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (options->console) {
+        QCoreApplication app(argc, argv);
+        ConsoleTerminal console(*options);
+        return app.exec();
+    }
+    QApplication app(argc, argv);
+    GuiTerminal gui(*options);
+    gui.show();
+    return app.exec();
+}

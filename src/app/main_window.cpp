@@ -1,0 +1,158 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace harbor {
+
+namespace {
+
+QString Css(int r, int g, int b) {
+    return QStringLiteral("background-color: rgb(%1, %2, %3); color: black;").arg(r).arg(g).arg(b);
+}
+
+QPushButton* MakeButton(const QString& caption, int r, int g, int b, double points = 12) {
+    auto* button = new QPushButton(caption);
+    button->setStyleSheet(QStringLiteral("QPushButton { ") + Css(r, g, b) + QStringLiteral(" }"));
+    QFont f = button->font();
+    f.setPointSizeF(points);
+    f.setBold(true);
+    button->setFont(f);
+    button->setMinimumHeight(36);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel* MakeLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLineEdit* MakeField(const QString& text = {}, bool centred = true) {
+    auto* field = new QLineEdit(text);
+    if (centred) field->setAlignment(Qt::AlignCenter);
+    return field;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("HARBOR Terminal"));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(grey);
+    QFont base = font();
+    base.setPointSize(12);
+    base.setBold(true);
+    setFont(base);
+
+    // Left column: the TNC links and the buttons that reach every function.
+    auto* left = new QVBoxLayout;
+    left->addWidget(MakeLabel(QStringLiteral("Send File Location")));
+    left->addWidget(Text1 = MakeField());
+    left->addWidget(MakeLabel(QStringLiteral("Receive File Location")));
+    left->addWidget(Text3 = MakeField());
+    left->addWidget(MakeLabel(QStringLiteral("TNC Connections")));
+    left->addWidget(CmdConnectTCP = MakeButton(QStringLiteral("Connect SOUND MODEM TNC"), 0, 255, 0));
+    left->addWidget(cmdConnectSerial = MakeButton(QStringLiteral("Connect Serial TNC"), 255, 255, 0));
+    left->addWidget(CmdSendYapp = MakeButton(QStringLiteral("Send Mail by YAPP"), 255, 255, 255));
+    left->addWidget(Command2 = MakeButton(QStringLiteral("Return to Packet Mail"), 0, 255, 255));
+    left->addWidget(cmdLocalMailbox = MakeButton(QStringLiteral("Personal Mailbox"), 255, 255, 128));
+    left->addWidget(cmdDisconnect = MakeButton(QStringLiteral("Manual Disconnect"), 192, 192, 192));
+    left->addWidget(Cmdrestart = MakeButton(QStringLiteral("Restart Program"), 255, 192, 128));
+    left->addWidget(Command1 = MakeButton(QStringLiteral("EXIT"), 255, 0, 0, 13.5));
+    left->addStretch();
+
+    // Centre: identity and status, the pane buttons, converse over monitor.
+    auto* centre = new QVBoxLayout;
+    auto* title = MakeLabel(QStringLiteral("HARBOR PACKET TERMINAL"));
+    QFont titleFont = title->font();
+    titleFont.setPointSize(18);
+    title->setFont(titleFont);
+    centre->addWidget(title);
+    TxtCallsign = MakeField(QStringLiteral("Enter Station Call"));
+    QFont callFont = TxtCallsign->font();
+    callFont.setPointSizeF(17.25);
+    TxtCallsign->setFont(callFont);
+    centre->addWidget(TxtCallsign);
+
+    auto* info = new QHBoxLayout;
+    auto addPair = [&](const QString& caption, QLineEdit* field, const QString& style = {}) {
+        auto* box = new QVBoxLayout;
+        auto* label = MakeLabel(caption);
+        if (!style.isEmpty()) label->setStyleSheet(style);
+        box->addWidget(label);
+        box->addWidget(field);
+        info->addLayout(box);
+    };
+    addPair(QStringLiteral("PORT NUMBER"), Text2 = MakeField());
+    addPair(QStringLiteral("Connection Status"), TxtStatus = MakeField());
+    TxtStatus->setReadOnly(true);
+    const QString cyan = Css(128, 255, 255);
+    txtClock = MakeField(QStringLiteral("Time"));
+    txtDate = MakeField(QStringLiteral("Date"));
+    for (auto* f : {txtClock, txtDate}) {
+        f->setReadOnly(true);
+        f->setStyleSheet(cyan);
+    }
+    auto* clockBox = new QVBoxLayout;
+    auto* timeLabel = MakeLabel(QStringLiteral("Time is"));
+    timeLabel->setStyleSheet(cyan);
+    clockBox->addWidget(timeLabel);
+    clockBox->addWidget(txtClock);
+    clockBox->addWidget(txtDate);
+    info->addLayout(clockBox);
+    centre->addLayout(info);
+
+    auto* panes = new QHBoxLayout;
+    panes->addWidget(cmdMonitor = MakeButton(QStringLiteral("Monitor"), 255, 0, 0));
+    for (int k = 0; k < 5; ++k)
+        panes->addWidget(cmdChannel[static_cast<std::size_t>(k)] =
+                             MakeButton(QStringLiteral("CH%1").arg(k + 1), 255, 0, 0));
+    centre->addLayout(panes);
+
+    TxtConverse = new ConverseEdit;
+    centre->addWidget(TxtConverse, 2);
+    TxtMonitor = new MonitorView;
+    TxtMonitor->setStyleSheet(QStringLiteral("QListView { background-color: black; color: rgb(255, 255, 0); }"));
+    QFont monitorFont = TxtMonitor->font();
+    monitorFont.setPointSizeF(9.75);
+    monitorFont.setBold(true);
+    TxtMonitor->setFont(monitorFont);
+    centre->addWidget(TxtMonitor, 1);
+    centre->addWidget(CmdClearConverse = MakeButton(QStringLiteral("Clear Converse and Monitor"), 255, 255, 128, 13.5));
+
+    // Right column: beacon and set-up.
+    auto* right = new QVBoxLayout;
+    right->addWidget(MakeLabel(QStringLiteral("Set Beacon Interval In Min")));
+    right->addWidget(TxtBeaconInterval = MakeField(QStringLiteral("1")));
+    right->addWidget(cmdBeaconToggle = MakeButton(QStringLiteral("Beacon On or Off"), 0, 255, 0));
+    right->addWidget(MakeLabel(QStringLiteral("TERMINAL PROGRAM SETUP ")));
+    right->addWidget(CmdReturntoDirectory = MakeButton(QStringLiteral("Set up Files"), 255, 192, 128, 13.5));
+    right->addWidget(MakeLabel(QStringLiteral("TNC SETUP ")));
+    right->addWidget(Cmdserialport = MakeButton(QStringLiteral("Serial Port Setup"), 128, 128, 255));
+    right->addWidget(MakeLabel(QStringLiteral("TNC KISS SETUP")));
+    right->addWidget(CboTNC = new QComboBox);
+    right->addWidget(Cmdsetkiss = MakeButton(QStringLiteral("Set TNC to KISS"), 255, 192, 128));
+    right->addWidget(MakeLabel(QStringLiteral("SOUND MODEM SETUP")));
+    right->addWidget(Command4 = MakeButton(QStringLiteral("  Sound Modem"), 255, 255, 0));
+    right->addWidget(Command8 = MakeButton(QStringLiteral("Reset Soundmodem"), 192, 255, 192));
+    right->addWidget(MakeLabel(QStringLiteral("Name of Modem running")));
+    right->addWidget(txtshowmodem = MakeField());
+    right->addStretch();
+
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(left, 1);
+    columns->addLayout(centre, 3);
+    columns->addLayout(right, 1);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (onClose) onClose();
+    event->accept();
+}
+
+}  // namespace harbor

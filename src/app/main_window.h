@@ -1,0 +1,61 @@
+// The main window's widgets, laid out as operators know them: buttons on the
+// left, callsign, status, panes, converse and monitor in the middle, set-up
+// on the right. It holds no terminal logic.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "app/monitor_view.h"
+#include "app/qt_converse_box.h"
+
+namespace harbor {
+
+class MainWindow : public QWidget {
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    QPushButton* CmdConnectTCP;
+    QPushButton* cmdConnectSerial;
+    QPushButton* CmdSendYapp;
+    QPushButton* Command2;
+    QPushButton* cmdLocalMailbox;
+    QPushButton* cmdDisconnect;
+    QPushButton* Cmdrestart;
+    QPushButton* Command1;
+    QPushButton* cmdMonitor;
+    std::array<QPushButton*, 5> cmdChannel;
+    QPushButton* CmdClearConverse;
+    QPushButton* cmdBeaconToggle;
+    QPushButton* CmdReturntoDirectory;
+    QPushButton* Cmdserialport;
+    QPushButton* Cmdsetkiss;
+    QPushButton* Command4;
+    QPushButton* Command8;
+
+    QLineEdit* TxtCallsign;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QLineEdit* TxtStatus;
+    QLineEdit* txtClock;
+    QLineEdit* txtDate;
+    QLineEdit* TxtBeaconInterval;
+    QLineEdit* txtshowmodem;
+    QComboBox* CboTNC;
+
+    ConverseEdit* TxtConverse;
+    MonitorView* TxtMonitor;
+
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace harbor

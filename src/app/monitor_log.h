@@ -1,0 +1,46 @@
+// --monitor-log: every monitor line is also appended to a file, written out
+// once the batch of received bytes that produced it has been handled.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/monitor_box.h"
+
+namespace harbor {
+
+// Control characters inside a line are written as <0xNN>, so each monitor
+// line is exactly one line of the file.
+std::string MonitorLogLine(std::string_view line);
+
+class MonitorLog {
+public:
+    explicit MonitorLog(const std::string& path);
+    ~MonitorLog();
+    bool ok() const { return file_ != nullptr; }
+    void write(std::string_view line);
+    void flush();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool dirty_ = false;
+};
+
+// A monitor box that also writes each line to a log.
+class TeeMonitorBox : public MonitorBox {
+public:
+    TeeMonitorBox(MonitorBox& inner, MonitorLog* log) : inner_(inner), log_(log) {}
+    void appendLine(std::string_view line) override {
+        inner_.appendLine(line);
+        if (log_) log_->write(line);
+    }
+    void clear() override { inner_.clear(); }
+    std::string text() const override { return inner_.text(); }
+    void setMaxLines(int lines) override { inner_.setMaxLines(lines); }
+
+private:
+    MonitorBox& inner_;
+    MonitorLog* log_;
+};
+
+}  // namespace harbor

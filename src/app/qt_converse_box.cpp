@@ -1,0 +1,131 @@
+#include "app/qt_converse_box.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "app/latin1.h"
+
+namespace harbor {
+
+namespace {
+
+QString ToDocumentText(std::string_view text) {
+    QString s = FromLatin1(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
+    return s;
+}
+
+QColor ToQColor(OleColor c) { return QColor(int(RedOf(c)), int(GreenOf(c)), int(BlueOf(c))); }
+
+}  // namespace
+
+ConverseEdit::ConverseEdit(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(false);
+    setUndoRedoEnabled(false);
+}
+
+void ConverseEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_C && (event->modifiers() & Qt::ControlModifier)) {
+        int key = kKeyC;
+        if (onKeyDown) onKeyDown(key, kShiftCtrl);
+        if (key == 0) return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter || !event->text().isEmpty()) {
+        int key = enter ? kKeyEnter : event->text().at(0).unicode();
+        if (!enter) {
+            // A terminal types at the end, whatever was clicked before.
+            QTextCursor c = textCursor();
+            if (c.block() != document()->lastBlock() && !c.hasSelection()) {
+                QTextCharFormat keep = currentCharFormat();
+                c.movePosition(QTextCursor::End);
+                setTextCursor(c);
+                setCurrentCharFormat(keep);
+            }
+        }
+        if (onKeyPress) onKeyPress(key);
+        if (key == 0) return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+std::string QtConverseBox::text() const {
+    QString raw = edit_.document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    raw.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return ToLatin1(raw);
+}
+
+std::string QtConverseBox::lastLine() const { return ToLatin1(edit_.document()->lastBlock().text()); }
+
+bool QtConverseBox::empty() const { return edit_.document()->isEmpty(); }
+
+bool QtConverseBox::endsWithLineBreak() const {
+    return edit_.document()->blockCount() > 1 && edit_.document()->lastBlock().length() <= 1;
+}
+
+void QtConverseBox::setText(std::string_view text) {
+    QTextCharFormat keep = edit_.currentCharFormat();
+    edit_.setPlainText(ToDocumentText(text));
+    moveCaretToEnd();
+    edit_.setCurrentCharFormat(keep);
+}
+
+std::string QtConverseBox::richText() const { return edit_.toHtml().toStdString(); }
+
+void QtConverseBox::setRichText(std::string_view rich) {
+    edit_.setHtml(QString::fromUtf8(rich.data(), static_cast<qsizetype>(rich.size())));
+}
+
+void QtConverseBox::moveCaretToEnd() {
+    QTextCursor c = edit_.textCursor();
+    c.movePosition(QTextCursor::End);
+    edit_.setTextCursor(c);
+    edit_.ensureCursorVisible();
+}
+
+void QtConverseBox::selectAll() { edit_.selectAll(); }
+
+void QtConverseBox::setSelColor(OleColor colour) {
+    QTextCharFormat f;
+    f.setForeground(ToQColor(colour));
+    edit_.mergeCurrentCharFormat(f);
+}
+
+void QtConverseBox::setSelFontSize(float points) {
+    QTextCharFormat f;
+    f.setFontPointSize(points > 0 ? points : 12);
+    edit_.mergeCurrentCharFormat(f);
+}
+
+void QtConverseBox::setSelBold(bool bold) {
+    QTextCharFormat f;
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    edit_.mergeCurrentCharFormat(f);
+}
+
+void QtConverseBox::insertText(std::string_view text) {
+    QTextCursor c = edit_.textCursor();
+    c.insertText(ToDocumentText(text), edit_.currentCharFormat());
+    edit_.setTextCursor(c);
+    edit_.ensureCursorVisible();
+}
+
+void QtConverseBox::setBackColor(OleColor colour) {
+    QPalette p = edit_.palette();
+    p.setColor(QPalette::Base, ToQColor(colour));
+    edit_.setPalette(p);
+}
+
+void QtConverseBox::setBaseFont(float points, bool bold) {
+    QFont f = edit_.font();
+    f.setPointSizeF(points > 0 ? points : 12);
+    f.setBold(bold);
+    edit_.setFont(f);
+}
+
+void QtConverseBox::redraw() { edit_.viewport()->update(); }
+
+}  // namespace harbor

@@ -1,0 +1,31 @@
+#include "app/qt_tcp_client.h"
+
+#include "app/latin1.h"
+
+namespace harbor {
+
+void QtTcpClient::connectTo(std::string_view host, std::uint16_t port) {
+    port_ = port;
+    socket_.connectToHost(FromLatin1(host), port);
+}
+
+void QtTcpClient::close() {
+    socket_.blockSignals(true);
+    socket_.abort();
+    socket_.blockSignals(false);
+}
+
+TcpState QtTcpClient::state() const {
+    switch (socket_.state()) {
+    case QAbstractSocket::ConnectedState: return TcpState::Connected;
+    case QAbstractSocket::UnconnectedState: return TcpState::Closed;
+    default: return TcpState::Connecting;
+    }
+}
+
+bool QtTcpClient::send(ByteView bytes) {
+    return socket_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
+}
+
+}  // namespace harbor

@@ -1,0 +1,100 @@
+#include "app/qt_widgets.h"
+
+#include <QMessageBox>
+#include <QTime>
+#include <QTimer>
+
+#include "app/latin1.h"
+
+namespace harbor {
+
+void QtMonitorBox::appendLine(std::string_view line) {
+    if (pending_.isEmpty()) QTimer::singleShot(0, &view_, [this] { flushPending(); });
+    pending_.append(FromLatin1(line));
+    // Only the newest lines can survive the cap.
+    if (pending_.size() > maxLines_) pending_.removeFirst();
+}
+
+void QtMonitorBox::flushPending() const {
+    if (pending_.isEmpty()) return;
+    view_.append(pending_, maxLines_);
+    pending_.clear();
+}
+
+void QtMonitorBox::clear() {
+    pending_.clear();
+    view_.model().clear();
+}
+
+void QtMonitorBox::setMaxLines(int lines) { maxLines_ = lines; }
+
+std::string QtMonitorBox::text() const {
+    flushPending();
+    std::string out;
+    for (const auto& line : view_.model().lines()) out.append(ToLatin1(line)).append("\r\n");
+    return out;
+}
+
+std::string QtButton::caption() const { return ToLatin1(b_.text()); }
+
+void QtButton::setCaption(std::string_view caption) { b_.setText(FromLatin1(caption)); }
+
+void QtButton::setBackColor(OleColor colour) {
+    colour_ = colour;
+    b_.setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); color: black; }")
+                         .arg(RedOf(colour))
+                         .arg(GreenOf(colour))
+                         .arg(BlueOf(colour)));
+}
+
+std::string QtField::text() const { return ToLatin1(e_.text()); }
+
+void QtField::setText(std::string_view text) { e_.setText(FromLatin1(text)); }
+
+BoxAnswer QtMessageBoxes::show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(FromLatin1(title));
+    box.setText(FromLatin1(text));
+    switch (icon) {
+    case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case BoxIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (buttons == BoxButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return BoxAnswer::Ok;
+}
+
+namespace {
+QString StoreKey(std::string_view section, std::string_view key) {
+    return FromLatin1(section) + QLatin1Char('/') + FromLatin1(key);
+}
+QSettings Open(std::string_view app) {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, FromLatin1(app), FromLatin1(app));
+}
+}  // namespace
+
+QtSettingsStore::QtSettingsStore() = default;
+
+std::string QtSettingsStore::get(std::string_view app, std::string_view section, std::string_view key,
+                                 std::string_view fallback) const {
+    QSettings s = Open(app);
+    return ToLatin1(s.value(StoreKey(section, key), FromLatin1(fallback)).toString());
+}
+
+void QtSettingsStore::save(std::string_view app, std::string_view section, std::string_view key,
+                           std::string_view value) {
+    QSettings s = Open(app);
+    s.setValue(StoreKey(section, key), FromLatin1(value));
+}
+
+float SystemClock::secondsSinceMidnight() const {
+    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+}
+
+}  // namespace harbor

@@ -1,0 +1,97 @@
+// Qt-backed platform services: monitor box, buttons and text fields,
+// message boxes, the per-user store and the clock.
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <array>
+#include <memory>
+
+#include "app/monitor_view.h"
+#include "platform/platform.h"
+
+namespace harbor {
+
+// Lines arriving in a burst are gathered and handed to the widget once per
+// pass of the event loop: one layout per burst instead of one per line.
+class QtMonitorBox : public MonitorBox {
+public:
+    explicit QtMonitorBox(MonitorView& view) : view_(view) {}
+    void appendLine(std::string_view line) override;
+    void clear() override;
+    std::string text() const override;
+    void setMaxLines(int lines) override;
+    void flushPending() const;
+
+private:
+    MonitorView& view_;
+    mutable QStringList pending_;
+    int maxLines_ = kDefaultMonitorLines;
+};
+
+class QtButton : public Button {
+public:
+    explicit QtButton(QPushButton& b) : b_(b) {}
+    std::string caption() const override;
+    void setCaption(std::string_view caption) override;
+    OleColor backColor() const override { return colour_; }
+    void setBackColor(OleColor colour) override;
+    bool visible() const override { return !b_.isHidden(); }
+    void setVisible(bool v) override { b_.setVisible(v); }
+    bool enabled() const override { return b_.isEnabled(); }
+    void setEnabled(bool e) override { b_.setEnabled(e); }
+
+private:
+    QPushButton& b_;
+    OleColor colour_ = 0;
+};
+
+class QtField : public TextField {
+public:
+    explicit QtField(QLineEdit& e) : e_(e) {}
+    std::string text() const override;
+    void setText(std::string_view text) override;
+
+private:
+    QLineEdit& e_;
+};
+
+class QtControls : public Controls {
+public:
+    void bind(ButtonId id, QPushButton& b) { buttons_[static_cast<std::size_t>(id)] = std::make_unique<QtButton>(b); }
+    void bind(FieldId id, QLineEdit& e) { fields_[static_cast<std::size_t>(id)] = std::make_unique<QtField>(e); }
+    Button& button(ButtonId id) override { return *buttons_[static_cast<std::size_t>(id)]; }
+    TextField& field(FieldId id) override { return *fields_[static_cast<std::size_t>(id)]; }
+
+private:
+    std::array<std::unique_ptr<QtButton>, static_cast<std::size_t>(ButtonId::Count)> buttons_;
+    std::array<std::unique_ptr<QtField>, static_cast<std::size_t>(FieldId::Count)> fields_;
+};
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget* parent) : parent_(parent) {}
+    BoxAnswer show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) override;
+
+private:
+    QWidget* parent_;
+};
+
+// The per-user store: an INI file under the user's configuration folder,
+// named after the application.
+class QtSettingsStore : public SettingsStore {
+public:
+    QtSettingsStore();
+    std::string get(std::string_view app, std::string_view section, std::string_view key,
+                    std::string_view fallback) const override;
+    void save(std::string_view app, std::string_view section, std::string_view key,
+              std::string_view value) override;
+};
+
+class SystemClock : public Clock {
+public:
+    float secondsSinceMidnight() const override;
+};
+
+}  // namespace harbor
