@@ -114,6 +114,20 @@ TEST_F(TcpLink, NothingIsSentWhileConnectingOrWithoutTransport) {
     EXPECT_EQ(t.mp.tcp.sent.size(), 1u);
 }
 
+TEST_F(TcpLink, ReadLargerThanTheBufferCapLosesNoFrame) {
+    t.openTcp("N0CALL");
+    Bytes stream;
+    int frames = 0;
+    while (stream.size() < 3u * kKissBufferCap) {
+        Bytes k = test::Kiss(test::UiFrame("CQ", "TEST", "frame " + std::to_string(frames++)));
+        stream.insert(stream.end(), k.begin(), k.end());
+    }
+    t.mp.monitor.setMaxLines(frames);
+    WskissDataArrival(t.st, stream);
+    ASSERT_EQ(t.monitor().size(), static_cast<std::size_t>(frames));
+    EXPECT_EQ(t.monitor().back(), "TEST > CQ [UI] frame " + std::to_string(frames - 1));
+}
+
 TEST_F(TcpLink, SerialBytesAreCutOnlyAfterAQuietSpell) {
     t.st.ActiveTransport = "SERIAL";
     t.mp.serial.open();

@@ -1,5 +1,6 @@
 #include "kiss/tcp_link.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ax25/primary_link.h"
@@ -87,9 +88,16 @@ void WskissConnect(Station& st) {
 }
 
 void WskissDataArrival(Station& st, ByteView bytes) {
+    // Cut as we go: a read larger than the buffer's cap holds complete frames
+    // that the cap must not throw away.
+    constexpr std::size_t kPiece = 64 * 1024;
     try {
-        KissAppendBytes(st.kiss, bytes);
-        if (!st.kiss.bProcessing) StationExtractFrames(st);
+        while (!bytes.empty()) {
+            auto piece = bytes.first(std::min(kPiece, bytes.size()));
+            KissAppendBytes(st.kiss, piece);
+            if (!st.kiss.bProcessing) StationExtractFrames(st);
+            bytes = bytes.subspan(piece.size());
+        }
     } catch (...) {
         st.kiss.bProcessing = false;
     }
