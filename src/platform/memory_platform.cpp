@@ -26,7 +26,7 @@ MemoryControls::MemoryControls() {
 
 void ManualClock::advance(float seconds) {
     now_ += seconds;
-    while (now_ >= kSecondsPerDay) now_ -= kSecondsPerDay;
+    while (now_ >= static_cast<double>(kSecondsPerDay)) now_ -= static_cast<double>(kSecondsPerDay);
 }
 
 void MemoryTcpClient::connectTo(std::string_view, std::uint16_t port) {

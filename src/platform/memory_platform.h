@@ -74,13 +74,15 @@ private:
 
 class ManualClock : public Clock {
 public:
-    float secondsSinceMidnight() const override { return now_; }
+    float secondsSinceMidnight() const override { return static_cast<float>(now_); }
     void set(float seconds) { now_ = seconds; }
     // Moves forward, wrapping at midnight as a time of day does.
     void advance(float seconds);
 
 private:
-    float now_ = 36000.0f;
+    // Kept in double so that many small steps do not drift; read as a real
+    // clock would be, in single precision.
+    double now_ = 36000.0;
 };
 
 // A socket that records what is sent and whose state the test sets.

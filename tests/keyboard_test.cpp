@@ -1,0 +1,163 @@
+// Typed lines and local commands on the monitor and channel-1 panes.
+#include <gtest/gtest.h>
+
+#include "channels/panes.h"
+#include "console/console_output.h"
+#include "console/keyboard.h"
+#include "support/test_station.h"
+
+namespace harbor {
+namespace {
+
+using test::UFrame;
+
+struct IdleCase {
+    const char* typed;
+    const char* printed;   // what the converse box ends with
+};
+
+class IdleLine : public testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleLine, IsACommand) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    t.type(GetParam().typed);
+    EXPECT_TRUE(t.converse().ends_with(GetParam().printed)) << t.converse();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, IdleLine,
+    testing::Values(IdleCase{"", "cmd:\r\ncmd:"},
+                    IdleCase{"d", "*** Not connected\r\n\r\ncmd:"},
+                    IdleCase{"B", "*** Not connected\r\n\r\ncmd:"},
+                    IdleCase{"hello", "hello\r\n*** Not connected - type C <callsign> to connect\r\n\r\ncmd:"},
+                    IdleCase{"c n0call-2", "\r\n*** Connecting to N0CALL-2...\r\n\r\ncmd:"},
+                    IdleCase{"C X VIA A B", "*** Use C <callsign> VIA <digipeater>\r\n\r\ncmd:"}));
+
+class Keyboard : public testing::Test {
+protected:
+    void SetUp() override {
+        t.load();
+        t.openTcp("N0CALL");
+    }
+    void connect() {
+        t.receive(UFrame("N0CALL", "PEER", 0x3F, true));
+        t.takeSent();
+    }
+    std::vector<std::string> sentTexts() {
+        std::vector<std::string> out;
+        for (const auto& f : t.takeSent())
+            if ((f[14] & 1) == 0) out.emplace_back(f.begin() + 16, f.end());
+        return out;
+    }
+    test::TestStation t;
+};
+
+TEST_F(Keyboard, ViaIsFoundInAnyCaseAndStoredUpperCase) {
+    t.type("c n0call-2 Via digi-1");
+    EXPECT_TRUE(t.st.input.ViaEnabled);
+    EXPECT_EQ(t.st.input.ViaCallsign, "DIGI-1");
+    EXPECT_EQ(t.st.primary.RemoteCallsign, "N0CALL-2");
+}
+
+TEST_F(Keyboard, TrailingViaWithoutDigipeaterIsPartOfTheCall) {
+    t.type("C N0CALL-2 VIA");
+    EXPECT_FALSE(t.st.input.ViaEnabled);
+    EXPECT_EQ(t.st.primary.RemoteCallsign, "N0CALL-2 VIA");
+}
+
+TEST_F(Keyboard, CommandTypedAfterThePromptIsReadWithoutIt) {
+    t.type("d");  // leaves the box ending in the prompt
+    ASSERT_TRUE(t.converse().ends_with("cmd:"));
+    t.type("C N0CALL-2");
+    EXPECT_TRUE(t.st.primary.ConnectPending);
+    EXPECT_EQ(t.st.primary.RemoteCallsign, "N0CALL-2");
+}
+
+TEST_F(Keyboard, SecondConnectWhilePendingIsRefused) {
+    t.type("C N0CALL-2");
+    t.type("C N0CALL-3");
+    EXPECT_NE(t.converse().find("*** Connection attempt already in progress\r\n"), std::string::npos);
+    EXPECT_EQ(t.st.primary.RemoteCallsign, "N0CALL-2");
+}
+
+TEST_F(Keyboard, ConnectWithoutATncIsRefused) {
+    test::TestStation idle;
+    idle.load();
+    idle.type("C N0CALL-2");
+    EXPECT_NE(idle.converse().find("*** Open TCP or Serial first\r\n"), std::string::npos);
+    EXPECT_FALSE(idle.st.primary.ConnectPending);
+}
+
+TEST_F(Keyboard, WhileConnectedEveryLineIsText) {
+    connect();
+    t.type("D");
+    t.run(0.2f);
+    t.receive(test::SFrame("N0CALL", "PEER", 0x01, 1, false, false));
+    t.type("C SOMEONE");
+    t.receive(test::SFrame("N0CALL", "PEER", 0x01, 2, false, false));
+    t.type("");
+    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"D\r", "C SOMEONE\r", "\r"}));
+    EXPECT_TRUE(t.st.primary.SessionActive);
+}
+
+TEST_F(Keyboard, CtrlCGivesLocalCommandsWhileConnected) {
+    connect();
+    t.ctrlC();
+    EXPECT_TRUE(t.converse().ends_with("\r\ncmd:"));
+    t.type("");
+    EXPECT_TRUE(t.st.input.LocalCommandMode) << "an empty line re-prompts";
+    t.type("x");
+    EXPECT_NE(t.converse().find("*** Unknown local command: x\r\n"), std::string::npos);
+    EXPECT_FALSE(t.st.input.LocalCommandMode);
+    t.ctrlC();
+    t.type("d");
+    auto sent = t.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][14], 0x53);
+}
+
+TEST_F(Keyboard, MonitorPaneDoesNotSendText) {
+    connect();
+    SelectPane(t.st, 0);
+    t.type("hello");
+    EXPECT_NE(t.converse().find("*** This channel is not connected yet.\r\n"), std::string::npos);
+    EXPECT_TRUE(sentTexts().empty());
+    t.ctrlC();
+    EXPECT_TRUE(t.st.input.LocalCommandMode);
+    EXPECT_FALSE(t.st.panes.ChannelCommandMode[0]);
+}
+
+TEST_F(Keyboard, TextReceivedMidLineKeepsTheTypedPartApart) {
+    connect();
+    t.mp.converse.insertText("half typ");
+    t.receive(test::IFrame("N0CALL", "PEER", 0, 0, "news\r"));
+    t.mp.converse.insertText("ed");
+    int key = kKeyEnter;
+    ConverseKeyPress(t.st, key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"ed\r"});
+    EXPECT_NE(t.converse().find("half typ\r\nnews\r\ned"), std::string::npos);
+}
+
+TEST_F(Keyboard, TypingColourFollowsThePrimaryConnection) {
+    int key = 'a';
+    ConverseKeyPress(t.st, key);
+    EXPECT_EQ(t.mp.converse.typing().colour, t.st.display.ConverseTextColor);
+    connect();
+    ConverseKeyPress(t.st, key);
+    EXPECT_EQ(key, 'a');
+    EXPECT_EQ(t.mp.converse.typing().colour, t.st.display.ConverseTransmitColor);
+    EXPECT_TRUE(t.mp.converse.typing().bold);
+}
+
+TEST_F(Keyboard, ManualDisconnectWithNothingUpResetsAndSaysSo) {
+    SetStatus(t.st, "something");
+    CmdDisconnectClick(t.st);
+    EXPECT_TRUE(t.converse().ends_with("*** Not connected\r\n"));
+    EXPECT_EQ(t.status(), "Ready");
+}
+
+}  // namespace
+}  // namespace harbor

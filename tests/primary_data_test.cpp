@@ -1,0 +1,228 @@
+// Text over the primary connection: cutting, acknowledgement, REJ, polls,
+// and lost frames, on one station fed by hand and on two stations talking.
+#include <gtest/gtest.h>
+
+#include "ax25/primary_data.h"
+#include "console/keyboard.h"
+#include "support/test_station.h"
+
+namespace harbor {
+namespace {
+
+using test::IFrame;
+using test::SFrame;
+using test::UFrame;
+
+constexpr std::uint8_t kRR = 0x01, kREJ = 0x09, kRNR = 0x05;
+
+class PrimaryData : public testing::Test {
+protected:
+    void SetUp() override {
+        t.load();
+        t.openTcp("N0CALL");
+        t.receive(UFrame("N0CALL", "PEER", 0x3F, true));
+        t.takeSent();
+    }
+    std::vector<Bytes> sent() { return t.takeSent(); }
+    static std::string Info(const Bytes& f) { return std::string(f.begin() + 16, f.end()); }
+    test::TestStation t;
+};
+
+TEST_F(PrimaryData, LongLineLeavesInPiecesOnePerAcknowledgement) {
+    t.type(std::string(450, 'a'));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][14], 0x00);
+    EXPECT_EQ(s[0][15], 0xF0);
+    EXPECT_EQ(Info(s[0]).size(), 200u);
+    t.run(1.0f);
+    EXPECT_TRUE(sent().empty()) << "nothing more until the first is acknowledged";
+    t.receive(SFrame("N0CALL", "PEER", kRR, 1, false, false));
+    t.run(0.1f);
+    s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][14], 0x02);
+    EXPECT_EQ(Info(s[0]).size(), 200u);
+    t.receive(SFrame("N0CALL", "PEER", kRR, 2, false, false));
+    t.run(0.1f);
+    s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(Info(s[0]), std::string(50, 'a') + "\r");
+}
+
+TEST_F(PrimaryData, ReceivedFramesAreAcknowledgedInOrder) {
+    std::vector<int> rr;
+    for (int ns = 0; ns < 3; ++ns) {
+        t.receive(IFrame("N0CALL", "PEER", ns, 0, "line\r"));
+        for (const auto& f : sent()) rr.push_back(f[14]);
+    }
+    EXPECT_EQ(rr, (std::vector<int>{0x21, 0x41, 0x61}));
+    EXPECT_NE(t.converse().find("line\r\nline\r\nline\r\n"), std::string::npos);
+}
+
+TEST_F(PrimaryData, OutOfSequenceFrameIsDroppedAndAnsweredWithTheExpectedNumber) {
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "one\r"));
+    t.receive(IFrame("N0CALL", "PEER", 1, 0, "two\r"));
+    sent();
+    t.receive(IFrame("N0CALL", "PEER", 3, 0, "four\r"));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][14], 0x41);
+    EXPECT_EQ(s[0][6] & 0x80, 0x80) << "an RR command";
+    EXPECT_EQ(t.converse().find("four"), std::string::npos);
+}
+
+TEST_F(PrimaryData, AnUnknownPidCountsButIsNeitherShownNorAcknowledged) {
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "x", false, 0xCF));
+    EXPECT_TRUE(sent().empty());
+    t.receive(IFrame("N0CALL", "PEER", 1, 0, "y\r"));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][14], 0x41);
+}
+
+TEST_F(PrimaryData, DoubledLineEndsCollapseOnce) {
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "A\rB\r\rC"));
+    EXPECT_TRUE(t.converse().ends_with("A\r\nB\r\nC"));
+}
+
+TEST_F(PrimaryData, AcknowledgementRules) {
+    struct Case {
+        int nr;
+        int outstandingAfter;
+        int lastAckAfter;
+    };
+    for (auto c : {Case{6, 0, 6}, Case{7, 1, 5}, Case{5, 1, 5}}) {
+        t.st.primary.Outstanding = 1;
+        t.st.primary.LastAckNr = 5;
+        PrimaryAcceptNr(t.st, c.nr);
+        EXPECT_EQ(t.st.primary.Outstanding, c.outstandingAfter) << c.nr;
+        EXPECT_EQ(t.st.primary.LastAckNr, c.lastAckAfter) << c.nr;
+    }
+}
+
+TEST_F(PrimaryData, RejResendsTheLastTextWithTheRejectedNumber) {
+    t.st.primary.NsLocal = 5;
+    t.st.primary.LastAckNr = 4;
+    t.st.primary.Outstanding = 1;
+    t.st.primary.PrimaryLastSent = "abc\r";
+    t.receive(SFrame("N0CALL", "PEER", kREJ, 4, false, false));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ((s[0][14] >> 1) & 7, 4);
+    EXPECT_EQ(Info(s[0]), "abc\r");
+}
+
+TEST_F(PrimaryData, PolledCommandsAreAnsweredWithFinal) {
+    // Interop: an AX.25 2.x peer asks with P = 1 when its T1 runs out.
+    for (auto base : {kRR, kRNR, kREJ}) {
+        t.receive(SFrame("N0CALL", "PEER", base, 0, true, true));
+        auto s = sent();
+        ASSERT_FALSE(s.empty()) << int(base);
+        const Bytes& rr = s.back();
+        EXPECT_EQ(rr[14], 0x11) << "RR, F = 1, N(R) = V(R)";
+        EXPECT_EQ(rr[6] & 0x80, 0) << "a response";
+        EXPECT_EQ(rr[13] & 0x80, 0x80);
+    }
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "polled\r", true));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u) << "one answer acknowledges and finals";
+    EXPECT_EQ(s[0][14], 0x31);
+    t.receive(SFrame("N0CALL", "PEER", kRR, 0, true, false));
+    EXPECT_TRUE(sent().empty()) << "a response with F needs no answer";
+}
+
+TEST_F(PrimaryData, TextAfterTheDiscIsNotSent) {
+    DisconnectTerminal(t.st);
+    sent();
+    t.type("late");
+    t.run(1.0f);
+    for (const auto& f : sent()) EXPECT_NE(f[14] & 1, 0) << "no I frame";
+    EXPECT_NE(t.converse().find("*** Disconnect in progress"), std::string::npos);
+}
+
+TEST_F(PrimaryData, LostFrameIsSentAgainThenTheLinkFails) {
+    t.type("hello");
+    ASSERT_EQ(sent().size(), 1u);
+    int resends = 0;
+    for (int i = 0; i < 12 && t.st.primary.SessionActive; ++i) {
+        t.run(6.0f);
+        for (const auto& f : sent()) {
+            EXPECT_EQ(f[14], 0x00) << "same N(S), same N(R)";
+            EXPECT_EQ(Info(f), "hello\r");
+            ++resends;
+        }
+    }
+    EXPECT_EQ(resends, 10);
+    EXPECT_FALSE(t.st.primary.SessionActive);
+    EXPECT_TRUE(t.converse().ends_with("\r\n*** Link failure - no acknowledgement from PEER\r\n\r\ncmd:"));
+}
+
+TEST_F(PrimaryData, ResentDuplicateIsAcknowledgedByTheReceiver) {
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "once\r"));
+    sent();
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "once\r"));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][14], 0x21);
+    EXPECT_EQ(t.converse().find("once\r\nonce"), std::string::npos) << "shown once";
+}
+
+std::string Pattern(std::size_t n, char seed) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('A' + (seed + i * 7) % 26));
+    return s;
+}
+
+// What B's converse pane received, without line ends and link messages.
+std::string Received(const test::TestStation& s, const std::string& marker) {
+    std::string text;
+    for (const auto& run : s.mp.converse.runs())
+        if (run.attributes.bold && run.attributes.colour == s.st.display.ConverseReceiveColor) text += run.text;
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n') out.push_back(c);
+    auto at = out.find(marker);
+    return at == std::string::npos ? std::string() : out.substr(at);
+}
+
+TEST(TwoStations, TextArrivesIntactThroughALossyChannel) {
+    test::StationPair pair("N0CALL", "N0CALL-2", 0.10, 7);
+    pair.a.type("C N0CALL-2");
+    pair.run(40.0f);
+    ASSERT_TRUE(pair.a.st.primary.SessionActive);
+    ASSERT_TRUE(pair.b.st.primary.SessionActive);
+
+    std::string fromA = "<A>" + Pattern(2000, 1);
+    std::string fromB = "<B>" + Pattern(2000, 5);
+    pair.a.type(fromA);
+    pair.b.type(fromB);
+    pair.run(900.0f);
+    EXPECT_GT(pair.dropped, 0);
+    EXPECT_EQ(Received(pair.b, "<A>"), fromA);
+    EXPECT_EQ(Received(pair.a, "<B>"), fromB);
+    EXPECT_TRUE(pair.a.st.primary.SessionActive);
+}
+
+TEST(TwoStations, ConnectTalkDisconnect) {
+    test::StationPair pair("N0CALL", "N0CALL-2");
+    pair.a.type("C N0CALL-2");
+    pair.pump();
+    EXPECT_TRUE(pair.b.converse().ends_with("*** Connected to N0CALL\r\n"));
+    pair.a.type("<>" + std::string(450, 'x'));
+    pair.run(1.0f);
+    EXPECT_EQ(Received(pair.b, "<>"), "<>" + std::string(450, 'x'));
+    pair.b.type("hi back");
+    pair.run(1.0f);
+    EXPECT_TRUE(pair.a.converse().find("hi back\r\n") != std::string::npos);
+    pair.a.ctrlC();
+    pair.a.type("D");
+    pair.run(1.0f);
+    EXPECT_FALSE(pair.a.st.primary.SessionActive);
+    EXPECT_FALSE(pair.b.st.primary.SessionActive);
+    EXPECT_NE(pair.a.converse().find("*** Disconnected from N0CALL-2"), std::string::npos);
+    EXPECT_NE(pair.b.converse().find("*** Disconnected from N0CALL"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace harbor
