@@ -1,0 +1,144 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "console/terminal_window.h"
+#include "platform/native_file_system.h"
+#include "setup/settings_files.h"
+#include "setup/store_settings.h"
+#include "support/test_station.h"
+
+namespace harbor {
+namespace {
+
+TEST(SettingsPath, TwoJoins) {
+    struct Case {
+        const char* folder;
+        const char* file;
+        const char* path;
+    };
+    for (auto c : {Case{"/", "stationc.txt", "/stationc.txt"}, Case{"/", "Terminal", "/Terminal"},
+                   Case{"/radio/term", "stationc.txt", "/radio/term/stationc.txt"},
+                   Case{"/radio/term", "Terminal", "/radio/termTerminal"},
+                   Case{"/radio/term", "SENDterminal.DAT", "/radio/termSENDterminal.DAT"},
+                   Case{"/radio/term", "CallSign.txt", "/radio/termCallSign.txt"},
+                   Case{"/radio/term", "Callsign.txt", "/radio/termCallsign.txt"},
+                   Case{"/radio/term", "buttonstates.dat", "/radio/termbuttonstates.dat"},
+                   Case{"/radio/term", "PortNumber.txt", "/radio/term/PortNumber.txt"}})
+        EXPECT_EQ(SettingsFilePath(c.folder, c.file), c.path) << c.folder << " " << c.file;
+}
+
+TEST(SettingsRead, FieldAndLineForms) {
+    struct Case {
+        const char* line;
+        const char* field;
+    };
+    for (auto c : {Case{"plain", "plain"}, Case{"  \tleading", "leading"}, Case{"cut, here", "cut"},
+                   Case{"trailing   ", "trailing"}, Case{"\"quoted, kept\" rest", "quoted, kept"},
+                   Case{"\"unclosed", "unclosed"}, Case{"", ""}, Case{"   ", ""}})
+        EXPECT_EQ(FieldOf(c.line), c.field) << c.line;
+    EXPECT_EQ(FirstLine("first\r\nsecond"), "first");
+    EXPECT_EQ(FirstLine("only"), "only");
+    EXPECT_EQ(FirstLine("lf\nx"), "lf");
+    EXPECT_EQ(FirstLine(""), "");
+    for (auto [text, value] : {std::pair{"True", true}, std::pair{"#FALSE#", false}, std::pair{"true", true},
+                               std::pair{"#true#", true}, std::pair{"False", false}})
+        EXPECT_EQ(TruthOf(text), value) << text;
+    EXPECT_FALSE(TruthOf("yes").has_value());
+}
+
+class SettingsFolder : public testing::Test {
+protected:
+    void write(const std::string& name, const std::string& contents) {
+        std::ofstream(SettingsFilePath(folder, name), std::ios::binary) << contents;
+    }
+    std::string folder = test::FreshFolder("settings") + "/term";
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    NativeFileSystem fs;
+};
+
+TEST_F(SettingsFolder, WrittenFilesReadBackAndNamesIgnoreCase) {
+    SettingsFiles files(fs, folder);
+    ASSERT_TRUE(files.writeLine("CallSign.txt", "N0CALL"));
+    ASSERT_TRUE(files.appendLine("Callsign.txt", "N0CALL-2"));
+    EXPECT_EQ(*files.readAll("callsign.TXT"), "N0CALL\r\nN0CALL-2\r\n");
+    EXPECT_TRUE(std::filesystem::exists(folder + "CallSign.txt"));
+    ASSERT_TRUE(files.writeLine("soundmodempacket.DAT", "/usr/bin/direwolf"));
+    EXPECT_EQ(*files.readField("soundmodempacket.dat"), "/usr/bin/direwolf");
+    ASSERT_TRUE(files.writeLine("PortNumber.txt", ""));
+    EXPECT_EQ(std::filesystem::file_size(folder + "/PortNumber.txt"), 2u);
+    EXPECT_EQ(*files.readLine("PortNumber.txt"), "");
+    EXPECT_FALSE(files.readLine("SerialMode.txt").has_value());
+}
+
+TEST_F(SettingsFolder, ZeroByteAndHandEditedFiles) {
+    write("stationc.txt", "");
+    write("Terminal", "  /home/op/rx, more\n");
+    write("SENDterminal.DAT", "/home/op/tx\r\nignored\r\n");
+    write("buttonstates.dat", "False\r\n");
+    write("PortNumber.txt", "COM3");
+    test::TestStation t(folder);
+    t.load();
+    auto& c = t.mp.controls;
+    EXPECT_EQ(c.field(FieldId::TxtCallsign).text(), "");
+    EXPECT_EQ(c.field(FieldId::Text3).text(), "/home/op/rx");
+    EXPECT_EQ(c.field(FieldId::Text1).text(), "/home/op/tx");
+    EXPECT_EQ(c.field(FieldId::Text2).text(), "COM3");
+    EXPECT_FALSE(c.button(ButtonId::Command4).enabled());
+}
+
+TEST_F(SettingsFolder, MissingFilesLeaveTheDesignTexts) {
+    test::TestStation t(folder);
+    t.load();
+    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "Enter Station Call");
+    EXPECT_TRUE(t.mp.controls.button(ButtonId::Command4).enabled());
+    EXPECT_EQ(t.status(), "Ready");
+}
+
+TEST_F(SettingsFolder, CallsignFromTheFileAndSavedAsTypedAtUnload) {
+    write("stationc.txt", "N0CALL-7\r\n");
+    test::TestStation t(folder);
+    t.load();
+    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "N0CALL-7");
+    EXPECT_EQ(t.st.mailbox.MailboxCallsign, "N0CALL-3");
+    t.mp.controls.field(FieldId::TxtCallsign).setText(" n0call-8 ");
+    TerminalUnload(t.st);
+    EXPECT_EQ(t.mp.store.get(kStoreApp, "Settings", "MyCallsign", "?"), " n0call-8 ");
+}
+
+TEST(StoreSettings, DisplayValuesAndTheirFallbacks) {
+    MemorySettingsStore store;
+    DisplaySettings d = LoadDisplaySettings(store);
+    EXPECT_EQ(d.ConverseFontSize, 12.0f);
+    EXPECT_EQ(d.ConverseBackColor, 16777215u);
+    EXPECT_EQ(d.ConverseTextColor, 0u);
+    EXPECT_EQ(d.ConverseReceiveColor, 16711680u);
+    EXPECT_EQ(d.ConverseTransmitColor, 32768u);
+
+    struct Case {
+        const char* size;
+        float expected;
+    };
+    for (auto c : {Case{"0", 12}, Case{"-3", 12}, Case{"big", 12}, Case{"", 12}, Case{"14", 14}, Case{" 9.5 ", 9.5f}}) {
+        store.save(kStoreApp, "TerminalColors", "FontSize", c.size);
+        EXPECT_EQ(LoadDisplaySettings(store).ConverseFontSize, c.expected) << c.size;
+    }
+    store.save(kStoreApp, "TerminalColors", "BackColor", "not a colour");
+    store.save(kStoreApp, "TerminalColors", "TextColor", "255");
+    store.save(kStoreApp, "TerminalColors", "ReceiveColor", "99999999999");
+    d = LoadDisplaySettings(store);
+    EXPECT_EQ(d.ConverseBackColor, 16777215u);
+    EXPECT_EQ(d.ConverseTextColor, 255u);
+    EXPECT_EQ(d.ConverseReceiveColor, 16711680u);
+
+    d.ConverseFontSize = 16;
+    d.ConverseTransmitColor = Rgb(1, 2, 3);
+    SaveDisplaySettings(store, d);
+    EXPECT_EQ(store.get(kStoreApp, "TerminalColors", "FontSize", ""), "16");
+    EXPECT_EQ(store.get(kStoreApp, "TerminalColors", "TransmitColor", ""), "197121");
+    EXPECT_EQ(LoadDisplaySettings(store).ConverseTransmitColor, Rgb(1, 2, 3));
+}
+
+}  // namespace
+}  // namespace harbor
