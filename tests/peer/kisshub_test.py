@@ -1,0 +1,65 @@
+"""Two terminals with their own program folders talk through harbor-kisshub,
+on a clean channel and on one that loses and delays frames."""
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peerlib  # noqa: E402
+
+
+def pattern(n, seed):
+    return "".join(chr(ord("A") + (seed + i * 7) % 26) for i in range(n))
+
+
+def flat(text):
+    """Converse text only: tagged lines (monitor, status) left out, line ends removed."""
+    return "".join(line for line in text.split("\n")
+                   if not line.startswith(("MON: ", "STATUS: ", "BOX: ", "BEACON: ")))
+
+
+def session(exe, hub_exe, work, loss, delay, checks):
+    label = "loss %.2f, delay %d ms" % (loss, delay)
+    hub = peerlib.Process([hub_exe, "--loss", str(loss), "--delay-ms", str(delay), "--seed", "3"], "hub")
+    a = b = None
+    try:
+        if not hub.wait_for("listening", 5):
+            raise RuntimeError("hub did not start: " + hub.text())
+        a = peerlib.Terminal(exe, os.path.join(work, "a"), "N0CALL-1")
+        b = peerlib.Terminal(exe, os.path.join(work, "b"), "N0CALL-2")
+        for t in (a, b):
+            t.send("/tcp")
+            checks.check(t.wait_for("STATUS: TCP connected", 10), "%s: terminal reaches the hub" % label)
+        a.send("C N0CALL-2")
+        up = a.wait_for("*** Connected to N0CALL-2", 40) and b.wait_for("*** Connected to N0CALL-1", 5)
+        checks.check(up, "%s: A connects to B" % label)
+        text_a = "<A>" + pattern(2000, 1)
+        text_b = "<B>" + pattern(2000, 5)
+        a.send(text_a)
+        b.send(text_b)
+        arrived = peerlib.wait_until(lambda: text_a in flat(b.text()) and text_b in flat(a.text()), 240, 0.2)
+        checks.check(arrived, "%s: 2000 characters each way arrive intact" % label)
+        a.send("/cmd")
+        a.send("D")
+        down = a.wait_for("*** Disconnected from N0CALL-2", 40) and b.wait_for("*** Disconnected from N0CALL-1", 5)
+        checks.check(down, "%s: disconnect ends the link on both sides" % label)
+        if not (up and arrived and down):
+            print("--- A ---\n%s\n--- B ---\n%s" % (a.text()[-3000:], b.text()[-3000:]))
+    finally:
+        for p in (a, b, hub):
+            if p:
+                p.stop()
+
+
+def main(exe, hub_exe):
+    work = peerlib.workdir()
+    checks = peerlib.Checks()
+    session(exe, hub_exe, work, 0.0, 0, checks)
+    session(exe, hub_exe, work, 0.1, 100, checks)
+    if not checks.failed:
+        shutil.rmtree(work, ignore_errors=True)
+    checks.exit()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
