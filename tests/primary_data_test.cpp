@@ -113,6 +113,26 @@ TEST_F(PrimaryData, RejResendsTheLastTextWithTheRejectedNumber) {
     EXPECT_EQ(Info(s[0]), "abc\r");
 }
 
+TEST_F(PrimaryData, RejOfTheOutstandingFrameResendsItBeforeTheQueue) {
+    t.type("first");
+    t.type("second");
+    ASSERT_EQ(Info(sent().at(0)), "first\r");
+    t.receive(SFrame("N0CALL", "PEER", kREJ, 0, false, false));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(Info(s[0]), "first\rsecond\r") << "the text stream goes on in order";
+    EXPECT_EQ((s[0][14] >> 1) & 7, 0);
+}
+
+TEST_F(PrimaryData, RejThatAcknowledgesGoesOnWithoutRepeating) {
+    t.type("only");
+    sent();
+    t.receive(SFrame("N0CALL", "PEER", kREJ, 1, false, false));
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(t.st.primary.Outstanding, 0);
+    EXPECT_EQ(t.st.primary.NsLocal, 1);
+}
+
 TEST_F(PrimaryData, PolledCommandsAreAnsweredWithFinal) {
     // Interop: an AX.25 2.x peer asks with P = 1 when its T1 runs out.
     for (auto base : {kRR, kRNR, kREJ}) {
@@ -148,7 +168,7 @@ TEST_F(PrimaryData, LostFrameIsSentAgainThenTheLinkFails) {
     for (int i = 0; i < 12 && t.st.primary.SessionActive; ++i) {
         t.run(6.0f);
         for (const auto& f : sent()) {
-            EXPECT_EQ(f[14], 0x00) << "same N(S), same N(R)";
+            EXPECT_EQ(f[14], 0x10) << "same N(S) and N(R), polled";
             EXPECT_EQ(Info(f), "hello\r");
             ++resends;
         }
@@ -156,6 +176,20 @@ TEST_F(PrimaryData, LostFrameIsSentAgainThenTheLinkFails) {
     EXPECT_EQ(resends, 10);
     EXPECT_FALSE(t.st.primary.SessionActive);
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Link failure - no acknowledgement from PEER\r\n\r\ncmd:"));
+}
+
+TEST_F(PrimaryData, AnswerToTheResendsPollCompletesTheFrame) {
+    t.type("hello");
+    t.type("world");
+    sent();
+    t.run(6.1f);
+    ASSERT_EQ(sent().size(), 1u);
+    t.receive(SFrame("N0CALL", "PEER", kRR, 1, true, false));
+    t.run(0.1f);
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(Info(s[0]), "world\r");
+    EXPECT_EQ(s[0][14], 0x02);
 }
 
 TEST_F(PrimaryData, ResentDuplicateIsAcknowledgedByTheReceiver) {

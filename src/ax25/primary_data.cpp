@@ -17,10 +17,10 @@ namespace {
 
 std::size_t ControlOffset(const Station& st) { return st.input.ViaEnabled ? 21 : 14; }
 
-Bytes BuildIFrame(const Station& st, int ns, std::string_view text) {
+Bytes BuildIFrame(const Station& st, int ns, std::string_view text, bool poll = false) {
     Bytes frame = PrimaryFrameHeader(st, true, 1 + text.size());
     std::size_t k = ControlOffset(st);
-    frame[k] = static_cast<std::uint8_t>(((st.primary.NrLocal & 7) << 5) | ((ns & 7) << 1));
+    frame[k] = static_cast<std::uint8_t>(((st.primary.NrLocal & 7) << 5) | ((ns & 7) << 1) | (poll ? kPfBit : 0));
     frame[k + 1] = kPidNoLayer3;
     std::copy(text.begin(), text.end(), frame.begin() + static_cast<long>(k + 2));
     return frame;
@@ -143,9 +143,15 @@ void PrimaryHandleRej(Station& st, ByteView /*frame*/, std::uint8_t c) {
     auto& p = st.primary;
     int nr = NrOf(c);
     if (st.yapp.YappMode == 2) return;   // a transfer handles its own REJ
+    // With a window of one, N(R) either names our outstanding frame (its text
+    // goes again, ahead of anything queued) or acknowledges it (the queue goes
+    // on). Resending the queue's next text under the rejected number would
+    // lose the rejected text; resending an acknowledged one would repeat it.
+    const bool rejectsOutstanding = p.Outstanding > 0 && nr == p.LastAckNr;
+    if (!rejectsOutstanding && PrimaryAcceptNr(st, nr) == 0 && nr != p.LastAckNr) return;
+    if (rejectsOutstanding && !p.PrimaryLastSent.empty()) p.PrimarySendQueue.insert(0, p.PrimaryLastSent);
     p.NsLocal = p.LastAckNr = nr;
     p.Outstanding = 0;
-    if (p.PrimarySendQueue.empty() && !p.PrimaryLastSent.empty()) p.PrimarySendQueue = p.PrimaryLastSent;
     PrimaryFlushQueue(st);
 }
 
@@ -175,7 +181,9 @@ void PrimaryCheckIFrameTimeout(Station& st) {
     }
     ++p.PrimaryIFrameTries;
     p.PrimaryIFrameTime = st.Now();
-    SendKissAx25(st, BuildIFrame(st, (p.NsLocal + 7) & 7, p.PrimaryLastSent));
+    // Interop: a peer that has sent REJ (Dire Wolf) ignores a repeated I frame
+    // unless it is polled; the poll makes it answer with its N(R).
+    SendKissAx25(st, BuildIFrame(st, (p.NsLocal + 7) & 7, p.PrimaryLastSent, true));
 }
 
 }  // namespace harbor

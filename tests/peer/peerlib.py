@@ -4,6 +4,7 @@ the terminal's console front end."""
 import os
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -74,16 +75,83 @@ class Process:
 
 
 class DireWolf(Process):
-    def __init__(self, workdir, name="A", kiss_port=8100, udp_in=7355, agw_port=0, mycall="N0CALL", extra=()):
-        conf = os.path.join(workdir, "direwolf-%s.conf" % name)
+    """Dire Wolf without a sound card: audio in over UDP; audio out to nothing,
+    or (udp_out) through air.py to another instance's UDP input."""
+
+    def __init__(self, workdir, name="A", kiss_port=8100, udp_in=7355, agw_port=0, mycall="N0CALL",
+                 udp_out=None, air_env=None, extra=()):
+        home = os.path.join(workdir, "dw-" + name)
+        os.makedirs(home, exist_ok=True)
+        conf = os.path.join(home, "direwolf.conf")
         with open(conf, "w") as f:
-            f.write("ADEVICE udp:%d null\nCHANNEL 0\nMYCALL %s\nMODEM 1200\nAGWPORT %d\nKISSPORT %d\n"
-                    % (udp_in, mycall, agw_port, kiss_port))
+            f.write("ADEVICE udp:%d %s\nCHANNEL 0\nMYCALL %s\nMODEM 1200\nAGWPORT %d\nKISSPORT %d\n"
+                    % (udp_in, "air" if udp_out else "null", mycall, agw_port, kiss_port))
+            if udp_out:
+                # Fast channel access, so tests do not wait on random back-off.
+                f.write("PERSIST 255\nSLOTTIME 0\nTXDELAY 10\n")
             for line in extra:
                 f.write(line + "\n")
-        super().__init__(["direwolf", "-t", "0", "-c", conf], "direwolf-" + name)
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_CONFIG_HOME", None)
+        if udp_out:
+            air = os.path.join(os.path.dirname(os.path.abspath(__file__)), "air.py")
+            with open(os.path.join(home, ".asoundrc"), "w") as f:
+                f.write('pcm.air {\n type route\n slave.pcm "airfile"\n slave.channels 1\n ttable.0.0 0.25\n}\n'
+                        'pcm.airfile {\n type file\n slave.pcm null\n file "|exec %s %s %d"\n format raw\n}\n'
+                        % (sys.executable, air, udp_out))
+            env.update(air_env or {})
+        super().__init__(["direwolf", "-t", "0", "-c", conf], "direwolf-" + name, env=env)
         if not self.wait_for("Ready to accept KISS TCP client application 0 on port %d" % kiss_port, 15):
             raise RuntimeError("Dire Wolf did not start:\n" + self.text())
+
+
+class Agw:
+    """A client of Dire Wolf's AGW port: the far station's own AX.25 link."""
+
+    HEADER = struct.Struct("<B3xBxBx10s10sII")
+
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=5)
+        self.sock.settimeout(0.2)
+        self.buffer = b""
+        self.events = []
+
+    def send(self, kind, call_from="", call_to="", data=b"", pid=0xF0):
+        head = self.HEADER.pack(0, ord(kind), pid, call_from.encode().ljust(10, b"\0"),
+                                call_to.encode().ljust(10, b"\0"), len(data), 0)
+        self.sock.sendall(head + data)
+
+    def poll(self):
+        try:
+            chunk = self.sock.recv(65536)
+            if chunk:
+                self.buffer += chunk
+        except socket.timeout:
+            pass
+        while len(self.buffer) >= self.HEADER.size:
+            port, kind, pid, cfrom, cto, length, _ = self.HEADER.unpack(self.buffer[:self.HEADER.size])
+            if len(self.buffer) < self.HEADER.size + length:
+                break
+            data = self.buffer[self.HEADER.size:self.HEADER.size + length]
+            self.buffer = self.buffer[self.HEADER.size + length:]
+            self.events.append((chr(kind), cfrom.split(b"\0")[0].decode(), cto.split(b"\0")[0].decode(), data))
+
+    def wait(self, kind, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end:
+            self.poll()
+            for i, e in enumerate(self.events):
+                if e[0] == kind:
+                    return self.events.pop(i)
+        return None
+
+    def data(self):
+        """Everything received as connected-mode data so far."""
+        self.poll()
+        return b"".join(e[3] for e in self.events if e[0] == "D")
+
+    def close(self):
+        self.sock.close()
 
 
 def gen_packets_pcm(monitor_text, workdir):
@@ -122,6 +190,12 @@ class Terminal(Process):
         if not self.wait_for("STATUS: TCP connected", 10):
             raise RuntimeError("terminal did not reach the KISS port:\n" + self.text())
         time.sleep(1.2)  # Dire Wolf looks at a new KISS client only once a second
+
+
+def converse_only(text):
+    """The console's converse text: tagged lines left out, line ends removed."""
+    return "".join(line for line in text.split("\n")
+                   if not line.startswith(("MON: ", "STATUS: ", "BOX: ", "BEACON: ")))
 
 
 class Checks:

@@ -1,0 +1,100 @@
+"""The terminal's own AX.25 link against Dire Wolf's: two Dire Wolfs on a
+simulated channel, the terminal on A's KISS port, the far station N0CALL-2
+run by Dire Wolf B's data link through its AGW port."""
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peerlib  # noqa: E402
+
+TERM, FAR = "N0CALL-1", "N0CALL-2"
+
+
+def lines(prefix, count, width):
+    return ["%s%03d " % (prefix, i) + ("%s" % prefix * width)[:width - 5] for i in range(count)]
+
+
+def main(exe, loss=0.0):
+    peerlib.require("direwolf")
+    air = {"AIR_DROP": str(loss), "AIR_SEED": "11"}
+    scale = 1 if loss == 0 else 0.4
+    work = peerlib.workdir()
+    checks = peerlib.Checks()
+    a = b = term = agw = None
+    try:
+        a = peerlib.DireWolf(work, "A", kiss_port=8100, udp_in=7355, udp_out=7356, mycall="N0CALL", air_env=air)
+        b = peerlib.DireWolf(work, "B", kiss_port=8101, udp_in=7356, udp_out=7355, agw_port=8001, mycall=FAR,
+                            air_env=dict(air, AIR_SEED="12"))
+        time.sleep(1.0)
+        agw = peerlib.Agw(8001)
+        agw.send("X", FAR)
+        reg = agw.wait("X", 5)
+        checks.check(reg is not None and reg[3][:1] == b"\x01", "far station %s registered on B's AGW" % FAR)
+
+        term = peerlib.Terminal(exe, os.path.join(work, "home"), TERM)
+        term.open_tcp()
+
+        # The terminal calls.
+        term.send("C " + FAR)
+        checks.check(term.wait_for("*** Connected to " + FAR, 60), "terminal connects to Dire Wolf")
+        checks.check(agw.wait("C", 5) is not None, "Dire Wolf reports the connection")
+
+        out_lines = lines("T", int(25 * scale), 199)   # 25 x 200 characters = 5000, CR included
+        in_lines = lines("D", int(20 * scale), 249)    # 20 x 250 characters = 5000
+        for line in out_lines:
+            term.send(line)
+        for line in in_lines:
+            agw.send("D", FAR, TERM, (line + "\r").encode())
+        want_out = "".join(l + "\r" for l in out_lines).encode()
+        want_in = "".join(in_lines)
+        done = peerlib.wait_until(lambda: agw.data() == want_out and want_in in peerlib.converse_only(term.text()),
+                                  float(os.environ.get("PEER_WAIT", "600")), 0.2)
+        got = agw.data()
+        checks.check(got == want_out, "%d characters reach Dire Wolf in order (%d received)"
+                     % (len(want_out), len(got)))
+        checks.check(want_in in peerlib.converse_only(term.text()),
+                     "%d characters from Dire Wolf are shown" % len(want_in))
+        checks.check(done, "both directions completed")
+
+        term.send("/cmd")
+        term.send("D")
+        checks.check(term.wait_for("*** Disconnected from " + FAR, 30), "terminal disconnects")
+        checks.check(agw.wait("d", 10) is not None, "Dire Wolf reports the disconnect")
+
+        # Dire Wolf calls: SABME first, the terminal's DM makes it fall back to SABM.
+        before = len(term.text())
+        agw.send("C", FAR, TERM)
+        checks.check(peerlib.wait_until(lambda: ("*** Connected to " + FAR) in term.text()[before:], 30),
+                     "Dire Wolf's call is accepted")
+        checks.check(agw.wait("C", 10) is not None, "Dire Wolf reports it is connected")
+        log = b.text()
+        checks.check("v2.0" in log or "Trying v2.0" in log or "doesn't understand AX.25 v2.2" in log,
+                     "Dire Wolf fell back to version 2.0 after the DM")
+        agw.send("D", FAR, TERM, b"called you\r")
+        checks.check(term.wait_for("called you", 20), "text from the caller is shown")
+        term.send("answer")
+        checks.check(peerlib.wait_until(lambda: b"answer\r" in agw.data(), 20), "the answer reaches the caller")
+        agw.send("d", FAR, TERM)
+        checks.check(peerlib.wait_until(lambda: ("*** Disconnected from " + FAR) in term.text()[before:], 20),
+                     "the caller's disconnect ends the link")
+    finally:
+        for p in (term, a, b):
+            if p:
+                p.stop()
+        if agw:
+            agw.close()
+
+        
+        if checks.failed:
+            print("--- terminal ---\n" + (term.text()[-6000:] if term else ""))
+            print("--- direwolf B ---\n" + (b.text()[-6000:] if b else ""))
+            print("kept " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    checks.exit()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 0.0)
