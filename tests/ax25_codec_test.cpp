@@ -13,6 +13,8 @@ struct EncodeCase {
     const char* bytes;
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << '"' << c.call << '"'; }
+
 class EncodeCall : public testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeCall, WritesSevenAddressBytes) {
@@ -37,6 +39,8 @@ struct DecodeCase {
     Bytes bytes;
     const char* call;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << '"' << c.call << '"'; }
 
 class DecodeCall : public testing::TestWithParam<DecodeCase> {};
 

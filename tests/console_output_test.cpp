@@ -11,6 +11,8 @@ struct ReceivedCase {
     const char* after;
 };
 
+void PrintTo(const ReceivedCase& c, std::ostream* os) { *os << '"' << c.before << '"'; }
+
 class ReceivedText : public testing::TestWithParam<ReceivedCase> {};
 
 TEST_P(ReceivedText, AlwaysStartsOnANewLine) {

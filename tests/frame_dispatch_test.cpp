@@ -17,6 +17,8 @@ struct MonitorCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const MonitorCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
 class MonitorLines : public testing::TestWithParam<MonitorCase> {};
 
 TEST_P(MonitorLines, ShowsHeardFrames) {

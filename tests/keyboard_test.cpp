@@ -16,6 +16,8 @@ struct IdleCase {
     const char* printed;   // what the converse box ends with
 };
 
+void PrintTo(const IdleCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class IdleLine : public testing::TestWithParam<IdleCase> {};
 
 TEST_P(IdleLine, IsACommand) {

@@ -30,6 +30,8 @@ struct StreamCase {
     std::string held;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
 class KissStream : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(KissStream, CutsFramesAndKeepsTheRest) {

@@ -85,8 +85,6 @@ def main(exe, loss=0.0):
                 p.stop()
         if agw:
             agw.close()
-
-        
         if checks.failed:
             print("--- terminal ---\n" + (term.text()[-6000:] if term else ""))
             print("--- direwolf B ---\n" + (b.text()[-6000:] if b else ""))
