@@ -2,12 +2,11 @@
 
 namespace harbor {
 
-Bytes KissEncodeFrame(ByteView ax25) {
+Bytes KissWrap(ByteView body) {
     Bytes out;
-    out.reserve(ax25.size() + 8);
+    out.reserve(body.size() + body.size() / 16 + 2);
     out.push_back(FEND);
-    out.push_back(kKissDataCommand);
-    for (auto b : ax25) {
+    for (auto b : body) {
         if (b == FEND) {
             out.push_back(FESC);
             out.push_back(TFEND);
@@ -17,9 +16,18 @@ Bytes KissEncodeFrame(ByteView ax25) {
         } else {
             out.push_back(b);
         }
-        if (out.size() >= kMaxKissFrame) return {};
     }
     out.push_back(FEND);
+    return out;
+}
+
+Bytes KissEncodeFrame(ByteView ax25) {
+    Bytes body;
+    body.reserve(ax25.size() + 1);
+    body.push_back(kKissDataCommand);
+    body.insert(body.end(), ax25.begin(), ax25.end());
+    Bytes out = KissWrap(body);
+    if (out.size() > kMaxKissFrame) return {};
     return out;
 }
 

@@ -15,6 +15,8 @@ inline constexpr std::uint8_t kKissDataCommand = 0x00;
 // FEND, command and FEND included.
 inline constexpr std::size_t kMaxKissFrame = 4097;
 
+// FEND, the body escaped, FEND: any KISS frame, command byte included in body.
+Bytes KissWrap(ByteView body);
 // FEND 00 escaped-frame FEND, or an empty array when the result would exceed
 // kMaxKissFrame.
 Bytes KissEncodeFrame(ByteView ax25);

@@ -8,16 +8,8 @@
 namespace harbor {
 
 QByteArray KissWire(ByteView body) {
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(body.size()) + 8);
-    out.append(static_cast<char>(FEND));
-    for (auto b : body) {
-        if (b == FEND) out.append(static_cast<char>(FESC)).append(static_cast<char>(TFEND));
-        else if (b == FESC) out.append(static_cast<char>(FESC)).append(static_cast<char>(TFESC));
-        else out.append(static_cast<char>(b));
-    }
-    out.append(static_cast<char>(FEND));
-    return out;
+    Bytes wire = KissWrap(body);
+    return QByteArray(reinterpret_cast<const char*>(wire.data()), static_cast<qsizetype>(wire.size()));
 }
 
 KissHub::KissHub(HubOptions options) : options_(options), rng_(options.seed), lose_(options.loss) {
