@@ -1,0 +1,52 @@
+"""The console front end as a script drives it: commands, prefixes, the end of
+stdin, and the callsign kept at exit."""
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def run(exe, home, lines):
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
+    p = subprocess.run([exe, "--console", "--home", home], input="".join(l + "\n" for l in lines).encode("latin-1"),
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=20, env=env)
+    return p.returncode, p.stdout.decode("latin-1")
+
+
+def main(exe):
+    failed = 0
+
+    def check(ok, what, out=""):
+        nonlocal failed
+        print(("PASS: " if ok else "FAIL: ") + what)
+        if not ok:
+            failed += 1
+            print(out)
+
+    home = tempfile.mkdtemp(prefix="harbor-console-")
+    with open(os.path.join(home, "stationc.txt"), "wb") as f:
+        f.write(b"N0CALL-7\r\n")
+    rc, out = run(exe, home, ["/help", "/bogus", "C N0CALL-2", "hello", "/beacon abc", "/call ", "/tcp",
+                              "/cmd", "/call w1aw "])
+    check(rc == 0, "ends cleanly at the end of stdin", out)
+    check("/call CALL" in out and "MON: " in out, "/help lists the commands and the prefixes", out)
+    check("BOX: Unknown console command /BOGUS" in out, "an unknown command is named", out)
+    check("*** Open TCP or Serial first" in out, "a connect without a TNC is refused", out)
+    check("*** Not connected - type C <callsign> to connect" in out, "a line without a link says how to connect", out)
+    check("BOX: Set the beacon interval" in out, "an unusable beacon interval is refused", out)
+    check("BOX: Enter your callsign first." in out, "the TCP button needs a callsign", out)
+    check(not any(tag in out for tag in ("cmd:BOX: ", "cmd:STATUS: ", "cmd:BEACON: ")) and "\nBOX: Enter" in out,
+          "tagged lines start their own line, even after a prompt", out)
+    ini = os.path.join(home, "config", "HARBOR Terminal", "HARBOR Terminal.ini")
+    saved = open(ini, encoding="latin-1").read() if os.path.exists(ini) else ""
+    check("MyCallsign=w1aw " in saved or 'MyCallsign="w1aw "' in saved or "MyCallsign=w1aw" in saved,
+          "the typed callsign is saved at exit", saved)
+
+    rc, out = run(exe, home, ["/quit", "never typed"])
+    check(rc == 0 and "Not connected" not in out, "/quit ends before the lines after it", out)
+    print("%d failed" % failed)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
