@@ -131,6 +131,8 @@ TEST_F(PrimaryData, RejThatAcknowledgesGoesOnWithoutRepeating) {
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(t.st.primary.Outstanding, 0);
     EXPECT_EQ(t.st.primary.NsLocal, 1);
+    t.receive(SFrame("N0CALL", "PEER", kREJ, 5, false, false));
+    EXPECT_EQ(t.st.primary.NsLocal, 1) << "a REJ naming a frame never sent is ignored";
 }
 
 TEST_F(PrimaryData, PolledCommandsAreAnsweredWithFinal) {
