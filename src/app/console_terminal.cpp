@@ -90,9 +90,10 @@ void ConsoleTerminal::out(std::string_view text) {
     if (text.empty()) return;
     Write(text);
     atLineStart_ = text.back() == '\n';
-    if (converse_.text().size() > 2 * kConsoleConverseLimit) {
+    if (converse_.size() > 2 * kConsoleConverseLimit) {
         // A headless station runs for weeks: keep only the recent tail.
-        std::string tail = converse_.text().substr(converse_.text().size() - kConsoleConverseLimit);
+        std::string all = converse_.text();
+        std::string tail = all.substr(all.size() - kConsoleConverseLimit);
         echoing_ = false;
         converse_.setText(tail);
         echoing_ = true;

@@ -41,6 +41,7 @@ public:
     void redraw() override {}
 
     const std::vector<TextRun>& runs() const { return runs_; }
+    std::size_t size() const { return text_.size(); }
     const TextAttributes& typing() const { return typing_; }
     OleColor backColor() const { return backColor_; }
     // Text inserted through insertText, as it is inserted.
