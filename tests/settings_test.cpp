@@ -120,7 +120,7 @@ TEST(StoreSettings, DisplayValuesAndTheirFallbacks) {
         const char* size;
         float expected;
     };
-    for (auto c : {Case{"0", 12}, Case{"-3", 12}, Case{"big", 12}, Case{"", 12}, Case{"14", 14}, Case{" 9.5 ", 9.5f}}) {
+    for (auto c : {Case{"0", 12}, Case{"-3", 12}, Case{"big", 12}, Case{"inf", 12}, Case{"nan", 12}, Case{"", 12}, Case{"14", 14}, Case{" 9.5 ", 9.5f}}) {
         store.save(kStoreApp, "TerminalColors", "FontSize", c.size);
         EXPECT_EQ(LoadDisplaySettings(store).ConverseFontSize, c.expected) << c.size;
     }

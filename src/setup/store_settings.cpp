@@ -1,6 +1,7 @@
 #include "setup/store_settings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -45,7 +46,7 @@ std::optional<float> ParseStoredDecimal(std::string_view text) {
     if (!t.empty() && t[0] == '+') t.erase(0, 1);
     float value = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
