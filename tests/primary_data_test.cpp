@@ -2,6 +2,7 @@
 // and lost frames, on one station fed by hand and on two stations talking.
 #include <gtest/gtest.h>
 
+#include "ax25/ax25_codec.h"
 #include "ax25/primary_data.h"
 #include "console/keyboard.h"
 #include "support/test_station.h"
@@ -202,6 +203,33 @@ TEST_F(PrimaryData, ResentDuplicateIsAcknowledgedByTheReceiver) {
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0][14], 0x21);
     EXPECT_EQ(t.converse().find("once\r\nonce"), std::string::npos) << "shown once";
+}
+
+TEST(PrimaryDataViaDigipeater, EveryFrameOfTheLinkCarriesThePathAndT1IsLonger) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    t.type("C N0CALL-2 VIA RELAY");
+    Bytes ua = UFrame("N0CALL", "N0CALL-2", 0x73, false, {"RELAY"});
+    ua[20] |= 0x80;
+    t.receive(ua);
+    ASSERT_TRUE(t.st.primary.SessionActive);
+    t.takeSent();
+    t.type("hi");
+    t.receive(IFrame("N0CALL", "N0CALL-2", 0, 0, "back\r"));
+    t.run(15.5f);
+    auto s = t.takeSent();
+    ASSERT_EQ(s.size(), 2u) << "the I frame and the RR, no resend before 16 s";
+    for (const auto& f : s) {
+        ASSERT_GE(f.size(), 22u);
+        EXPECT_EQ(Ax25DecodeCall(f, 14), "RELAY");
+        EXPECT_EQ(f[13] & 1, 0);
+        EXPECT_EQ(f[20] & 0x81, 0x01) << "H bit clear, end of the address field";
+    }
+    EXPECT_EQ(std::string(s[0].begin() + 23, s[0].end()), "hi\r");
+    EXPECT_EQ(s[1][21], 0x21);
+    t.run(0.7f);
+    EXPECT_EQ(t.takeSent().size(), 1u) << "resent after 16 s";
 }
 
 std::string Pattern(std::size_t n, char seed) {
