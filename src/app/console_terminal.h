@@ -12,6 +12,7 @@
 
 #include "app/monitor_log.h"
 #include "app/options.h"
+#include "app/qt_serial_port.h"
 #include "app/qt_tcp_client.h"
 #include "app/qt_widgets.h"
 #include "app/terminal_host.h"
@@ -50,7 +51,7 @@ private:
     MemoryControls controls_;
     SystemClock clock_;
     QtTcpClient tcp_;
-    MemorySerialPort serial_;
+    QtSerialPort serial_;
     ConsoleMessageBoxes messages_;
     QtSettingsStore store_;
     NativeFileSystem files_;

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/monitor_log.h"
 #include "app/options.h"
+#include "app/qt_serial_port.h"
 #include "app/qt_tcp_client.h"
 #include "app/qt_widgets.h"
 #include "app/terminal_host.h"
@@ -36,7 +37,7 @@ private:
     TeeMonitorBox monitor_;
     SystemClock clock_;
     QtTcpClient tcp_;
-    MemorySerialPort serial_;
+    QtSerialPort serial_;
     QtMessageBoxes messages_;
     QtSettingsStore store_;
     NativeFileSystem files_;

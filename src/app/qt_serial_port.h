@@ -1,0 +1,44 @@
+// The serial port over QSerialPort. "COM" + n names the device /dev/ttyS(n-1),
+// the convention Wine and DOSEMU use; a symbolic link of that name can point
+// at a USB adapter.
+#pragma once
+
+#include <QSerialPort>
+#include <functional>
+
+#include "platform/serial_port.h"
+
+namespace harbor {
+
+std::string SerialDeviceForPort(int number);
+
+class QtSerialPort : public SerialPort {
+public:
+    QtSerialPort();
+    void setPortNumber(int number) override;
+    void setDevice(const std::string& path);
+    void setSettings(std::string_view settings) override;
+    void setHandshaking(Handshake handshake) override;
+    void setRtsEnable(bool on) override { rts_ = on; }
+    void setDtrEnable(bool on) override { dtr_ = on; }
+    void setReceiveThreshold(int threshold) override { threshold_ = threshold; }
+    void clearBuffers() override;
+    std::optional<std::string> open() override;
+    void close() override { port_.close(); }
+    bool isOpen() const override { return port_.isOpen(); }
+    int inBufferCount() const override { return static_cast<int>(port_.bytesAvailable()); }
+    Bytes read() override;
+    void write(ByteView bytes) override;
+
+    // Raised when bytes arrive while the receive threshold is 1 or more.
+    std::function<void()> onReceive;
+
+private:
+    QSerialPort port_;
+    std::string settings_;
+    bool rts_ = false;
+    bool dtr_ = false;
+    int threshold_ = 0;
+};
+
+}  // namespace harbor
