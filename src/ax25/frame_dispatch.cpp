@@ -13,14 +13,6 @@ namespace harbor {
 
 namespace {
 
-std::string OwnCallOfLink(const Station& st) {
-    return Ax25DecodeCall(st.primary.PrimaryHeader, 7);
-}
-
-std::string RemoteCallOfLink(const Station& st) {
-    return Ax25DecodeCall(st.primary.PrimaryHeader, 0);
-}
-
 std::string Prefix(const std::string& source, const std::string& destination) {
     std::string line;
     line.reserve(source.size() + destination.size() + 280);
@@ -38,10 +30,11 @@ void HandleIFrame(Station& st, ByteView frame, std::size_t k, int n, const std::
     line.append("[I] ").append(reinterpret_cast<const char*>(info.data()), info.size());
     PrintMonitor(st, line);
 
-    std::string own = OwnCallOfLink(st);
-    if (SameCall(source, own)) return;
+    // Both tests end here; the cheap one first keeps pure listening fast.
     if (!st.primary.SessionActive) return;
-    if (SameCall(source, RemoteCallOfLink(st)) && SameCall(destination, own)) {
+    std::string own = PrimaryOwnCall(st);
+    if (SameCall(source, own)) return;
+    if (SameCall(source, PrimaryRemoteCall(st)) && SameCall(destination, own)) {
         PrimaryReceiveIFrame(st, frame, c, k, n);
         return;
     }
@@ -56,8 +49,8 @@ void HandleSFrame(Station& st, ByteView frame, std::size_t k, const std::string&
     std::uint8_t c = frame[k];
     PrintMonitor(st, Prefix(source, destination) + "[S] &H" + HexNoPad(c));
     if (!st.primary.SessionActive) return;
-    if (SameCall(source, OwnCallOfLink(st))) return;
-    if (!SameCall(source, RemoteCallOfLink(st))) return;
+    if (SameCall(source, PrimaryOwnCall(st))) return;
+    if (!SameCall(source, PrimaryRemoteCall(st))) return;
     switch (ClassifyControl(c)) {
     case FrameKind::RR:
     case FrameKind::RNR: HandleRR_KISS(st, c, frame); break;

@@ -15,11 +15,9 @@ namespace harbor {
 
 namespace {
 
-std::size_t ControlOffset(const Station& st) { return st.input.ViaEnabled ? 21 : 14; }
-
 Bytes BuildIFrame(const Station& st, int ns, std::string_view text, bool poll = false) {
     Bytes frame = PrimaryFrameHeader(st, true, 1 + text.size());
-    std::size_t k = ControlOffset(st);
+    std::size_t k = PrimaryControlOffset(st);
     frame[k] = static_cast<std::uint8_t>(((st.primary.NrLocal & 7) << 5) | ((ns & 7) << 1) | (poll ? kPfBit : 0));
     frame[k + 1] = kPidNoLayer3;
     std::copy(text.begin(), text.end(), frame.begin() + static_cast<long>(k + 2));
@@ -51,7 +49,7 @@ int PrimaryAcceptNr(Station& st, int nr) {
 void SendRR_KISS(Station& st, bool pollFinal, bool response) {
     if (!st.primary.SessionActive) return;
     Bytes frame = PrimaryFrameHeader(st, !response, 0);
-    frame[ControlOffset(st)] =
+    frame[PrimaryControlOffset(st)] =
         static_cast<std::uint8_t>(((st.primary.NrLocal & 7) << 5) | 0x01 | (pollFinal ? kPfBit : 0));
     SendKissAx25(st, frame);
 }

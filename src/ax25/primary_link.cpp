@@ -17,8 +17,6 @@ namespace harbor {
 
 namespace {
 
-std::string OwnCallOfLink(const Station& st) { return Ax25DecodeCall(st.primary.PrimaryHeader, 7); }
-
 void ClearTransferState(Station& st) {
     auto& p = st.primary;
     p.NsLocal = p.NrLocal = p.LastAckNr = 0;
@@ -97,7 +95,7 @@ void HandleDisc(Station& st, ByteView frame, const std::string& source, const st
         ChannelHandleDisc(st, n, frame);
         return;
     }
-    if (!SameCall(destination, OwnCallOfLink(st))) return;
+    if (!SameCall(destination, PrimaryOwnCall(st))) return;
     if (!st.primary.SessionActive) {
         Ax25ReplyDm(st, frame);
         return;
@@ -121,6 +119,12 @@ void HandleDm(Station& st, const std::string& source, const std::string& destina
 }
 
 }  // namespace
+
+std::string PrimaryOwnCall(const Station& st) { return Ax25DecodeCall(st.primary.PrimaryHeader, 7); }
+
+std::string PrimaryRemoteCall(const Station& st) { return Ax25DecodeCall(st.primary.PrimaryHeader, 0); }
+
+std::size_t PrimaryControlOffset(const Station& st) { return st.input.ViaEnabled ? 21 : 14; }
 
 void Ax25InsertVia(const Station& st, Bytes& frame) {
     if (st.input.ViaEnabled) InsertVia(frame, st.input.ViaCallsign);
@@ -210,7 +214,7 @@ void PrimarySendDisc(Station& st) {
     auto& p = st.primary;
     if (!p.SessionActive) return;
     Bytes frame = PrimaryFrameHeader(st, true, 0);
-    frame[st.input.ViaEnabled ? 21 : 14] = kCtlDisc;
+    frame[PrimaryControlOffset(st)] = kCtlDisc;
     p.DisconnectPending = true;
     p.ConnectPending = false;
     p.PrimaryDisconnectTime = st.Now();
@@ -259,7 +263,7 @@ void PrimaryHandleUa(Station& st, ByteView frame) {
     auto& p = st.primary;
     std::string source = Ax25DecodeCall(frame, 7);
     std::string destination = Ax25DecodeCall(frame, 0);
-    std::string expected = (p.SessionActive || p.DisconnectPending || p.ConnectPending) ? OwnCallOfLink(st)
+    std::string expected = (p.SessionActive || p.DisconnectPending || p.ConnectPending) ? PrimaryOwnCall(st)
                                                                                         : st.StationCallsign;
     if (Trim(expected).empty()) expected = st.StationCallsign;
     if (!SameCall(destination, expected)) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/text.h"
 
@@ -30,6 +31,11 @@ void Ax25ReplyDm(Station& st, ByteView frame);
 void PrimaryReset(Station& st);
 void PrimaryCheckConnectTimeout(Station& st);
 void PrimaryCheckDisconnectTimeout(Station& st);
+// The calls of the link as its stored header holds them (own at 7, remote at 0).
+std::string PrimaryOwnCall(const Station& st);
+std::string PrimaryRemoteCall(const Station& st);
+// Where the control byte of the link's frames stands: after the digipeater, if any.
+std::size_t PrimaryControlOffset(const Station& st);
 // Copies the stored header and marks it as a command or a response.
 Bytes PrimaryFrameHeader(const Station& st, bool command, std::size_t extra);
 // Puts the connect command's digipeater into a frame sized for it.

@@ -39,6 +39,14 @@ protected:
         if (!WaitFor([&] { return server.hasPendingConnections(); })) return nullptr;
         return server.nextPendingConnection();
     }
+    // Listens, presses the button and waits for the link: the peer's end, or null.
+    QTcpSocket* openLink() {
+        if (!listen()) return nullptr;
+        QTest::mouseClick(w().CmdConnectTCP, Qt::LeftButton);
+        QTcpSocket* peer = accept();
+        if (!peer || !WaitFor([&] { return w().TxtStatus->text() == "TCP connected"; })) return nullptr;
+        return peer;
+    }
 
     QTcpServer server;
     std::unique_ptr<GuiTerminal> gui;
@@ -69,11 +77,8 @@ TEST_F(MainWindowTcp, ConnectShowsFramesAndDisconnects) {
 }
 
 TEST_F(MainWindowTcp, TypedConnectCommandSendsASabm) {
-    ASSERT_TRUE(listen());
-    QTest::mouseClick(w().CmdConnectTCP, Qt::LeftButton);
-    QTcpSocket* peer = accept();
+    QTcpSocket* peer = openLink();
     ASSERT_NE(peer, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "TCP connected"; }));
     QTest::keyClicks(w().TxtConverse, "c n0call-2");
     QTest::keyClick(w().TxtConverse, Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return peer->bytesAvailable() >= 17; }));
@@ -85,11 +90,8 @@ TEST_F(MainWindowTcp, TypedConnectCommandSendsASabm) {
 }
 
 TEST_F(MainWindowTcp, PeerCloseReturnsTheButtonToOff) {
-    ASSERT_TRUE(listen());
-    QTest::mouseClick(w().CmdConnectTCP, Qt::LeftButton);
-    QTcpSocket* peer = accept();
+    QTcpSocket* peer = openLink();
     ASSERT_NE(peer, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "TCP connected"; }));
     peer->close();
     ASSERT_TRUE(WaitFor([&] { return w().CmdConnectTCP->text() == "TCP OFF"; }));
     EXPECT_FALSE(w().cmdConnectSerial->isHidden());

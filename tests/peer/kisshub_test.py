@@ -12,12 +12,6 @@ def pattern(n, seed):
     return "".join(chr(ord("A") + (seed + i * 7) % 26) for i in range(n))
 
 
-def flat(text):
-    """Converse text only: tagged lines (monitor, status) left out, line ends removed."""
-    return "".join(line for line in text.split("\n")
-                   if not line.startswith(("MON: ", "STATUS: ", "BOX: ", "BEACON: ")))
-
-
 def session(exe, hub_exe, work, loss, delay, checks):
     label = "loss %.2f, delay %d ms" % (loss, delay)
     hub = peerlib.Process([hub_exe, "--loss", str(loss), "--delay-ms", str(delay), "--seed", "3"], "hub")
@@ -37,7 +31,8 @@ def session(exe, hub_exe, work, loss, delay, checks):
         text_b = "<B>" + pattern(2000, 5)
         a.send(text_a)
         b.send(text_b)
-        arrived = peerlib.wait_until(lambda: text_a in flat(b.text()) and text_b in flat(a.text()), 240, 0.2)
+        arrived = peerlib.wait_until(lambda: text_a in peerlib.converse_only(b.text())
+                                     and text_b in peerlib.converse_only(a.text()), 240, 0.2)
         checks.check(arrived, "%s: 2000 characters each way arrive intact" % label)
         a.send("/cmd")
         a.send("D")
