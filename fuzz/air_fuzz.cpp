@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ax25/link_timer.h"
-#include "kiss/tcp_link.h"
+#include "station/link_timer.h"
+#include "station/tcp_link.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
 #include "station/station.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/console_output.h"
+#include "station/console_output.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -20,7 +20,8 @@ TEST_P(ReceivedText, AlwaysStartsOnANewLine) {
     t.mp.converse.setText(GetParam().before);
     PrintReceived(t.st, "hi");
     EXPECT_EQ(t.converse(), GetParam().after);
-    const auto& last = t.mp.converse.runs().back();
+    const auto runs = t.mp.converse.runs();
+    const auto& last = runs.back();
     EXPECT_EQ(last.attributes.colour, t.st.display.ConverseReceiveColor);
     EXPECT_TRUE(last.attributes.bold);
 }

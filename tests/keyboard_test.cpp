@@ -1,9 +1,10 @@
 // Typed lines and local commands on the monitor and channel-1 panes.
 #include <gtest/gtest.h>
 
-#include "channels/panes.h"
-#include "console/console_output.h"
-#include "console/keyboard.h"
+#include "station/panes.h"
+#include "station/console_output.h"
+#include "station/keyboard.h"
+#include "ax25/ax25_codec.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -47,6 +48,18 @@ protected:
         t.receive(UFrame("N0CALL", "PEER", 0x3F, true));
         t.takeSent();
     }
+    // The calls of the SABMs sent since the last take: destination, then each digipeater.
+    std::vector<std::vector<std::string>> sabms() {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& f : t.takeSent()) {
+            auto control = WalkAddresses(f);
+            if (!control || (f[*control] & 0xEF) != 0x2F) continue;
+            std::vector<std::string> calls{Ax25DecodeCall(f, 0)};
+            for (std::size_t at = 14; at < *control; at += 7) calls.push_back(Ax25DecodeCall(f, at));
+            out.push_back(calls);
+        }
+        return out;
+    }
     std::vector<std::string> sentTexts() {
         std::vector<std::string> out;
         for (const auto& f : t.takeSent())
@@ -58,30 +71,30 @@ protected:
 
 TEST_F(Keyboard, ViaIsFoundInAnyCaseAndStoredUpperCase) {
     t.type("c n0call-2 Via digi-1");
-    EXPECT_TRUE(t.st.input.ViaEnabled);
-    EXPECT_EQ(t.st.input.ViaCallsign, "DIGI-1");
-    EXPECT_EQ(t.st.primary.RemoteCallsign, "N0CALL-2");
+    EXPECT_EQ(sabms(), (std::vector<std::vector<std::string>>{{"N0CALL-2", "DIGI-1"}}));
+    EXPECT_EQ(t.status(), "Connecting to N0CALL-2...");
 }
 
 TEST_F(Keyboard, TrailingViaWithoutDigipeaterIsPartOfTheCall) {
     t.type("C N0CALL-2 VIA");
-    EXPECT_FALSE(t.st.input.ViaEnabled);
-    EXPECT_EQ(t.st.primary.RemoteCallsign, "N0CALL-2 VIA");
+    EXPECT_EQ(sabms(), (std::vector<std::vector<std::string>>{{"N0CALL-2"}}));
+    EXPECT_EQ(t.status(), "Connecting to N0CALL-2 VIA...");
 }
 
 TEST_F(Keyboard, CommandTypedAfterThePromptIsReadWithoutIt) {
     t.type("d");  // leaves the box ending in the prompt
     ASSERT_TRUE(t.converse().ends_with("cmd:"));
+    t.takeSent();
     t.type("C N0CALL-2");
-    EXPECT_TRUE(t.st.primary.ConnectPending);
-    EXPECT_EQ(t.st.primary.RemoteCallsign, "N0CALL-2");
+    EXPECT_EQ(sabms(), (std::vector<std::vector<std::string>>{{"N0CALL-2"}}));
 }
 
 TEST_F(Keyboard, SecondConnectWhilePendingIsRefused) {
     t.type("C N0CALL-2");
     t.type("C N0CALL-3");
     EXPECT_NE(t.converse().find("*** Connection attempt already in progress\r\n"), std::string::npos);
-    EXPECT_EQ(t.st.primary.RemoteCallsign, "N0CALL-2");
+    t.run(3.1f);
+    EXPECT_EQ(sabms(), (std::vector<std::vector<std::string>>{{"N0CALL-2"}, {"N0CALL-2"}}));
 }
 
 TEST_F(Keyboard, ConnectWithoutATncIsRefused) {
@@ -89,7 +102,7 @@ TEST_F(Keyboard, ConnectWithoutATncIsRefused) {
     idle.load();
     idle.type("C N0CALL-2");
     EXPECT_NE(idle.converse().find("*** Open TCP or Serial first\r\n"), std::string::npos);
-    EXPECT_FALSE(idle.st.primary.ConnectPending);
+    EXPECT_EQ(idle.status(), "Ready");
 }
 
 TEST_F(Keyboard, WhileConnectedEveryLineIsText) {
@@ -101,7 +114,7 @@ TEST_F(Keyboard, WhileConnectedEveryLineIsText) {
     t.receive(test::SFrame("N0CALL", "PEER", 0x01, 2, false, false));
     t.type("");
     EXPECT_EQ(sentTexts(), (std::vector<std::string>{"D\r", "C SOMEONE\r", "\r"}));
-    EXPECT_TRUE(t.st.primary.SessionActive);
+    EXPECT_EQ(t.status(), "Connected to PEER");
 }
 
 TEST_F(Keyboard, CtrlCGivesLocalCommandsWhileConnected) {
@@ -109,10 +122,11 @@ TEST_F(Keyboard, CtrlCGivesLocalCommandsWhileConnected) {
     t.ctrlC();
     EXPECT_TRUE(t.converse().ends_with("\r\ncmd:"));
     t.type("");
-    EXPECT_TRUE(t.st.input.LocalCommandMode) << "an empty line re-prompts";
     t.type("x");
-    EXPECT_NE(t.converse().find("*** Unknown local command: x\r\n"), std::string::npos);
-    EXPECT_FALSE(t.st.input.LocalCommandMode);
+    EXPECT_NE(t.converse().find("*** Unknown local command: x\r\n"), std::string::npos)
+        << "an empty line re-prompts and keeps command mode";
+    t.type("y");
+    EXPECT_TRUE(sentTexts() == std::vector<std::string>{"y\r"}) << "the command ended command mode";
     t.ctrlC();
     t.type("d");
     auto sent = t.takeSent();
@@ -127,8 +141,10 @@ TEST_F(Keyboard, MonitorPaneDoesNotSendText) {
     EXPECT_NE(t.converse().find("*** This channel is not connected yet.\r\n"), std::string::npos);
     EXPECT_TRUE(sentTexts().empty());
     t.ctrlC();
-    EXPECT_TRUE(t.st.input.LocalCommandMode);
-    EXPECT_FALSE(t.st.panes.ChannelCommandMode[0]);
+    t.type("d");
+    auto sent = t.takeSent();
+    ASSERT_EQ(sent.size(), 1u) << "Ctrl+C on the monitor pane takes a local command";
+    EXPECT_EQ(sent[0][14], 0x53);
 }
 
 TEST_F(Keyboard, TextReceivedMidLineKeepsTheTypedPartApart) {

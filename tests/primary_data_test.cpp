@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ax25/ax25_codec.h"
-#include "ax25/primary_data.h"
-#include "console/keyboard.h"
+#include "station/keyboard.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -73,11 +72,15 @@ TEST_F(PrimaryData, OutOfSequenceFrameIsDroppedAndAnsweredWithTheExpectedNumber)
     EXPECT_EQ(t.converse().find("four"), std::string::npos);
 }
 
-TEST_F(PrimaryData, AnUnknownPidCountsButIsNeitherShownNorAcknowledged) {
-    t.receive(IFrame("N0CALL", "PEER", 0, 0, "x", false, 0xCF));
-    EXPECT_TRUE(sent().empty());
-    t.receive(IFrame("N0CALL", "PEER", 1, 0, "y\r"));
+TEST_F(PrimaryData, AnUnknownPidIsAcknowledgedButNotShown) {
+    // Taken into V(R), so acknowledged: left unanswered the peer would resend it until the link fails.
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "xyz", false, 0xCF));
     auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][14], 0x21);
+    EXPECT_EQ(t.converse().find("xyz"), std::string::npos);
+    t.receive(IFrame("N0CALL", "PEER", 1, 0, "y\r"));
+    s = sent();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0][14], 0x41);
 }
@@ -90,23 +93,36 @@ TEST_F(PrimaryData, DoubledLineEndsCollapseOnce) {
 TEST_F(PrimaryData, AcknowledgementRules) {
     struct Case {
         int nr;
-        int outstandingAfter;
-        int lastAckAfter;
+        bool acknowledges;
     };
-    for (auto c : {Case{6, 0, 6}, Case{7, 1, 5}, Case{5, 1, 5}}) {
-        t.st.primary.Outstanding = 1;
-        t.st.primary.LastAckNr = 5;
-        PrimaryAcceptNr(t.st, c.nr);
-        EXPECT_EQ(t.st.primary.Outstanding, c.outstandingAfter) << c.nr;
-        EXPECT_EQ(t.st.primary.LastAckNr, c.lastAckAfter) << c.nr;
+    for (auto c : {Case{1, true}, Case{2, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.nr);
+        test::TestStation s;
+        s.load();
+        s.openTcp("N0CALL");
+        s.receive(UFrame("N0CALL", "PEER", 0x3F, true));
+        s.type("first");
+        s.type("second");
+        s.takeSent();
+        s.receive(SFrame("N0CALL", "PEER", kRR, c.nr, false, false));
+        auto out = s.takeSent();
+        if (c.acknowledges) {
+            ASSERT_EQ(out.size(), 1u);
+            EXPECT_EQ(Info(out[0]), "second\r");
+            EXPECT_EQ((out[0][14] >> 1) & 7, 1);
+        } else {
+            EXPECT_TRUE(out.empty()) << "the window stays shut";
+        }
     }
 }
 
 TEST_F(PrimaryData, RejResendsTheLastTextWithTheRejectedNumber) {
-    t.st.primary.NsLocal = 5;
-    t.st.primary.LastAckNr = 4;
-    t.st.primary.Outstanding = 1;
-    t.st.primary.PrimaryLastSent = "abc\r";
+    for (int i = 0; i < 4; ++i) {
+        t.type("x");
+        t.receive(SFrame("N0CALL", "PEER", kRR, i + 1, false, false));
+    }
+    t.type("abc");
+    ASSERT_EQ((sent().back()[14] >> 1) & 7, 4);
     t.receive(SFrame("N0CALL", "PEER", kREJ, 4, false, false));
     auto s = sent();
     ASSERT_EQ(s.size(), 1u);
@@ -130,10 +146,12 @@ TEST_F(PrimaryData, RejThatAcknowledgesGoesOnWithoutRepeating) {
     sent();
     t.receive(SFrame("N0CALL", "PEER", kREJ, 1, false, false));
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(t.st.primary.Outstanding, 0);
-    EXPECT_EQ(t.st.primary.NsLocal, 1);
     t.receive(SFrame("N0CALL", "PEER", kREJ, 5, false, false));
-    EXPECT_EQ(t.st.primary.NsLocal, 1) << "a REJ naming a frame never sent is ignored";
+    EXPECT_TRUE(sent().empty()) << "a REJ naming a frame never sent is ignored";
+    t.type("next");
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u) << "the window is open";
+    EXPECT_EQ((s[0][14] >> 1) & 7, 1);
 }
 
 TEST_F(PrimaryData, PolledCommandsAreAnsweredWithFinal) {
@@ -168,7 +186,7 @@ TEST_F(PrimaryData, LostFrameIsSentAgainThenTheLinkFails) {
     t.type("hello");
     ASSERT_EQ(sent().size(), 1u);
     int resends = 0;
-    for (int i = 0; i < 12 && t.st.primary.SessionActive; ++i) {
+    for (int i = 0; i < 12 && t.linkUp(); ++i) {
         t.run(6.0f);
         for (const auto& f : sent()) {
             EXPECT_EQ(f[14], 0x10) << "same N(S) and N(R), polled";
@@ -177,7 +195,7 @@ TEST_F(PrimaryData, LostFrameIsSentAgainThenTheLinkFails) {
         }
     }
     EXPECT_EQ(resends, 10);
-    EXPECT_FALSE(t.st.primary.SessionActive);
+    EXPECT_FALSE(t.linkUp());
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Link failure - no acknowledgement from PEER\r\n\r\ncmd:"));
 }
 
@@ -213,7 +231,7 @@ TEST(PrimaryDataViaDigipeater, EveryFrameOfTheLinkCarriesThePathAndT1IsLonger) {
     Bytes ua = UFrame("N0CALL", "N0CALL-2", 0x73, false, {"RELAY"});
     ua[20] |= 0x80;
     t.receive(ua);
-    ASSERT_TRUE(t.st.primary.SessionActive);
+    ASSERT_TRUE(t.linkUp());
     t.takeSent();
     t.type("hi");
     t.receive(IFrame("N0CALL", "N0CALL-2", 0, 0, "back\r"));
@@ -254,8 +272,8 @@ TEST(TwoStations, TextArrivesIntactThroughALossyChannel) {
     test::StationPair pair("N0CALL", "N0CALL-2", 0.10, 7);
     pair.a.type("C N0CALL-2");
     pair.run(40.0f);
-    ASSERT_TRUE(pair.a.st.primary.SessionActive);
-    ASSERT_TRUE(pair.b.st.primary.SessionActive);
+    ASSERT_TRUE(pair.a.linkUp());
+    ASSERT_TRUE(pair.b.linkUp());
 
     std::string fromA = "<A>" + Pattern(2000, 1);
     std::string fromB = "<B>" + Pattern(2000, 5);
@@ -265,7 +283,7 @@ TEST(TwoStations, TextArrivesIntactThroughALossyChannel) {
     EXPECT_GT(pair.dropped, 0);
     EXPECT_EQ(Received(pair.b, "<A>"), fromA);
     EXPECT_EQ(Received(pair.a, "<B>"), fromB);
-    EXPECT_TRUE(pair.a.st.primary.SessionActive);
+    EXPECT_TRUE(pair.a.linkUp());
 }
 
 TEST(TwoStations, ConnectTalkDisconnect) {
@@ -282,8 +300,8 @@ TEST(TwoStations, ConnectTalkDisconnect) {
     pair.a.ctrlC();
     pair.a.type("D");
     pair.run(1.0f);
-    EXPECT_FALSE(pair.a.st.primary.SessionActive);
-    EXPECT_FALSE(pair.b.st.primary.SessionActive);
+    EXPECT_FALSE(pair.a.linkUp());
+    EXPECT_FALSE(pair.b.linkUp());
     EXPECT_NE(pair.a.converse().find("*** Disconnected from N0CALL-2"), std::string::npos);
     EXPECT_NE(pair.b.converse().find("*** Disconnected from N0CALL"), std::string::npos);
 }

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ax25/ax25_codec.h"
-#include "ax25/primary_link.h"
-#include "console/keyboard.h"
+#include "station/keyboard.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -39,12 +38,11 @@ TEST_F(PrimaryLink, ConnectSendsSabmAndUaBringsTheLinkUp) {
     EXPECT_EQ(Hex(sent[0]), "9C 60 86 82 98 98 E4 9C 60 86 82 98 98 61 3F");
     EXPECT_EQ(t.status(), "Connecting to N0CALL-2...");
     t.receive(UFrame("N0CALL", "N0CALL-2", 0x73, false));
-    EXPECT_TRUE(t.st.primary.SessionActive);
-    EXPECT_FALSE(t.st.primary.ConnectPending);
+    EXPECT_TRUE(t.linkUp());
+    EXPECT_FALSE(t.connecting());
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Connected to N0CALL-2\r\n"));
     EXPECT_EQ(t.status(), "Connected to N0CALL-2");
     EXPECT_EQ(t.mp.controls.button(ButtonId::cmdChannel1).caption(), "N0CALL-2");
-    EXPECT_TRUE(t.st.channels[1].Connected);
 }
 
 TEST_F(PrimaryLink, UnansweredSabmIsRepeatedThenGivenUp) {
@@ -66,11 +64,11 @@ TEST_F(PrimaryLink, UnansweredSabmIsRepeatedThenGivenUp) {
             sabms += static_cast<int>(controls().size());
         }
         EXPECT_EQ(sabms, c.sabms);
-        EXPECT_TRUE(t.st.primary.ConnectPending);
+        EXPECT_TRUE(t.connecting());
         t.run(0.8f);
-        EXPECT_FALSE(t.st.primary.ConnectPending);
+        EXPECT_FALSE(t.connecting());
         EXPECT_TRUE(t.converse().ends_with("\r\n*** No response from N0CALL-2\r\n\r\ncmd:"));
-        EXPECT_EQ(t.st.primary.RemoteCallsign, "");
+        EXPECT_EQ(t.channelCaption(), "Channel 1");
         EXPECT_EQ(t.status(), "Ready");
     }
 }
@@ -88,9 +86,9 @@ TEST_F(PrimaryLink, DigipeatedSabmCarriesThePath) {
 TEST_F(PrimaryLink, RefusalAndDisconnectMessages) {
     connectTo();
     t.receive(UFrame("N0CALL", "OTHER", 0x1F, false));
-    EXPECT_TRUE(t.st.primary.ConnectPending) << "a DM from another station is ignored";
+    EXPECT_TRUE(t.connecting()) << "a DM from another station is ignored";
     t.receive(UFrame("N0CALL", "N0CALL-2", 0x1F, false));
-    EXPECT_FALSE(t.st.primary.ConnectPending);
+    EXPECT_FALSE(t.connecting());
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Connection refused by N0CALL-2\r\n\r\ncmd:"));
 }
 
@@ -105,9 +103,9 @@ TEST_F(PrimaryLink, DisconnectIsRepeatedThenDropped) {
     EXPECT_EQ(controls(), std::vector<int>{0x53});
     t.run(7.5f);
     EXPECT_EQ(controls(), (std::vector<int>{0x53, 0x53, 0x53}));
-    EXPECT_TRUE(t.st.primary.SessionActive);
+    EXPECT_TRUE(t.linkUp());
     t.run(0.7f);
-    EXPECT_FALSE(t.st.primary.SessionActive);
+    EXPECT_FALSE(t.linkUp());
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Disconnected from N0CALL-2 - no UA/DM received\r\n\r\ncmd:"));
 }
 
@@ -116,7 +114,7 @@ TEST_F(PrimaryLink, UaToTheDiscEndsTheLink) {
     t.receive(UFrame("N0CALL", "N0CALL-2", 0x73, false));
     DisconnectTerminal(t.st);
     t.receive(UFrame("N0CALL", "N0CALL-2", 0x73, false));
-    EXPECT_FALSE(t.st.primary.SessionActive);
+    EXPECT_FALSE(t.linkUp());
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Disconnected from N0CALL-2\r\n\r\ncmd:"));
     EXPECT_EQ(t.mp.controls.button(ButtonId::cmdChannel1).caption(), "Channel 1");
 }
@@ -126,14 +124,14 @@ TEST_F(PrimaryLink, IncomingSabmIsAcceptedWithTheFinalBitOfItsPoll) {
     auto sent = t.takeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Hex(sent[0]), Hex(UFrame("CALLER-4", "N0CALL", 0x73, false)));
-    EXPECT_TRUE(t.st.primary.SessionActive);
-    EXPECT_EQ(t.st.primary.RemoteCallsign, "CALLER-4");
+    EXPECT_TRUE(t.linkUp());
+    EXPECT_EQ(t.channelCaption(), "CALLER-4");
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Connected to CALLER-4\r\n"));
     t.receive(UFrame("N0CALL", "SECOND", 0x2F, true));
     sent = t.takeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][14], 0x0F) << "a second caller gets DM without F";
-    EXPECT_EQ(t.st.primary.RemoteCallsign, "CALLER-4");
+    EXPECT_EQ(t.channelCaption(), "CALLER-4");
 }
 
 TEST_F(PrimaryLink, AnswerToADigipeatedSabmGoesBackTheWayItCame) {
@@ -154,9 +152,11 @@ TEST_F(PrimaryLink, AnswerToADigipeatedSabmGoesBackTheWayItCame) {
 TEST_F(PrimaryLink, FramesForOtherCallsAreIgnored) {
     t.receive(UFrame("N0CALL-1", "CALLER", 0x3F, true));
     t.receive(UFrame("N0CALL-3", "CALLER", 0x3F, true));  // mailbox not enabled
-    t.receive(UFrame("N0CALL", "CALLER", 0x53, true));    // DISC before any link
     EXPECT_TRUE(t.takeSent().empty());
-    EXPECT_FALSE(t.st.primary.SessionActive);
+    // AX.25: a DISC in the disconnected state is answered with DM.
+    t.receive(UFrame("N0CALL", "CALLER", 0x53, true));
+    EXPECT_EQ(t.takeSent().size(), 1u);
+    EXPECT_FALSE(t.linkUp());
 }
 
 TEST_F(PrimaryLink, DiscAfterALinkHasEndedGetsDm) {
@@ -173,7 +173,7 @@ TEST_F(PrimaryLink, SabmeToTheStationGetsDmSoAVersionTwoPeerFallsBack) {
     auto sent = t.takeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Hex(sent[0]), "9C 60 86 82 98 98 64 9C 60 86 82 98 98 E1 1F");
-    EXPECT_FALSE(t.st.primary.SessionActive);
+    EXPECT_FALSE(t.linkUp());
     t.receive(UFrame("N0CALL-7", "N0CALL-2", 0x7F, true));
     EXPECT_TRUE(t.takeSent().empty());
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/terminal_window.h"
+#include "station/terminal_window.h"
 #include "platform/native_file_system.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ax25/link_timer.h"
-#include "kiss/kiss_transport.h"
-#include "kiss/tcp_link.h"
+#include "station/link_timer.h"
+#include "station/kiss_port.h"
+#include "station/tcp_link.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -26,7 +26,7 @@ TEST_F(TcpLink, OpensConnectsAndCloses) {
     EXPECT_FALSE(serialShown());
     EXPECT_EQ(t.status(), "Opening TCP...");
     EXPECT_EQ(t.mp.controls.field(FieldId::Text2).text(), "8100");
-    EXPECT_EQ(t.st.ActiveTransport, "TCP");
+    EXPECT_EQ(t.st.ActiveTransport, PortKind::Tcp);
 
     t.mp.tcp.setState(TcpState::Connected);
     WskissConnect(t.st);
@@ -36,7 +36,7 @@ TEST_F(TcpLink, OpensConnectsAndCloses) {
     CmdConnectTCPClick(t.st);
     EXPECT_EQ(caption(), "TCP OFF");
     EXPECT_TRUE(serialShown());
-    EXPECT_EQ(t.st.ActiveTransport, "");
+    EXPECT_EQ(t.st.ActiveTransport, PortKind::None);
     EXPECT_EQ(t.mp.tcp.state(), TcpState::Closed);
     EXPECT_NE(t.converse().find("*** TCP disconnected\r\n"), std::string::npos);
     EXPECT_EQ(t.status(), "Ready");
@@ -59,7 +59,7 @@ TEST_F(TcpLink, RefusedAttemptIsReportedAndClosed) {
     EXPECT_EQ(caption(), "TCP OFF");
     EXPECT_TRUE(serialShown());
     EXPECT_FALSE(t.st.tcp.TcpLinkOpen);
-    EXPECT_EQ(t.st.ActiveTransport, "");
+    EXPECT_EQ(t.st.ActiveTransport, PortKind::None);
 }
 
 TEST_F(TcpLink, UnansweredAttemptFailsAfterTenSeconds) {
@@ -85,9 +85,9 @@ TEST_F(TcpLink, ErrorAfterTheLinkIsUpIsLeftToTheCloseEvent) {
 TEST_F(TcpLink, PeerCloseDuringAConnectionResetsIt) {
     t.openTcp("N0CALL");
     t.receive(test::UFrame("N0CALL", "PEER", 0x3F, true));
-    ASSERT_TRUE(t.st.primary.SessionActive);
+    ASSERT_TRUE(t.linkUp());
     WskissClose(t.st);
-    EXPECT_FALSE(t.st.primary.SessionActive);
+    EXPECT_FALSE(t.linkUp());
     EXPECT_TRUE(t.converse().ends_with("\r\n*** TCP connection closed\r\n\r\ncmd:"));
 }
 
@@ -129,7 +129,7 @@ TEST_F(TcpLink, ReadLargerThanTheBufferCapLosesNoFrame) {
 }
 
 TEST_F(TcpLink, SerialBytesAreCutOnlyAfterAQuietSpell) {
-    t.st.ActiveTransport = "SERIAL";
+    t.st.ActiveTransport = PortKind::Serial;
     t.mp.serial.open();
     Bytes frame = test::Kiss(test::UiFrame("CQ", "TEST", "slow"));
     // Bytes keep arriving every 30 ms: nothing may be cut while they stream.

@@ -2,11 +2,11 @@
 
 #include <QDateTime>
 
-#include "channels/panes.h"
-#include "console/beacon.h"
-#include "console/keyboard.h"
-#include "console/terminal_window.h"
-#include "kiss/tcp_link.h"
+#include "station/panes.h"
+#include "station/beacon.h"
+#include "station/keyboard.h"
+#include "station/terminal_window.h"
+#include "station/tcp_link.h"
 
 namespace harbor {
 

@@ -73,10 +73,46 @@ void QtConverseBox::setText(std::string_view text) {
     edit_.setCurrentCharFormat(keep);
 }
 
-std::string QtConverseBox::richText() const { return edit_.toHtml().toStdString(); }
+std::vector<TextRun> QtConverseBox::runs() const {
+    std::vector<TextRun> out;
+    auto add = [&out](std::string text, const TextAttributes& a) {
+        if (text.empty()) return;
+        if (!out.empty() && out.back().attributes == a) out.back().text.append(text);
+        else out.push_back({std::move(text), a});
+    };
+    const QTextDocument* doc = edit_.document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        TextAttributes last;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            QTextCharFormat f = fragment.charFormat();
+            QColor c = f.foreground().color();
+            last = {Rgb(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                        static_cast<std::uint8_t>(c.blue())),
+                    static_cast<float>(f.fontPointSize() > 0 ? f.fontPointSize() : 12), f.fontWeight() >= QFont::Bold};
+            QString t = fragment.text();
+            t.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+            add(ToLatin1(t), last);
+        }
+        if (block.next().isValid()) add("\r\n", last);
+    }
+    return out;
+}
 
-void QtConverseBox::setRichText(std::string_view rich) {
-    edit_.setHtml(QString::fromUtf8(rich.data(), static_cast<qsizetype>(rich.size())));
+void QtConverseBox::setRuns(const std::vector<TextRun>& runs) {
+    QTextCharFormat keep = edit_.currentCharFormat();
+    edit_.clear();
+    QTextCursor c(edit_.document());
+    for (const auto& run : runs) {
+        QTextCharFormat f;
+        f.setForeground(ToQColor(run.attributes.colour));
+        f.setFontPointSize(run.attributes.size > 0 ? run.attributes.size : 12);
+        f.setFontWeight(run.attributes.bold ? QFont::Bold : QFont::Normal);
+        c.insertText(ToDocumentText(run.text), f);
+    }
+    moveCaretToEnd();
+    edit_.setCurrentCharFormat(keep);
 }
 
 void QtConverseBox::moveCaretToEnd() {

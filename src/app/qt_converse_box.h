@@ -28,8 +28,8 @@ public:
     bool empty() const override;
     bool endsWithLineBreak() const override;
     void setText(std::string_view text) override;
-    std::string richText() const override;
-    void setRichText(std::string_view rich) override;
+    std::vector<TextRun> runs() const override;
+    void setRuns(const std::vector<TextRun>& runs) override;
     void moveCaretToEnd() override;
     void selectAll() override;
     void setSelColor(OleColor colour) override;

@@ -2,8 +2,8 @@
 
 #include "app/latin1.h"
 #include "app/qt_tcp_client.h"
-#include "ax25/link_timer.h"
-#include "kiss/tcp_link.h"
+#include "station/link_timer.h"
+#include "station/tcp_link.h"
 #include "station/station.h"
 
 namespace harbor {

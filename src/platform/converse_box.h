@@ -2,10 +2,23 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/colour.h"
 
 namespace harbor {
+
+struct TextAttributes {
+    OleColor colour = 0;
+    float size = 12.0f;
+    bool bold = false;
+    bool operator==(const TextAttributes&) const = default;
+};
+
+struct TextRun {
+    std::string text;
+    TextAttributes attributes;
+};
 
 // The converse pane: a rich text box whose plain text uses CR LF line breaks.
 // Selection attributes set while nothing is selected apply to the next text
@@ -22,9 +35,9 @@ public:
     virtual bool endsWithLineBreak() const = 0;
     virtual void setText(std::string_view text) = 0;
 
-    // Lossless form of text with its colours, sizes and bold.
-    virtual std::string richText() const = 0;
-    virtual void setRichText(std::string_view rich) = 0;
+    // The text with its colours, sizes and bold; setRuns replaces all of it.
+    virtual std::vector<TextRun> runs() const = 0;
+    virtual void setRuns(const std::vector<TextRun>& runs) = 0;
 
     virtual void moveCaretToEnd() = 0;
     virtual void selectAll() = 0;

@@ -57,37 +57,8 @@ void MemoryConverseBox::insertText(std::string_view text) {
     if (onInsert) onInsert(text);
 }
 
-// One run per record: colour, size, bold and length, then the bytes.
-std::string MemoryConverseBox::richText() const {
-    std::string out;
-    for (const auto& run : runs_) {
-        char head[64];
-        int n = std::snprintf(head, sizeof head, "%u %g %d %zu:", run.attributes.colour,
-                              static_cast<double>(run.attributes.size), run.attributes.bold ? 1 : 0,
-                              run.text.size());
-        out.append(head, static_cast<std::size_t>(n)).append(run.text);
-    }
-    return out;
-}
-
-void MemoryConverseBox::setRichText(std::string_view rich) {
-    runs_.clear();
-    std::size_t pos = 0;
-    while (pos < rich.size()) {
-        auto colon = rich.find(':', pos);
-        if (colon == std::string_view::npos) break;
-        TextRun run;
-        unsigned colour = 0;
-        double size = 12;
-        int bold = 0;
-        std::size_t length = 0;
-        std::string head(rich.substr(pos, colon - pos));
-        if (std::sscanf(head.c_str(), "%u %lf %d %zu", &colour, &size, &bold, &length) != 4) break;
-        run.attributes = {colour, static_cast<float>(size), bold != 0};
-        run.text = std::string(rich.substr(colon + 1, length));
-        runs_.push_back(std::move(run));
-        pos = colon + 1 + length;
-    }
+void MemoryConverseBox::setRuns(const std::vector<TextRun>& runs) {
+    runs_ = runs;
     rebuildText();
     allSelected_ = false;
 }

@@ -9,18 +9,6 @@
 
 namespace harbor {
 
-struct TextAttributes {
-    OleColor colour = 0;
-    float size = 12.0f;
-    bool bold = false;
-    bool operator==(const TextAttributes&) const = default;
-};
-
-struct TextRun {
-    std::string text;
-    TextAttributes attributes;
-};
-
 class MemoryConverseBox : public ConverseBox {
 public:
     std::string text() const override { return text_; }
@@ -28,8 +16,8 @@ public:
     bool empty() const override { return text_.empty(); }
     bool endsWithLineBreak() const override;
     void setText(std::string_view text) override;
-    std::string richText() const override;
-    void setRichText(std::string_view rich) override;
+    std::vector<TextRun> runs() const override { return runs_; }
+    void setRuns(const std::vector<TextRun>& runs) override;
     void moveCaretToEnd() override { allSelected_ = false; }
     void selectAll() override { allSelected_ = true; }
     void setSelColor(OleColor colour) override;
@@ -40,7 +28,6 @@ public:
     void setBaseFont(float points, bool bold) override;
     void redraw() override {}
 
-    const std::vector<TextRun>& runs() const { return runs_; }
     std::size_t size() const { return text_.size(); }
     const TextAttributes& typing() const { return typing_; }
     OleColor backColor() const { return backColor_; }

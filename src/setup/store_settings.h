@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/display_settings.h"
+#include "station/display_settings.h"
 
 namespace harbor {
 

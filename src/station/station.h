@@ -2,39 +2,40 @@
 // services it talks through. Two stations can live side by side in a test.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 
-#include "ax25/primary_session.h"
-#include "channels/channel_table.h"
-#include "channels/pane_state.h"
-#include "console/beacon_state.h"
-#include "console/display_settings.h"
-#include "console/input_state.h"
+#include "ax25/link_table.h"
 #include "kiss/kiss_receiver.h"
-#include "kiss/tcp_link_state.h"
-#include "mailbox/mailbox_state.h"
 #include "platform/platform.h"
-#include "yapp/yapp_state.h"
+#include "station/beacon_state.h"
+#include "station/display_settings.h"
+#include "station/input_state.h"
+#include "station/link_session.h"
+#include "station/mailbox_state.h"
+#include "station/pane_state.h"
+#include "station/tcp_link_state.h"
 
 namespace harbor {
 
+// Where KISS frames go: the one port that is open.
+enum class PortKind { None, Tcp, Serial };
+
 struct Station {
-    Station(Platform& platform, std::string programFolder)
-        : io(platform), ProgramFolder(std::move(programFolder)) {
-        KissResetBuffer(kiss);
-    }
+    Station(Platform& platform, std::string programFolder);
 
     Platform& io;
     std::string ProgramFolder;
 
     std::string StationCallsign;
-    std::string ActiveTransport;   // "TCP", "SERIAL" or empty
+    PortKind ActiveTransport = PortKind::None;
 
     KissState kiss;
     TcpLinkState tcp;
-    PrimarySession primary;
-    YappState yapp;
-    ChannelTable channels;
+    ChannelTable links;
+    // What consumes each link's information fields (index = channel).
+    std::array<std::unique_ptr<LinkSession>, kChannelCount + 1> sessions;
     PaneState panes;
     InputState input;
     DisplaySettings display;

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ax25/link_timer.h"
-#include "console/keyboard.h"
-#include "console/terminal_window.h"
-#include "kiss/tcp_link.h"
+#include "station/link_timer.h"
+#include "station/keyboard.h"
+#include "station/terminal_window.h"
+#include "station/tcp_link.h"
 
 namespace harbor::test {
 
@@ -29,6 +29,16 @@ void TestStation::openTcp(const std::string& call) {
     CmdConnectTCPClick(st);
     mp.tcp.setState(TcpState::Connected);
     WskissConnect(st);
+}
+
+bool TestStation::linkUp(int channel) {
+    auto id = static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + channel - 1);
+    return mp.controls.button(id).backColor() == Rgb(0, 255, 0);
+}
+
+std::string TestStation::channelCaption(int channel) {
+    auto id = static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + channel - 1);
+    return mp.controls.button(id).caption();
 }
 
 void TestStation::receive(const Bytes& ax25) { WskissDataArrival(st, Kiss(ax25)); }

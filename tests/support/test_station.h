@@ -36,6 +36,11 @@ struct TestStation {
     void run(float seconds);
     std::string converse() const { return mp.converse.text(); }
     std::string status() { return mp.controls.field(FieldId::TxtStatus).text(); }
+    // What the operator sees of a link: its channel button green with the call.
+    bool linkUp(int channel = 1);
+    std::string channelCaption(int channel = 1);
+    // The status line of a connect attempt.
+    bool connecting() { return status().starts_with("Connecting to"); }
     const std::deque<std::string>& monitor() const { return mp.monitor.lines(); }
 };
 

@@ -1,4 +1,4 @@
-#include "mailbox/personal_mailbox.h"
+#include "station/personal_mailbox.h"
 
 #include "core/text.h"
 #include "station/station.h"

@@ -1,13 +1,13 @@
-#include "console/keyboard.h"
+#include "station/keyboard.h"
 
 #include <string>
+#include <vector>
 
-#include "ax25/primary_data.h"
-#include "ax25/primary_link.h"
-#include "channels/channel_link.h"
-#include "console/console_output.h"
+#include "ax25/link.h"
+#include "station/console_output.h"
+#include "station/links.h"
 #include "core/text.h"
-#include "mailbox/local_viewer.h"
+#include "station/local_viewer.h"
 #include "platform/converse_box.h"
 #include "station/station.h"
 
@@ -46,21 +46,19 @@ void TypePlainTextLine(Station& st) {
 }
 
 void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
-    auto& rec = st.channels[n];
+    const Link& rec = ChannelLink(st, n);
     if (IsDisconnectCommand(cmd)) {
-        if (rec.Connected) {
-            ChannelDisconnect(st, n);
-        } else if (rec.Connecting) {
-            rec.Connecting = false;
+        if (rec.Connected()) {
+            DisconnectChannel(st, n);
+        } else if (rec.Connecting()) {
+            CancelChannel(st, n);
             PrintConverse(st, "*** Connection attempt cancelled\r\n");
         } else {
             PrintConverse(st, "*** Channel not connected\r\n");
         }
     } else if (StartsWithNoCase(cmd, "C ")) {
-        if (!rec.Connected && !rec.Connecting && !rec.Disconnecting) {
-            rec.RemoteCall = Canon(cmd.substr(2));
-            rec.LocalCall = st.StationCallsign;
-            ChannelConnect(st, n);
+        if (!rec.InUse()) {
+            ConnectChannel(st, n, Canon(cmd.substr(2)));
         } else {
             PrintConverse(st, "*** Channel already in use\r\n");
         }
@@ -69,19 +67,29 @@ void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
     }
 }
 
+void PrimaryConnect(Station& st, const std::string& remote, const std::vector<std::string>& path) {
+    if (st.StationCallsign.empty()) {
+        PrintConverse(st, "*** Set your callsign first\r\n");
+    } else if (remote.empty()) {
+        PrintConverse(st, "*** No remote callsign - type C <callsign>\r\n");
+    } else if (SessionActive(st)) {
+        PrintConverse(st, "*** Already connected\r\n");
+    } else if (ConnectChannel(st, 1, remote, path)) {
+        SetStatus(st, "Connecting to " + remote + "...");
+    }
+}
+
 void ConnectCommand(Station& st, const std::string& text) {
-    auto& p = st.primary;
     std::string target = Trim(std::string_view(text).substr(2));
-    if (p.ConnectPending) {
+    if (ChannelLink(st, 1).Connecting()) {
         PrintConverse(st, "*** Connection attempt already in progress\r\n");
         return;
     }
-    if (st.ActiveTransport.empty()) {
+    if (st.ActiveTransport == PortKind::None) {
         PrintConverse(st, "*** Open TCP or Serial first\r\n");
         return;
     }
-    st.input.ViaEnabled = false;
-    st.input.ViaCallsign.clear();
+    std::vector<std::string> path;
     std::string call = target;
     auto via = FindNoCase(target, " VIA ");
     if (via != std::string::npos) {
@@ -91,26 +99,25 @@ void ConnectCommand(Station& st, const std::string& text) {
             PrintConverse(st, "*** Use C <callsign> VIA <digipeater>\r\n");
             return;
         }
-        st.input.ViaCallsign = digi;
-        st.input.ViaEnabled = true;
+        path.push_back(digi);
     }
-    p.RemoteCallsign = Upper(Trim(call));
-    PrintConverse(st, "\r\n*** Connecting to " + p.RemoteCallsign + "...\r\n");
-    PrimaryConnect(st);
+    std::string remote = Upper(Trim(call));
+    PrintConverse(st, "\r\n*** Connecting to " + remote + "...\r\n");
+    PrimaryConnect(st, remote, path);
 }
 
 }  // namespace
 
 void ConverseKeyPress(Station& st, int& key) {
     auto& box = st.io.converse;
-    const bool transmit = st.primary.SessionActive && !st.input.LocalMailboxMode;
+    const bool transmit = SessionActive(st) && !st.input.LocalMailboxMode;
     box.setSelColor(transmit ? st.display.ConverseTransmitColor : st.display.ConverseTextColor);
     box.setSelFontSize(st.display.ConverseFontSize);
     box.setSelBold(true);
     if (key != kKeyEnter) return;
     key = 0;
 
-    if (st.ActiveTransport == "SERIAL" && Upper(st.input.SerialMode) == "NORMAL") {
+    if (st.ActiveTransport == PortKind::Serial && Upper(st.input.SerialMode) == "NORMAL") {
         TypePlainTextLine(st);
         return;
     }
@@ -135,18 +142,18 @@ void ConverseKeyPress(Station& st, int& key) {
         st.input.LocalCommandMode = false;
         if (n >= 1 && n <= 5) channelMode = false;
         HandleLocalCommand(st, cmd);
-        if (!st.primary.SessionActive) PrintConverse(st, kPrompt);
+        if (!SessionActive(st)) PrintConverse(st, kPrompt);
         return;
     }
 
-    if (st.primary.SessionActive) cmd = StripPrefix(cmd, "CMD:");
+    if (SessionActive(st)) cmd = StripPrefix(cmd, "CMD:");
     if (n >= 2 && n <= 5) {
         cmd = StripPrefix(cmd, "CMD:");
-        const auto& rec = st.channels[n];
-        if (rec.Connected) {
-            ChannelSendText(st, n, cmd + "\r");
+        const Link& rec = ChannelLink(st, n);
+        if (rec.Connected() && !rec.Disconnecting()) {
+            SendChannelText(st, n, cmd + "\r");
             PrintConverse(st, kCrLf);
-        } else if (rec.Connecting || rec.Disconnecting || cmd.empty()) {
+        } else if (rec.InUse() || cmd.empty()) {
             // Dropped: the channel is busy, or there is nothing to do.
         } else {
             HandleLocalCommand(st, cmd);
@@ -154,14 +161,14 @@ void ConverseKeyPress(Station& st, int& key) {
         return;
     }
 
-    if (st.primary.SessionActive) {
+    if (SessionActive(st)) {
         ProcessTerminalLine(st, cmd);
         PrintConverse(st, kCrLf);
     } else if (cmd.empty()) {
         PrintConverse(st, kCrLf);
     } else {
         HandleLocalCommand(st, StripPrefix(cmd, "CMD:"));
-        if (!st.primary.SessionActive) PrintConverse(st, kPrompt);
+        if (!SessionActive(st)) PrintConverse(st, kPrompt);
     }
 }
 
@@ -182,11 +189,10 @@ void HandleLocalCommand(Station& st, std::string_view command) {
         HandleChannelCommand(st, n, cmd);
         return;
     }
-    auto& p = st.primary;
     if (IsDisconnectCommand(cmd)) {
-        if (p.SessionActive || p.ConnectPending || p.DisconnectPending) DisconnectTerminal(st);
+        if (ChannelLink(st, 1).InUse()) DisconnectTerminal(st);
         else PrintConverse(st, "*** Not connected\r\n");
-    } else if (p.SessionActive) {
+    } else if (SessionActive(st)) {
         PrintConverse(st, "*** Unknown local command: " + cmd + "\r\n");
     } else {
         ProcessTerminalLine(st, cmd);
@@ -195,19 +201,18 @@ void HandleLocalCommand(Station& st, std::string_view command) {
 
 void ProcessTerminalLine(Station& st, std::string_view line) {
     std::string text = Trim(line);
-    auto& p = st.primary;
+    const Link& p = ChannelLink(st, 1);
     if (st.input.LocalMailboxMode) {
         ProcessLocalMailboxCommand(st, text);
         return;
     }
-    if (p.SessionActive) {
+    if (p.Connected()) {
         if (st.panes.ActiveChannel != 1) {
             PrintConverse(st, "*** This channel is not connected yet.\r\n");
-        } else if (p.DisconnectPending) {
+        } else if (p.Disconnecting()) {
             PrintConverse(st, "*** Disconnect in progress\r\n");
         } else {
-            PrimaryQueueText(st, text + "\r");
-            PrimaryFlushQueue(st);
+            SendChannelText(st, 1, text + "\r");
         }
         return;
     }
@@ -222,19 +227,16 @@ void ProcessTerminalLine(Station& st, std::string_view line) {
 }
 
 void DisconnectTerminal(Station& st) {
-    auto& p = st.primary;
-    if (p.SessionActive) {
-        if (p.DisconnectPending) PrintConverse(st, "*** Disconnect already in progress\r\n");
-        else PrimarySendDisc(st);
-    } else if (p.ConnectPending) {
-        p.ConnectPending = false;
-        p.PrimaryConnectTries = 0;
-        p.RemoteCallsign.clear();
+    const Link& p = ChannelLink(st, 1);
+    if (p.Connected()) {
+        if (p.Disconnecting()) PrintConverse(st, "*** Disconnect already in progress\r\n");
+        else DisconnectChannel(st, 1);
+    } else if (p.Connecting()) {
+        CancelChannel(st, 1);
         SetStatus(st, "Ready");
         PrintConverse(st, "*** Connect attempt cancelled\r\n");
         PrintConverse(st, kPrompt);
     } else {
-        PrimaryReset(st);
         SetStatus(st, "Ready");
         PrintConverse(st, "*** Not connected\r\n");
     }

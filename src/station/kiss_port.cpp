@@ -1,6 +1,6 @@
-#include "kiss/kiss_transport.h"
+#include "station/kiss_port.h"
 
-#include "ax25/frame_dispatch.h"
+#include "station/frame_dispatch.h"
 #include "core/elapsed.h"
 #include "kiss/kiss_codec.h"
 #include "station/station.h"
@@ -15,9 +15,9 @@ void SendKissAx25(Station& st, ByteView ax25) {
     try {
         Bytes framed = KissEncodeFrame(ax25);
         if (framed.empty()) return;
-        if (st.ActiveTransport == "SERIAL") {
+        if (st.ActiveTransport == PortKind::Serial) {
             if (st.io.serial.isOpen()) KISS_SendBytes(st, framed);
-        } else if (st.ActiveTransport == "TCP") {
+        } else if (st.ActiveTransport == PortKind::Tcp) {
             if (st.io.tcp.state() == TcpState::Connected) KISS_SendBytes(st, framed);
         }
     } catch (...) {
@@ -27,9 +27,9 @@ void SendKissAx25(Station& st, ByteView ax25) {
 
 void KISS_SendBytes(Station& st, ByteView kissFrame) {
     try {
-        if (st.ActiveTransport == "TCP" && st.io.tcp.state() == TcpState::Connected) {
+        if (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected) {
             st.io.tcp.send(kissFrame);
-        } else if (st.ActiveTransport == "SERIAL" && st.io.serial.isOpen()) {
+        } else if (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) {
             st.io.serial.write(kissFrame);
         }
     } catch (...) {

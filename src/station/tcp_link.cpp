@@ -1,14 +1,15 @@
-#include "kiss/tcp_link.h"
+#include "station/tcp_link.h"
 
 #include <algorithm>
 #include <string>
 
-#include "ax25/primary_link.h"
-#include "console/beacon.h"
-#include "console/console_output.h"
-#include "console/keyboard.h"
+#include "ax25/link.h"
+#include "station/links.h"
+#include "station/beacon.h"
+#include "station/console_output.h"
+#include "station/keyboard.h"
 #include "core/elapsed.h"
-#include "kiss/kiss_transport.h"
+#include "station/kiss_port.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -21,7 +22,7 @@ Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::cmdCo
 void ShowClosed(Station& st) {
     st.tcp.TcpLinkOpen = false;
     st.tcp.Opening = false;
-    if (st.ActiveTransport == "TCP") st.ActiveTransport.clear();
+    if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
     TcpButton(st).setCaption("TCP OFF");
     SerialButton(st).setVisible(true);
 }
@@ -37,13 +38,13 @@ void CloseQuietly(Station& st) {
 
 void CmdConnectTCPClick(Station& st) {
     if (st.tcp.TcpLinkOpen) {
-        if (st.primary.SessionActive) {
+        if (SessionActive(st)) {
             DisconnectTerminal(st);
             return;
         }
         CloseQuietly(st);
         ShowClosed(st);
-        st.ActiveTransport.clear();
+        st.ActiveTransport = PortKind::None;
         PrintConverse(st, "*** TCP disconnected\r\n");
         SetStatus(st, "Ready");
         return;
@@ -59,7 +60,7 @@ void CmdConnectTCPClick(Station& st) {
     }
     try {
         st.io.tcp.close();
-        st.ActiveTransport = "TCP";
+        st.ActiveTransport = PortKind::Tcp;
         st.io.tcp.connectTo(kKissHost, kKissPort);
         st.tcp.Opening = true;
         st.tcp.OpeningSince = st.Now();
@@ -71,7 +72,7 @@ void CmdConnectTCPClick(Station& st) {
         SerialButton(st).setVisible(false);
     } catch (const std::exception& e) {
         ShowClosed(st);
-        st.ActiveTransport.clear();
+        st.ActiveTransport = PortKind::None;
         st.io.messages.show(std::string("TCP connection error: ") + e.what(), kAppTitle, BoxIcon::Critical,
                             BoxButtons::Ok);
     }
@@ -80,7 +81,7 @@ void CmdConnectTCPClick(Station& st) {
 void WskissConnect(Station& st) {
     st.tcp.TcpLinkOpen = true;
     st.tcp.Opening = false;
-    st.ActiveTransport = "TCP";
+    st.ActiveTransport = PortKind::Tcp;
     KissResetBuffer(st.kiss);
     SetStatus(st, "TCP connected");
     PrintConverse(st, "\r\n*** TCP connected\r\n");
@@ -106,10 +107,10 @@ void WskissDataArrival(Station& st, ByteView bytes) {
 void WskissClose(Station& st) {
     st.tcp.TcpLinkOpen = false;
     st.tcp.Opening = false;
-    if (st.ActiveTransport == "TCP") st.ActiveTransport.clear();
-    auto& p = st.primary;
-    if (p.SessionActive || p.ConnectPending || p.DisconnectPending) {
-        PrimaryReset(st);
+    if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
+    const bool primaryInUse = ChannelLink(st, 1).InUse();
+    ResetAllLinks(st);
+    if (primaryInUse) {
         PrintConverse(st, "\r\n*** TCP connection closed\r\n");
         PrintConverse(st, "\r\ncmd:");
     }
@@ -138,7 +139,7 @@ void ForceKissDisconnect(Station& st) {
     CloseQuietly(st);
     st.tcp.TcpLinkOpen = false;
     st.tcp.Opening = false;
-    if (st.ActiveTransport == "TCP") st.ActiveTransport.clear();
+    if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
 }
 
 }  // namespace harbor

@@ -1,10 +1,11 @@
-#include "channels/panes.h"
+#include "station/panes.h"
 
 #include <string>
 
-#include "channels/channel_link.h"
-#include "console/console_output.h"
-#include "console/keyboard.h"
+#include "ax25/link.h"
+#include "station/console_output.h"
+#include "station/keyboard.h"
+#include "station/links.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -23,12 +24,17 @@ void SwitchConversePane(Station& st, int n) {
     if (n < 0 || n > 5) return;
     auto& panes = st.panes;
     auto& box = st.io.converse;
-    panes.PaneText[static_cast<std::size_t>(panes.ActiveChannel)] = box.richText();
+    if (panes.ActiveChannel >= 1) panes.PaneText[static_cast<std::size_t>(panes.ActiveChannel)].assign(box.runs());
     panes.ActiveChannel = n;
-    const std::string& saved = panes.PaneText[static_cast<std::size_t>(n)];
-    if (n == 0) box.setText(st.io.monitor.text());
-    else if (saved.empty()) box.setText("cmd:");
-    else box.setRichText(saved);
+    auto& saved = panes.PaneText[static_cast<std::size_t>(n)];
+    if (n == 0) {
+        box.setText(st.io.monitor.text());
+    } else if (saved.empty()) {
+        box.setText("cmd:");
+    } else {
+        box.setRuns(saved.runs());
+        saved.clear();
+    }
     box.setBackColor(st.display.ConverseBackColor);
     box.moveCaretToEnd();
     box.setSelColor(st.display.ConverseTextColor);
@@ -46,6 +52,7 @@ void InitPanes(Station& st) {
         panes.PaneConnected[i] = false;
         panes.PaneCaption[i].clear();
         panes.PaneText[i].clear();
+        panes.ChannelCommandMode[i] = false;
     }
     RefreshChannelButtons(st);
 }
@@ -80,39 +87,28 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text) {
         PrintReceived(st, text);
         return;
     }
-    int shown = st.panes.ActiveChannel;
-    SwitchConversePane(st, ch);
-    PrintReceived(st, text);
-    SwitchConversePane(st, shown);
+    // A hidden pane's text goes to its document; the box is not touched.
+    auto& doc = st.panes.PaneText[static_cast<std::size_t>(ch)];
+    const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
+    if (doc.empty()) doc.append("cmd:", {st.display.ConverseTextColor, size, true});
+    const TextAttributes received{st.display.ConverseReceiveColor, size, true};
+    if (!doc.endsWithLineBreak()) doc.append(kCrLf, received);
+    doc.append(text, received);
 }
 
 void UpdateChannel1Connection(Station& st) {
-    auto& p = st.primary;
-    auto& rec = st.channels[1];
-    if (p.SessionActive) {
-        st.panes.PaneConnected[1] = true;
-        st.panes.PaneCaption[1] = p.RemoteCallsign;
-        rec = ChannelRecord{};
-        rec.Connected = true;
-        rec.RemoteCall = p.RemoteCallsign;
-        rec.LocalCall = st.StationCallsign;
-        rec.VS = p.NsLocal;
-        rec.VR = p.NrLocal;
-        rec.VA = p.LastAckNr;
-        rec.Unacked = p.Outstanding;
-    } else {
-        st.panes.PaneConnected[1] = false;
-        st.panes.PaneCaption[1].clear();
-        rec = ChannelRecord{};
-    }
+    const Link& link = ChannelLink(st, 1);
+    st.panes.PaneConnected[1] = link.Connected();
+    st.panes.PaneCaption[1] = link.Connected() ? link.RemoteCall() : std::string();
     RefreshChannelButtons(st);
 }
 
 void UpdateMultiChannelConnection(Station& st, int ch) {
     if (ch < 2 || ch > 5) return;
     auto i = static_cast<std::size_t>(ch);
-    st.panes.PaneConnected[i] = st.channels[ch].Connected;
-    st.panes.PaneCaption[i] = st.channels[ch].Connected ? st.channels[ch].RemoteCall : std::string();
+    const Link& link = ChannelLink(st, ch);
+    st.panes.PaneConnected[i] = link.Connected();
+    st.panes.PaneCaption[i] = link.Connected() ? link.RemoteCall() : std::string();
     RefreshChannelButtons(st);
 }
 
@@ -131,9 +127,9 @@ void CmdDisconnectClick(Station& st) {
     if (ch == 1) {
         DisconnectTerminal(st);
     } else if (ch >= 2 && ch <= 5) {
-        const auto& rec = st.channels[ch];
-        if (rec.Disconnecting) PrintConverse(st, "*** Disconnect already in progress\r\n");
-        else if (rec.Connected) ChannelDisconnect(st, ch);
+        const Link& rec = ChannelLink(st, ch);
+        if (rec.Disconnecting()) PrintConverse(st, "*** Disconnect already in progress\r\n");
+        else if (rec.Connected()) DisconnectChannel(st, ch);
         else PrintConverse(st, "*** Channel not connected\r\n");
     }
 }

@@ -1,4 +1,4 @@
-#include "console/console_output.h"
+#include "station/console_output.h"
 
 #include "core/text.h"
 #include "station/station.h"

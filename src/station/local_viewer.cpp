@@ -1,4 +1,4 @@
-#include "mailbox/local_viewer.h"
+#include "station/local_viewer.h"
 
 #include "station/station.h"
 

@@ -1,4 +1,4 @@
-// How the next typed line is taken, and the digipeater of the next connect.
+// How the next typed line is taken.
 #pragma once
 
 #include <string>
@@ -9,8 +9,6 @@ struct InputState {
     bool LocalCommandMode = false;
     bool LocalMailboxMode = false;
     bool MailboxWaitEnter = false;
-    bool ViaEnabled = false;
-    std::string ViaCallsign;
     std::string SerialMode = "KISS";
 };
 

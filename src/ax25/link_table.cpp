@@ -1,11 +1,12 @@
-#include "channels/channel_table.h"
+#include "ax25/link_table.h"
 
 #include "core/text.h"
 
 namespace harbor {
 
-void InitChannelTable(ChannelTable& table) {
-    for (int n = 1; n <= kChannelCount; ++n) table[n] = ChannelRecord{};
+ChannelTable::ChannelTable() {
+    entry[1] = Link(PrimaryLinkPolicy());
+    for (int n = 2; n <= kChannelCount; ++n) entry[static_cast<std::size_t>(n)] = Link(ChannelLinkPolicy());
 }
 
 int FindChannelByCalls(const ChannelTable& table, std::string_view remote, std::string_view local) {
@@ -13,14 +14,14 @@ int FindChannelByCalls(const ChannelTable& table, std::string_view remote, std::
     std::string l;
     bool canonical = false;
     for (int n = 1; n <= kChannelCount; ++n) {
-        const auto& rec = table[n];
-        if (!(rec.Connected || rec.Connecting || rec.Disconnecting)) continue;
+        const auto& link = table[n];
+        if (!link.InUse()) continue;
         if (!canonical) {
             r = Canon(remote);
             l = Canon(local);
             canonical = true;
         }
-        if (Canon(rec.RemoteCall) == r && Canon(rec.LocalCall) == l) return n;
+        if (link.RemoteCall() == r && link.LocalCall() == l) return n;
     }
     return 0;
 }

@@ -4,13 +4,16 @@
 #include <array>
 #include <string>
 
+#include "panes/pane_document.h"
+
 namespace harbor {
 
 struct PaneState {
     int ActiveChannel = 1;   // 0 monitor, 1..5 channels
     std::array<bool, 6> PaneConnected{};
     std::array<std::string, 6> PaneCaption;
-    std::array<std::string, 6> PaneText;
+    // Panes 1..5 while hidden; the shown one lives in the converse box.
+    std::array<PaneDocument, 6> PaneText;
     std::array<bool, 6> ChannelCommandMode{};
 };
 

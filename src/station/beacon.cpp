@@ -1,10 +1,10 @@
-#include "console/beacon.h"
+#include "station/beacon.h"
 
 #include <charconv>
 
 #include "ax25/ax25_codec.h"
 #include "core/elapsed.h"
-#include "kiss/kiss_transport.h"
+#include "station/kiss_port.h"
 #include "station/station.h"
 
 namespace harbor {

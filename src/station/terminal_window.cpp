@@ -1,12 +1,12 @@
-#include "console/terminal_window.h"
+#include "station/terminal_window.h"
 
 #include <array>
 #include <cstdio>
 
-#include "ax25/primary_link.h"
-#include "channels/panes.h"
-#include "console/console_output.h"
-#include "mailbox/personal_mailbox.h"
+#include "station/links.h"
+#include "station/panes.h"
+#include "station/console_output.h"
+#include "station/personal_mailbox.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
 #include "station/station.h"
@@ -29,8 +29,9 @@ void TerminalLoad(Station& st) {
     if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*v);
 
     st.tcp = TcpLinkState{};
-    st.ActiveTransport.clear();
-    PrimaryInitialise(st);
+    st.ActiveTransport = PortKind::None;
+    ResetAllLinks(st);
+    KissResetBuffer(st.kiss);
     SetStatus(st, "Ready");
 
     box.setText("");
@@ -46,7 +47,6 @@ void TerminalLoad(Station& st) {
         controls.button(ButtonId::Command4).setEnabled(*enabled);
 
     InitPanes(st);
-    InitChannelTable(st.channels);
 }
 
 void TerminalUnload(Station& st) {
@@ -57,8 +57,8 @@ void TerminalUnload(Station& st) {
     } catch (...) {
     }
     st.tcp = TcpLinkState{};
-    st.ActiveTransport.clear();
-    PrimaryReset(st);
+    st.ActiveTransport = PortKind::None;
+    ResetAllLinks(st);
 }
 
 void ApplyTerminalColors(Station& st) {
@@ -70,7 +70,7 @@ void ApplyTerminalColors(Station& st) {
     box.setSelFontSize(d.ConverseFontSize);
     box.moveCaretToEnd();
     box.setSelFontSize(d.ConverseFontSize);
-    box.setSelColor(st.primary.SessionActive ? d.ConverseTransmitColor : d.ConverseTextColor);
+    box.setSelColor(SessionActive(st) ? d.ConverseTransmitColor : d.ConverseTextColor);
     box.redraw();
 }
 

@@ -1,0 +1,61 @@
+// Frames of a connected-mode link: the address field a link sends with, a
+// received frame taken apart once, and the UA and DM that answer a frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ax25/ax25_codec.h"
+#include "core/text.h"
+
+namespace harbor {
+
+// A received frame with its address field walked and its calls decoded.
+struct ReceivedFrame {
+    ByteView bytes;
+    std::size_t k = 0;          // control byte position
+    std::uint8_t control = 0;
+    std::string source;
+    std::string destination;
+
+    bool command() const { return (bytes[6] & 0x80) != 0; }
+    bool pf() const { return PfOf(control); }
+    bool polledCommand() const { return command() && pf(); }
+    bool hasPid() const { return bytes.size() > k + 1; }
+    std::uint8_t pid() const { return hasPid() ? bytes[k + 1] : 0; }
+    ByteView info() const { return bytes.size() > k + 2 ? bytes.subspan(k + 2) : ByteView{}; }
+};
+
+// Nothing for a malformed address field.
+std::optional<ReceivedFrame> DecodeFrame(ByteView frame);
+
+// The address field of a link's frames: remote (destination), local (source)
+// and the digipeater path in the order the frames travel.
+class LinkHeader {
+public:
+    void clear();
+    void build(std::string_view remote, std::string_view local, const std::vector<std::string>& path);
+    // The field that answers a received frame: its calls swapped and its
+    // path walked back.
+    void reverseOf(const ReceivedFrame& f);
+    std::size_t pathLength() const { return path_.size() / kAddressLength; }
+    // A frame of this link up to and including the control byte.
+    Bytes frame(bool command, std::uint8_t control) const;
+
+private:
+    std::array<std::uint8_t, 7> remote_{};
+    std::array<std::uint8_t, 7> local_{};
+    Bytes path_;
+};
+
+// The UA that answers a SABM or DISC, through the frame's path reversed;
+// F copies P. Empty for a malformed frame.
+Bytes UaReplyTo(ByteView frame);
+// The DM that refuses a frame: 15 bytes, no path; F copies P.
+Bytes DmReplyTo(ByteView frame);
+
+}  // namespace harbor

@@ -1,0 +1,56 @@
+#include "panes/pane_document.h"
+
+#include <algorithm>
+
+namespace harbor {
+
+namespace {
+
+std::size_t CountBreaks(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+void PaneDocument::append(std::string_view text, const TextAttributes& attributes) {
+    if (text.empty()) return;
+    if (!runs_.empty() && runs_.back().attributes == attributes) runs_.back().text.append(text);
+    else runs_.push_back({std::string(text), attributes});
+    breaks_ += CountBreaks(text);
+    trim();
+}
+
+void PaneDocument::assign(const std::vector<TextRun>& runs) {
+    clear();
+    for (const auto& run : runs) append(run.text, run.attributes);
+}
+
+void PaneDocument::clear() {
+    runs_.clear();
+    breaks_ = 0;
+}
+
+std::string PaneDocument::text() const {
+    std::string out;
+    for (const auto& run : runs_) out.append(run.text);
+    return out;
+}
+
+bool PaneDocument::endsWithLineBreak() const {
+    return !runs_.empty() && !runs_.back().text.empty() && runs_.back().text.back() == '\n';
+}
+
+// Drops whole lines from the front until at most maxLines_ remain.
+void PaneDocument::trim() {
+    while (breaks_ >= maxLines_ && !runs_.empty()) {
+        auto& first = runs_.front();
+        auto nl = first.text.find('\n');
+        if (nl == std::string::npos) {
+            runs_.pop_front();
+            continue;
+        }
+        first.text.erase(0, nl + 1);
+        --breaks_;
+        if (first.text.empty()) runs_.pop_front();
+    }
+}
+
+}  // namespace harbor

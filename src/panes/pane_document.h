@@ -1,0 +1,37 @@
+// The text of one converse pane with its colours, sizes and bold, as runs.
+// Bounded: only the newest lines are kept.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "platform/converse_box.h"
+
+namespace harbor {
+
+class PaneDocument {
+public:
+    static constexpr std::size_t kMaxLines = 100000;
+
+    explicit PaneDocument(std::size_t maxLines = kMaxLines) : maxLines_(maxLines) {}
+
+    void append(std::string_view text, const TextAttributes& attributes);
+    void assign(const std::vector<TextRun>& runs);
+    void clear();
+    std::vector<TextRun> runs() const { return {runs_.begin(), runs_.end()}; }
+    std::string text() const;
+    bool empty() const { return runs_.empty(); }
+    bool endsWithLineBreak() const;
+    std::size_t lineBreaks() const { return breaks_; }
+
+private:
+    void trim();
+
+    std::deque<TextRun> runs_;
+    std::size_t breaks_ = 0;   // line breaks held
+    std::size_t maxLines_;
+};
+
+}  // namespace harbor

@@ -1,0 +1,121 @@
+#include "station/frame_dispatch.h"
+
+#include <string>
+
+#include "ax25/link_frames.h"
+#include "station/console_output.h"
+#include "station/kiss_port.h"
+#include "station/links.h"
+#include "station/station.h"
+
+namespace harbor {
+
+namespace {
+
+std::string Prefix(const ReceivedFrame& f) {
+    std::string line;
+    line.reserve(f.source.size() + f.destination.size() + 280);
+    line.append(f.source).append(" > ").append(f.destination).append(" ");
+    return line;
+}
+
+bool IsMailboxCall(const Station& st, const std::string& call) {
+    return st.mailbox.MailboxEnabled && !st.mailbox.MailboxCallsign.empty() &&
+           SameCall(call, st.mailbox.MailboxCallsign);
+}
+
+bool AddressedToUs(const Station& st, const std::string& destination) {
+    return SameCall(destination, st.StationCallsign) || IsMailboxCall(st, destination);
+}
+
+void Refuse(Station& st, const ReceivedFrame& f) { SendKissAx25(st, DmReplyTo(f.bytes)); }
+
+// A call to us always takes the primary connection; a second caller while it
+// is busy is refused.
+void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
+    if (n >= 1) {
+        st.links[n].accept(st.Now(), f);
+        return;
+    }
+    if (!AddressedToUs(st, f.destination)) return;
+    Link& primary = st.links[1];
+    if (primary.Connected()) {
+        Refuse(st, f);
+        return;
+    }
+    primary.reset();
+    primary.accept(st.Now(), f);
+}
+
+void HandleUFrame(Station& st, const ReceivedFrame& f, int n) {
+    const float now = st.Now();
+    switch (ClassifyControl(f.control)) {
+    case FrameKind::SABM: HandleSabm(st, f, n); break;
+    case FrameKind::SABME:
+        // Interop: an AX.25 2.2 peer (Dire Wolf) tries SABME first and falls
+        // back to SABM at once on DM; unanswered it waits several timeouts.
+        if (AddressedToUs(st, f.destination)) Refuse(st, f);
+        break;
+    case FrameKind::DISC:
+        if (n >= 1) st.links[n].onDisc(now, f);
+        else if (AddressedToUs(st, f.destination)) Refuse(st, f);
+        break;
+    case FrameKind::UA:
+        if (n >= 1) st.links[n].onUa(now, f);
+        break;
+    case FrameKind::DM:
+        if (n >= 1) st.links[n].onDm(now, f);
+        break;
+    default: break;
+    }
+}
+
+void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
+    ByteView info = f.info();
+    // The primary connection's frames and those of no link are shown;
+    // the other channels' frames are theirs alone.
+    if (n <= 1 && !info.empty()) {
+        std::string line = Prefix(f);
+        line.append("[I] ").append(reinterpret_cast<const char*>(info.data()), info.size());
+        PrintMonitor(st, line);
+    }
+    if (n >= 1) {
+        st.links[n].onIFrame(st.Now(), f);
+        return;
+    }
+    // Text to any of our SSIDs from a station we hold no link with is shown
+    // while the primary connection is up.
+    if (info.empty() || !SessionActive(st)) return;
+    if (SameCall(f.source, st.links[1].LocalCall())) return;
+    if (BaseCall(f.destination) != BaseCall(st.StationCallsign)) return;
+    if (f.pid() != kPidNoLayer3 && f.pid() != kPidEscape) return;
+    PrintReceived(st, ReceivedTextForDisplay(info));
+}
+
+}  // namespace
+
+void Ax25ProcessFrame(Station& st, ByteView frame) {
+    auto decoded = DecodeFrame(frame);
+    if (!decoded) return;
+    const ReceivedFrame& f = *decoded;
+    const std::uint8_t c = f.control;
+    // Cheap when no link is in use, so pure listening stays fast.
+    const int n = FindChannelByCalls(st.links, f.source, f.destination);
+
+    if (IsIFrame(c)) {
+        HandleIFrame(st, f, n);
+    } else if (IsSFrame(c)) {
+        if (n <= 1) PrintMonitor(st, Prefix(f) + "[S] &H" + HexNoPad(c));
+        if (n >= 1) st.links[n].onSFrame(st.Now(), f);
+    } else if (c != kCtlUi) {
+        HandleUFrame(st, f, n);
+    } else if (frame.size() > f.k + 2) {
+        ByteView info = f.info();
+        std::string line = Prefix(f);
+        line.append("[UI] ").append(reinterpret_cast<const char*>(info.data()), info.size());
+        PrintMonitor(st, line);
+    }
+    if (n >= 1 || st.links[1].hasOutput()) DrainLinks(st);
+}
+
+}  // namespace harbor

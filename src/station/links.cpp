@@ -1,0 +1,160 @@
+#include "station/links.h"
+
+#include "ax25/link.h"
+#include "station/console_output.h"
+#include "station/keyboard.h"
+#include "station/kiss_port.h"
+#include "station/panes.h"
+#include "station/station.h"
+
+namespace harbor {
+
+namespace {
+
+bool IsMailboxLink(const Station& st, const Link& link) {
+    return st.mailbox.MailboxEnabled && !st.mailbox.MailboxCallsign.empty() &&
+           SameCall(link.LocalCall(), st.mailbox.MailboxCallsign);
+}
+
+std::string PrimaryEndMessage(LinkEnd why, const std::string& call) {
+    switch (why) {
+    case LinkEnd::Refused: return "*** Connection refused by " + call;
+    case LinkEnd::NoResponse: return "*** No response from " + call;
+    case LinkEnd::Released:
+    case LinkEnd::PeerDisconnected: return "*** Disconnected from " + call;
+    case LinkEnd::DroppedByPeer: return "*** Disconnected by " + call;
+    case LinkEnd::ReleaseTimeout: return "*** Disconnected from " + call + " - no UA/DM received";
+    case LinkEnd::LinkFailure: return "*** Link failure - no acknowledgement from " + call;
+    }
+    return {};
+}
+
+void PrimaryEvent(Station& st, const Link& link, const LinkEvent& e) {
+    const std::string& call = link.RemoteCall();
+    switch (e.kind) {
+    case LinkEvent::Kind::Connected:
+        UpdateChannel1Connection(st);
+        if (e.accepted && IsMailboxLink(st, link)) {
+            PrintConverse(st, "\r\n*** Personal Mailbox connection from " + call + "\r\n");
+            SetStatus(st, "Personal Mailbox: " + call);
+            break;
+        }
+        if (!e.accepted) ResetLocalCommandMode(st);
+        PrintConverse(st, "\r\n*** Connected to " + call + "\r\n");
+        SetStatus(st, "Connected to " + call);
+        break;
+    case LinkEvent::Kind::Disconnected:
+        UpdateChannel1Connection(st);
+        PrintConverse(st, "\r\n" + PrimaryEndMessage(e.end, call) + "\r\n");
+        PrintConverse(st, "\r\ncmd:");
+        SetStatus(st, "Ready");
+        break;
+    default:
+        break;
+    }
+}
+
+void ChannelEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
+    const std::string& call = link.RemoteCall();
+    switch (e.kind) {
+    case LinkEvent::Kind::Connected:
+        UpdateMultiChannelConnection(st, n);
+        AddReceivedTextToChannel(st, n, "*** Connected to " + call + "\r\n");
+        break;
+    case LinkEvent::Kind::Disconnected:
+        UpdateMultiChannelConnection(st, n);
+        // Released by our own DISC: the operator asked for it, no prompt.
+        AddReceivedTextToChannel(st, n, PrimaryEndMessage(e.end, call) + "\r\n");
+        if (e.end != LinkEnd::Released) AddReceivedTextToChannel(st, n, "cmd:");
+        break;
+    default:
+        break;
+    }
+}
+
+void HandleEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
+    auto& session = st.sessions[static_cast<std::size_t>(n)];
+    switch (e.kind) {
+    case LinkEvent::Kind::Data:
+        if (session) session->onData(st, n, e.pid, e.info);
+        return;
+    case LinkEvent::Kind::WindowOpen:
+        if (session) session->onWindowOpen(st, n);
+        return;
+    case LinkEvent::Kind::Disconnected:
+        if (session) session->onLinkDown(st, n);
+        break;
+    case LinkEvent::Kind::Connected:
+        break;
+    }
+    if (n == 1) PrimaryEvent(st, link, e);
+    else ChannelEvent(st, n, link, e);
+}
+
+}  // namespace
+
+void ConverseSession::onData(Station& st, int channel, std::uint8_t pid, ByteView info) {
+    if (pid != kPidNoLayer3 && pid != kPidEscape) return;
+    AddReceivedTextToChannel(st, channel, ReceivedTextForDisplay(info));
+}
+
+Link& ChannelLink(Station& st, int n) { return st.links[n]; }
+
+const Link& ChannelLink(const Station& st, int n) { return st.links[n]; }
+
+bool SessionActive(const Station& st) { return st.links[1].Connected(); }
+
+bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vector<std::string>& path) {
+    if (n < 1 || n > kChannelCount) return false;
+    bool started = st.links[n].connect(st.Now(), remote, st.StationCallsign, path);
+    DrainLinks(st);
+    return started;
+}
+
+void DisconnectChannel(Station& st, int n) {
+    if (n < 1 || n > kChannelCount) return;
+    st.links[n].disconnect(st.Now());
+    DrainLinks(st);
+}
+
+void CancelChannel(Station& st, int n) {
+    if (n < 1 || n > kChannelCount) return;
+    st.links[n].cancel();
+}
+
+void SendChannelText(Station& st, int n, std::string_view text) {
+    if (n < 1 || n > kChannelCount) return;
+    st.links[n].send(st.Now(), text);
+    DrainLinks(st);
+}
+
+void ResetAllLinks(Station& st) {
+    for (int n = 1; n <= kChannelCount; ++n) {
+        st.links[n].reset();
+        st.links[n].takeFrames();
+        st.links[n].takeEvents();
+    }
+    UpdateChannel1Connection(st);
+    for (int n = 2; n <= kChannelCount; ++n) UpdateMultiChannelConnection(st, n);
+}
+
+void DrainLinks(Station& st) {
+    for (int guard = 0; guard < 64; ++guard) {
+        bool any = false;
+        for (int n = 1; n <= kChannelCount; ++n) {
+            Link& link = st.links[n];
+            if (!link.hasOutput()) continue;
+            any = true;
+            for (const auto& frame : link.takeFrames()) SendKissAx25(st, frame);
+            for (const auto& e : link.takeEvents()) HandleEvent(st, n, link, e);
+        }
+        if (!any) return;
+    }
+}
+
+void LinksTick(Station& st) {
+    for (int n = 1; n <= kChannelCount; ++n) st.links[n].tick(st.Now());
+    DrainLinks(st);
+}
+
+}  // namespace harbor

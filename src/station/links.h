@@ -1,0 +1,31 @@
+// The station's side of its five links: operator requests in, the links'
+// frames out to the KISS port, their events turned into pane text, status
+// and button colours.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harbor {
+
+struct Station;
+class Link;
+
+Link& ChannelLink(Station& st, int n);
+const Link& ChannelLink(const Station& st, int n);
+// The primary connection is up (connected or being released).
+bool SessionActive(const Station& st);
+
+bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vector<std::string>& path = {});
+void DisconnectChannel(Station& st, int n);
+void CancelChannel(Station& st, int n);
+void SendChannelText(Station& st, int n, std::string_view text);
+// Every link forgotten without a frame: the TNC went away, the window closes.
+void ResetAllLinks(Station& st);
+// Sends what the links produced and acts on their events, until quiet.
+void DrainLinks(Station& st);
+// Link-timer step for every link.
+void LinksTick(Station& st);
+
+}  // namespace harbor

@@ -1,0 +1,11 @@
+#include "station/station.h"
+
+namespace harbor {
+
+Station::Station(Platform& platform, std::string programFolder)
+    : io(platform), ProgramFolder(std::move(programFolder)) {
+    KissResetBuffer(kiss);
+    for (auto& session : sessions) session = std::make_unique<ConverseSession>();
+}
+
+}  // namespace harbor
