@@ -268,8 +268,18 @@ std::string Received(const test::TestStation& s, const std::string& marker) {
     return at == std::string::npos ? std::string() : out.substr(at);
 }
 
-TEST(TwoStations, TextArrivesIntactThroughALossyChannel) {
-    test::StationPair pair("N0CALL", "N0CALL-2", 0.10, 7);
+struct AirCase {
+    const char* name;
+    double loss;
+    unsigned seed;
+    float latency;
+};
+
+class TwoStationsOnAir : public testing::TestWithParam<AirCase> {};
+
+TEST_P(TwoStationsOnAir, TextArrivesIntact) {
+    const auto& c = GetParam();
+    test::StationPair pair("N0CALL", "N0CALL-2", c.loss, c.seed, c.latency);
     pair.a.type("C N0CALL-2");
     pair.run(40.0f);
     ASSERT_TRUE(pair.a.linkUp());
@@ -285,6 +295,10 @@ TEST(TwoStations, TextArrivesIntactThroughALossyChannel) {
     EXPECT_EQ(Received(pair.a, "<B>"), fromB);
     EXPECT_TRUE(pair.a.linkUp());
 }
+
+INSTANTIATE_TEST_SUITE_P(Channels, TwoStationsOnAir,
+                         testing::Values(AirCase{"Lossy", 0.10, 7, 0.0f}, AirCase{"LossyAndSlow", 0.10, 3, 1.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TwoStations, ConnectTalkDisconnect) {
     test::StationPair pair("N0CALL", "N0CALL-2");

@@ -190,3 +190,41 @@ TEST_F(PrimaryLink, CancelledConnectAttemptSendsNothingMore) {
 
 }  // namespace
 }  // namespace harbor
+
+namespace harbor {
+namespace {
+
+TEST(PrimaryLinkPath, CallerThroughADigipeaterHearsEveryFrameThroughIt) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    Bytes sabm = test::UFrame("N0CALL", "FAR", 0x3F, true, {"RELAY"});
+    sabm[20] |= 0x80;
+    t.receive(sabm);
+    Bytes i = test::IFrame("N0CALL", "FAR", 0, 0, "hello\r");
+    i.insert(i.begin() + 14, sabm.begin() + 14, sabm.begin() + 21);
+    i[13] &= 0xFE;
+    t.receive(i);
+    t.type("answer");
+    auto sent = t.takeSent();
+    ASSERT_EQ(sent.size(), 3u) << "UA, RR, I";
+    for (const auto& f : sent) EXPECT_EQ(Ax25DecodeCall(f, 14), "RELAY");
+}
+
+TEST(PrimaryLinkPath, FailedDigipeatedAttemptLeavesNoPathForTheNextCaller) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    t.type("C FAR VIA RELAY");
+    t.run(80.0f);
+    ASSERT_NE(t.converse().find("*** No response from FAR"), std::string::npos);
+    t.takeSent();
+    t.receive(test::UFrame("N0CALL", "NEAR", 0x3F, true));
+    t.receive(test::IFrame("N0CALL", "NEAR", 0, 0, "hi\r"));
+    auto sent = t.takeSent();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& f : sent) EXPECT_EQ(f.size(), 15u) << "direct";
+}
+
+}  // namespace
+}  // namespace harbor

@@ -69,11 +69,12 @@ void TestStation::run(float seconds) {
     }
 }
 
-StationPair::StationPair(const std::string& callA, const std::string& callB, double loss, unsigned seed)
-    : rng_(seed), lose_(loss) {
+StationPair::StationPair(const std::string& callA, const std::string& callB, double loss, unsigned seed,
+                         float latency)
+    : latency_(latency), rng_(seed), lose_(loss) {
     for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        self->mp.tcp.onSend = [this, other](ByteView bytes) {
-            air_.push_back({other, Bytes(bytes.begin(), bytes.end())});
+        self->mp.tcp.onSend = [this, self, other](ByteView bytes) {
+            air_.push_back({other, Bytes(bytes.begin(), bytes.end()), self->mp.clock.secondsSinceMidnight() + latency_});
         };
     }
     a.load();
@@ -87,6 +88,7 @@ StationPair::StationPair(const std::string& callA, const std::string& callB, dou
 
 void StationPair::pump() {
     for (int guard = 0; !air_.empty() && guard < 100000; ++guard) {
+        if (air_.front().due > a.mp.clock.secondsSinceMidnight() + 1e-4f) return;
         InFlight next = std::move(air_.front());
         air_.pop_front();
         if (lose_(rng_)) {

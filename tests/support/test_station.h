@@ -44,13 +44,15 @@ struct TestStation {
     const std::deque<std::string>& monitor() const { return mp.monitor.lines(); }
 };
 
-// Two stations on one simulated channel, with seeded loss.
+// Two stations on one simulated channel, with seeded loss and a fixed
+// latency in virtual time.
 class StationPair {
 public:
-    StationPair(const std::string& callA, const std::string& callB, double loss = 0.0, unsigned seed = 1);
+    StationPair(const std::string& callA, const std::string& callB, double loss = 0.0, unsigned seed = 1,
+                float latency = 0.0f);
     TestStation a;
     TestStation b;
-    // Delivers everything in flight, in order, until the channel is quiet.
+    // Delivers, in order, everything in flight that is due, until nothing due is left.
     void pump();
     // Runs both stations' link timers for the given time, delivering frames.
     void run(float seconds);
@@ -61,7 +63,9 @@ private:
     struct InFlight {
         TestStation* to;
         Bytes bytes;
+        float due;
     };
+    float latency_;
     std::deque<InFlight> air_;
     std::mt19937 rng_;
     std::bernoulli_distribution lose_;
