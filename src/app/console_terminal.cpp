@@ -120,7 +120,9 @@ void ConsoleTerminal::readStdin() {
         std::string line = pending_.substr(0, nl);
         pending_.erase(0, nl + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!handleLine(line)) {
+        bool goOn = true;
+        host_.runNow([&] { goOn = handleLine(line); });
+        if (!goOn) {
             stdin_.setEnabled(false);
             finish();
             QCoreApplication::quit();

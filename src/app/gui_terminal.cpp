@@ -41,8 +41,10 @@ GuiTerminal::GuiTerminal(const Options& options)
     controls_.bind(FieldId::txtDate, *w.txtDate);
     controls_.bind(FieldId::txtshowmodem, *w.txtshowmodem);
 
-    w.TxtConverse->onKeyPress = [this](int& key) { ConverseKeyPress(station_, key); };
-    w.TxtConverse->onKeyDown = [this](int& key, int shift) { ConverseKeyDown(station_, key, shift); };
+    w.TxtConverse->onKeyPress = [this](int& key) { host_.runNow([&] { ConverseKeyPress(station_, key); }); };
+    w.TxtConverse->onKeyDown = [this](int& key, int shift) {
+        host_.runNow([&] { ConverseKeyDown(station_, key, shift); });
+    };
     w.onClose = [this] { unload(); };
     wireButtons();
 
@@ -58,7 +60,9 @@ GuiTerminal::GuiTerminal(const Options& options)
 
 void GuiTerminal::wireButtons() {
     auto& w = window_;
-    auto on = [&](QPushButton* b, auto action) { QObject::connect(b, &QPushButton::clicked, &window_, action); };
+    auto on = [&](QPushButton* b, std::function<void()> action) {
+        QObject::connect(b, &QPushButton::clicked, &window_, [this, action] { host_.deliver(action); });
+    };
     on(w.CmdConnectTCP, [this] { CmdConnectTCPClick(station_); });
     on(w.cmdBeaconToggle, [this] { CmdBeaconToggleClick(station_); });
     on(w.cmdMonitor, [this] { SelectPane(station_, 0); });

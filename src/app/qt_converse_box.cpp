@@ -5,6 +5,7 @@
 #include <QTextBlock>
 
 #include "app/latin1.h"
+#include "panes/pane_document.h"
 
 namespace harbor {
 
@@ -49,6 +50,11 @@ void ConverseEdit::keyPressEvent(QKeyEvent* event) {
         if (key == 0) return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+QtConverseBox::QtConverseBox(ConverseEdit& edit) : edit_(edit) {
+    // The shown pane is bounded like the hidden ones.
+    edit_.document()->setMaximumBlockCount(static_cast<int>(PaneDocument::kMaxLines));
 }
 
 std::string QtConverseBox::text() const {

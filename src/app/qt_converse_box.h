@@ -22,7 +22,7 @@ protected:
 
 class QtConverseBox : public ConverseBox {
 public:
-    explicit QtConverseBox(ConverseEdit& edit) : edit_(edit) {}
+    explicit QtConverseBox(ConverseEdit& edit);
     std::string text() const override;
     std::string lastLine() const override;
     bool empty() const override;

@@ -1,10 +1,13 @@
 // Wires one station to Qt: socket events and the 100 ms link timer in,
-// a hook after each batch of input (the monitor log flushes there).
+// a hook after each batch of input (the monitor log flushes there). Every
+// way into the station passes the gate, so none re-enters it.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
 #include <functional>
+
+#include "app/handler_gate.h"
 
 namespace harbor {
 
@@ -16,13 +19,16 @@ public:
     TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> afterInput);
     void startTimers();
     void stopTimers();
+    // Operator actions (buttons, keys, console lines) enter here.
+    void deliver(std::function<void()> handler) { gate_.deliver(std::move(handler)); }
+    void runNow(const std::function<void()>& handler) { gate_.runNow(handler); }
 
 private:
-    void handled();
     Station& st_;
     QtTcpClient& tcp_;
-    std::function<void()> afterInput_;
+    HandlerGate gate_;
     QTimer timer1_;
+    bool tickWaiting_ = false;
 };
 
 }  // namespace harbor

@@ -1,0 +1,28 @@
+// One station handler at a time. A modal box runs an event loop inside a
+// handler; socket reads and timer ticks that arrive meanwhile wait here
+// until the handler has returned, so the station is never entered twice.
+#pragma once
+
+#include <deque>
+#include <functional>
+
+namespace harbor {
+
+class HandlerGate {
+public:
+    // Runs now, or after the handler that is running returns.
+    void deliver(std::function<void()> handler);
+    // A handler whose effect must happen now (a key whose code the caller
+    // reads back); it still holds the gate so others wait behind it.
+    void runNow(const std::function<void()>& handler);
+    bool busy() const { return busy_; }
+    // After each outermost handler and the ones it held back.
+    std::function<void()> afterEach;
+
+private:
+    void drain();
+    bool busy_ = false;
+    std::deque<std::function<void()>> waiting_;
+};
+
+}  // namespace harbor
