@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "station/display_settings.h"
+#include "setup/display_settings.h"
 
 namespace harbor {
 

@@ -10,7 +10,7 @@
 #include "kiss/kiss_receiver.h"
 #include "platform/platform.h"
 #include "station/beacon_state.h"
-#include "station/display_settings.h"
+#include "setup/display_settings.h"
 #include "station/input_state.h"
 #include "station/link_session.h"
 #include "station/mailbox_state.h"
