@@ -13,6 +13,15 @@ public:
     std::optional<std::string> read(const std::string& path) const override;
     bool write(const std::string& path, std::string_view data) override;
     bool append(const std::string& path, std::string_view data) override;
+    std::unique_ptr<FileWriter> openWrite(const std::string& path) override;
+    std::unique_ptr<FileReader> openRead(const std::string& path) const override;
+    bool createDirectories(const std::string& path) override;
+    bool rename(const std::string& from, const std::string& to) override;
+    bool remove(const std::string& path) override;
+    std::string lastError() const override { return lastError_; }
+
+private:
+    mutable std::string lastError_;
 };
 
 }  // namespace harbor
