@@ -155,8 +155,9 @@ TEST_F(Keyboard, TextReceivedMidLineKeepsTheTypedPartApart) {
     int key = kKeyEnter;
     ConverseKeyPress(t.st, key);
     EXPECT_EQ(key, 0);
-    EXPECT_EQ(sentTexts(), std::vector<std::string>{"ed\r"});
-    EXPECT_NE(t.converse().find("half typ\r\nnews\r\ned"), std::string::npos);
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"half typed\r"}) << "the whole line goes";
+    EXPECT_NE(t.converse().find("news\r\nhalf typed"), std::string::npos)
+        << "received text went above the unfinished line: " << t.converse();
 }
 
 TEST_F(Keyboard, TypingColourFollowsThePrimaryConnection) {
@@ -175,6 +176,95 @@ TEST_F(Keyboard, ManualDisconnectWithNothingUpResetsAndSaysSo) {
     CmdDisconnectClick(t.st);
     EXPECT_TRUE(t.converse().ends_with("*** Not connected\r\n"));
     EXPECT_EQ(t.status(), "Ready");
+}
+
+}  // namespace
+}  // namespace harbor
+
+namespace harbor {
+namespace {
+
+class TypedText : public testing::Test {
+protected:
+    void SetUp() override {
+        t.load();
+        t.openTcp("N0CALL");
+        t.receive(test::UFrame("N0CALL", "PEER", 0x3F, true));
+        t.takeSent();
+    }
+    // The text sent, acknowledging each frame so the next may go.
+    std::string sent() {
+        std::string out;
+        for (int guard = 0; guard < 50; ++guard) {
+            auto frames = t.takeSent();
+            bool any = false;
+            for (const auto& f : frames) {
+                if ((f[14] & 1) != 0) continue;
+                any = true;
+                out.append(f.begin() + 16, f.end());
+                t.receive(test::SFrame("N0CALL", "PEER", 0x01, ((f[14] >> 1) + 1) & 7, false, false));
+            }
+            if (!any) break;
+        }
+        return out;
+    }
+    void enter() {
+        int key = kKeyEnter;
+        ConverseKeyPress(t.st, key);
+    }
+    test::TestStation t;
+};
+
+TEST_F(TypedText, APasteOfSeveralLinesSendsEveryLineInOrder) {
+    t.mp.converse.insertText("first\r\nsecond\r\nthird");
+    enter();
+    EXPECT_EQ(sent(), "first\rsecond\rthird\r");
+}
+
+TEST_F(TypedText, APasteEndingInALineBreakSendsTheLinesItCompletes) {
+    t.mp.converse.insertText("one\r\ntwo\r\nthr");
+    ConverseInputChanged(t.st);
+    EXPECT_EQ(sent(), "one\rtwo\r");
+    t.receive(test::IFrame("N0CALL", "PEER", 0, 2, "meanwhile\r"));
+    t.mp.converse.insertText("ee");
+    enter();
+    EXPECT_EQ(sent(), "three\r");
+}
+
+TEST_F(TypedText, ReceivedTextWithoutALineBreakIsNotSentBack) {
+    t.receive(test::IFrame("N0CALL", "PEER", 0, 0, "Name?"));
+    t.takeSent();
+    t.mp.converse.insertText("Bob");
+    enter();
+    EXPECT_EQ(sent(), "Bob\r");
+}
+
+TEST_F(TypedText, SpacesOfTextAreKept) {
+    t.mp.converse.insertText("  two  spaces ");
+    enter();
+    EXPECT_EQ(sent(), "  two  spaces \r");
+}
+
+TEST_F(TypedText, OutputAfterACommandStartsOnItsOwnLine) {
+    test::TestStation idle;
+    idle.load();
+    idle.type("C N0CALL-2");
+    EXPECT_NE(idle.converse().find("C N0CALL-2\r\n*** Open TCP or Serial first\r\n"), std::string::npos)
+        << idle.converse();
+}
+
+TEST(TypedTextConnect, LineAfterOurConnectIsAnsweredGoesToTheStation) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    t.type("C PEER");
+    t.ctrlC();
+    t.receive(test::UFrame("N0CALL", "PEER", 0x73, false));
+    t.takeSent();
+    t.type("hello");
+    auto frames = t.takeSent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(std::string(frames[0].begin() + 16, frames[0].end()), "hello\r");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ GuiTerminal::GuiTerminal(const Options& options)
     controls_.bind(FieldId::txtshowmodem, *w.txtshowmodem);
 
     w.TxtConverse->onKeyPress = [this](int& key) { host_.runNow([&] { ConverseKeyPress(station_, key); }); };
+    w.TxtConverse->onPaste = [this] { host_.runNow([this] { ConverseInputChanged(station_); }); };
     w.TxtConverse->onKeyDown = [this](int& key, int shift) {
         host_.runNow([&] { ConverseKeyDown(station_, key, shift); });
     };

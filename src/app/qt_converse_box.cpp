@@ -1,6 +1,7 @@
 #include "app/qt_converse_box.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -22,9 +23,44 @@ QColor ToQColor(OleColor c) { return QColor(int(RedOf(c)), int(GreenOf(c)), int(
 
 }  // namespace
 
-ConverseEdit::ConverseEdit(QWidget* parent) : QTextEdit(parent) {
+QString FromDocumentText(QString s) {
+    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    s.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    s.replace(QChar('\n'), QStringLiteral("\r\n"));
+    return s;
+}
+
+ConverseEdit::ConverseEdit(QWidget* parent) : QTextEdit(parent), inputAnchor_(document()) {
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
+    // Typing at the anchor is input: the anchor stays in front of it.
+    inputAnchor_.setKeepPositionOnInsert(true);
+}
+
+void ConverseEdit::setInputStart(int position) {
+    inputAnchor_ = QTextCursor(document());
+    inputAnchor_.setKeepPositionOnInsert(true);
+    inputAnchor_.setPosition(position);
+}
+
+void ConverseEdit::caretToInput() {
+    // A terminal types at the end of the input, whatever was clicked before.
+    QTextCursor c = textCursor();
+    if (c.position() < inputStart() || c.anchor() < inputStart()) {
+        QTextCharFormat keep = currentCharFormat();
+        c.movePosition(QTextCursor::End);
+        setTextCursor(c);
+        setCurrentCharFormat(keep);
+    }
+}
+
+void ConverseEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) return;
+    caretToInput();
+    // Plain text in the typing attributes, whatever the source offered.
+    textCursor().insertText(source->text(), currentCharFormat());
+    ensureCursorVisible();
+    if (onPaste) onPaste();
 }
 
 void ConverseEdit::keyPressEvent(QKeyEvent* event) {
@@ -34,18 +70,15 @@ void ConverseEdit::keyPressEvent(QKeyEvent* event) {
         if (key == 0) return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        // Received text above the input is not the operator's to delete.
+        QTextCursor c = textCursor();
+        const bool atStart = event->key() == Qt::Key_Backspace && c.position() <= inputStart();
+        if ((!c.hasSelection() && atStart) || std::min(c.position(), c.anchor()) < inputStart()) return;
+    }
     if (enter || !event->text().isEmpty()) {
         int key = enter ? kKeyEnter : event->text().at(0).unicode();
-        if (!enter) {
-            // A terminal types at the end, whatever was clicked before.
-            QTextCursor c = textCursor();
-            if (c.block() != document()->lastBlock() && !c.hasSelection()) {
-                QTextCharFormat keep = currentCharFormat();
-                c.movePosition(QTextCursor::End);
-                setTextCursor(c);
-                setCurrentCharFormat(keep);
-            }
-        }
+        if (!enter) caretToInput();
         if (onKeyPress) onKeyPress(key);
         if (key == 0) return;
     }
@@ -55,6 +88,41 @@ void ConverseEdit::keyPressEvent(QKeyEvent* event) {
 QtConverseBox::QtConverseBox(ConverseEdit& edit) : edit_(edit) {
     // The shown pane is bounded like the hidden ones.
     edit_.document()->setMaximumBlockCount(static_cast<int>(PaneDocument::kMaxLines));
+}
+
+std::string QtConverseBox::input() const {
+    QTextCursor c(edit_.document());
+    c.setPosition(edit_.inputStart());
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    return ToLatin1(FromDocumentText(c.selectedText()));
+}
+
+void QtConverseBox::markInputStart(std::size_t keepLast) {
+    QTextCursor end(edit_.document());
+    end.movePosition(QTextCursor::End);
+    // keepLast counts CR LF as two; the document holds one separator.
+    int position = end.position();
+    const QString plain = keepLast ? edit_.document()->toPlainText() : QString();
+    for (std::size_t counted = 0; counted < keepLast && position > 0; --position)
+        counted += plain.at(position - 1) == QChar('\n') ? 2 : 1;
+    edit_.setInputStart(position);
+}
+
+bool QtConverseBox::inputStartsLine() const {
+    QTextCursor c(edit_.document());
+    c.setPosition(edit_.inputStart());
+    return c.atBlockStart();
+}
+
+void QtConverseBox::insertAboveInput(std::string_view text, const TextAttributes& attributes) {
+    QTextCharFormat f;
+    f.setForeground(ToQColor(attributes.colour));
+    f.setFontPointSize(attributes.size > 0 ? attributes.size : 12);
+    f.setFontWeight(attributes.bold ? QFont::Bold : QFont::Normal);
+    QTextCursor c(edit_.document());
+    c.setPosition(edit_.inputStart());
+    c.insertText(ToDocumentText(text), f);
+    edit_.setInputStart(c.position());
 }
 
 std::string QtConverseBox::text() const {
@@ -77,6 +145,7 @@ void QtConverseBox::setText(std::string_view text) {
     edit_.setPlainText(ToDocumentText(text));
     moveCaretToEnd();
     edit_.setCurrentCharFormat(keep);
+    markInputStart();
 }
 
 std::vector<TextRun> QtConverseBox::runs() const {
@@ -119,6 +188,7 @@ void QtConverseBox::setRuns(const std::vector<TextRun>& runs) {
     }
     moveCaretToEnd();
     edit_.setCurrentCharFormat(keep);
+    markInputStart();
 }
 
 void QtConverseBox::moveCaretToEnd() {

@@ -15,9 +15,21 @@ public:
     // Set by the host: the terminal's key handlers (key by reference, 0 = swallow).
     std::function<void(int& key)> onKeyPress;
     std::function<void(int& key, int shift)> onKeyDown;
+    // After a paste has been added to the input.
+    std::function<void()> onPaste;
+
+    // Where the operator's input starts; text above it is not theirs to edit.
+    int inputStart() const { return inputAnchor_.position(); }
+    void setInputStart(int position);
+    QTextCursor& inputAnchor() { return inputAnchor_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void caretToInput();
+    QTextCursor inputAnchor_;
 };
 
 class QtConverseBox : public ConverseBox {
@@ -36,6 +48,10 @@ public:
     void setSelFontSize(float points) override;
     void setSelBold(bool bold) override;
     void insertText(std::string_view text) override;
+    std::string input() const override;
+    void markInputStart(std::size_t keepLast = 0) override;
+    bool inputStartsLine() const override;
+    void insertAboveInput(std::string_view text, const TextAttributes& attributes) override;
     void setBackColor(OleColor colour) override;
     void setBaseFont(float points, bool bold) override;
     void redraw() override;

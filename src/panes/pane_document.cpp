@@ -18,6 +18,32 @@ void PaneDocument::append(std::string_view text, const TextAttributes& attribute
     trim();
 }
 
+void PaneDocument::insertAboveInput(std::string_view text, const TextAttributes& attributes) {
+    if (inputLength == 0) {
+        append(text, attributes);
+        return;
+    }
+    std::deque<TextRun> input;
+    for (std::size_t left = inputLength; left > 0 && !runs_.empty();) {
+        auto& last = runs_.back();
+        const std::size_t take = std::min(left, last.text.size());
+        TextRun piece{last.text.substr(last.text.size() - take), last.attributes};
+        breaks_ -= CountBreaks(piece.text);
+        last.text.resize(last.text.size() - take);
+        if (last.text.empty()) runs_.pop_back();
+        input.push_front(std::move(piece));
+        left -= take;
+    }
+    const std::size_t keep = inputLength;
+    std::string block;
+    if (!runs_.empty() && !endsWithLineBreak()) block.append("\r\n");
+    block.append(text);
+    if (block.empty() || block.back() != '\n') block.append("\r\n");
+    append(block, attributes);
+    for (const auto& piece : input) append(piece.text, piece.attributes);
+    inputLength = keep;
+}
+
 void PaneDocument::assign(const std::vector<TextRun>& runs) {
     clear();
     for (const auto& run : runs) append(run.text, run.attributes);
@@ -26,6 +52,7 @@ void PaneDocument::assign(const std::vector<TextRun>& runs) {
 void PaneDocument::clear() {
     runs_.clear();
     breaks_ = 0;
+    inputLength = 0;
 }
 
 std::string PaneDocument::text() const {

@@ -18,12 +18,17 @@ public:
     explicit PaneDocument(std::size_t maxLines = kMaxLines) : maxLines_(maxLines) {}
 
     void append(std::string_view text, const TextAttributes& attributes);
+    // Output for a pane whose operator has an unfinished line: on lines of
+    // its own above that line.
+    void insertAboveInput(std::string_view text, const TextAttributes& attributes);
     void assign(const std::vector<TextRun>& runs);
     void clear();
     std::vector<TextRun> runs() const { return {runs_.begin(), runs_.end()}; }
     std::string text() const;
     bool empty() const { return runs_.empty(); }
     bool endsWithLineBreak() const;
+    // Characters at the end that are the operator's unsent input.
+    std::size_t inputLength = 0;
     std::size_t lineBreaks() const { return breaks_; }
 
 private:

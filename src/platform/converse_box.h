@@ -48,6 +48,18 @@ public:
     // attributes; the caret ends after it.
     virtual void insertText(std::string_view text) = 0;
 
+    // The operator's input: what was typed (or pasted) at the end since the
+    // input was last marked, CR LF line breaks. Output that arrives while
+    // input is pending goes above it, so the unfinished line stays whole and
+    // last, with the caret where it was.
+    virtual std::string input() const = 0;
+    // Everything in the box now is above the input, but for its last
+    // `keepLast` characters (CR LF counted as two), which stay input.
+    virtual void markInputStart(std::size_t keepLast = 0) = 0;
+    // True when the text above the input is empty or ends with a line break.
+    virtual bool inputStartsLine() const = 0;
+    virtual void insertAboveInput(std::string_view text, const TextAttributes& attributes) = 0;
+
     virtual void setBackColor(OleColor colour) = 0;
     virtual void setBaseFont(float points, bool bold) = 0;
     virtual void redraw() = 0;

@@ -19,6 +19,30 @@ void MemoryConverseBox::setText(std::string_view text) {
     if (!text.empty()) runs_.push_back({std::string(text), typing_});
     text_ = std::string(text);
     allSelected_ = false;
+    inputStart_ = text_.size();
+}
+
+bool MemoryConverseBox::inputStartsLine() const {
+    std::size_t at = std::min(inputStart_, text_.size());
+    return at == 0 || text_[at - 1] == '\n';
+}
+
+void MemoryConverseBox::insertAboveInput(std::string_view text, const TextAttributes& attributes) {
+    if (text.empty()) return;
+    std::size_t at = std::min(inputStart_, text_.size());
+    // Find the run holding position `at` and split it there.
+    std::size_t offset = 0;
+    auto it = runs_.begin();
+    for (; it != runs_.end() && offset + it->text.size() <= at; ++it) offset += it->text.size();
+    if (it != runs_.end() && offset < at) {
+        TextRun tail{it->text.substr(at - offset), it->attributes};
+        it->text.resize(at - offset);
+        it = runs_.insert(it + 1, std::move(tail));
+    }
+    runs_.insert(it, TextRun{std::string(text), attributes});
+    text_.insert(at, text);
+    inputStart_ = at + text.size();
+    if (onInsert) onInsert(text);
 }
 
 template <class F> void MemoryConverseBox::applyToSelection(F change) {
@@ -49,6 +73,7 @@ void MemoryConverseBox::insertText(std::string_view text) {
         runs_.clear();
         text_.clear();
         allSelected_ = false;
+        inputStart_ = 0;
     }
     if (text.empty()) return;
     if (!runs_.empty() && runs_.back().attributes == typing_) runs_.back().text.append(text);
@@ -61,6 +86,7 @@ void MemoryConverseBox::setRuns(const std::vector<TextRun>& runs) {
     runs_ = runs;
     rebuildText();
     allSelected_ = false;
+    inputStart_ = text_.size();
 }
 
 void MemoryConverseBox::rebuildText() {

@@ -1,6 +1,7 @@
 // A converse box held in memory, for the console front end and for tests.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ public:
     void setSelFontSize(float points) override;
     void setSelBold(bool bold) override;
     void insertText(std::string_view text) override;
+    std::string input() const override { return text_.substr(std::min(inputStart_, text_.size())); }
+    void markInputStart(std::size_t keepLast = 0) override {
+        inputStart_ = text_.size() - std::min(keepLast, text_.size());
+    }
+    bool inputStartsLine() const override;
+    void insertAboveInput(std::string_view text, const TextAttributes& attributes) override;
     void setBackColor(OleColor colour) override { backColor_ = colour; }
     void setBaseFont(float points, bool bold) override;
     void redraw() override {}
@@ -42,6 +49,7 @@ private:
     std::vector<TextRun> runs_;
     TextAttributes typing_;
     bool allSelected_ = false;
+    std::size_t inputStart_ = 0;
     OleColor backColor_ = 16777215;
 };
 

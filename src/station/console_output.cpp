@@ -7,27 +7,56 @@ namespace harbor {
 
 namespace {
 
+float FontSize(Station& st) {
+    if (!(st.display.ConverseFontSize > 0.0f)) st.display.ConverseFontSize = kDefaultFontSize;
+    return st.display.ConverseFontSize;
+}
+
 void ApplyTextAttributes(Station& st) {
     auto& box = st.io.converse;
     box.setSelColor(st.display.ConverseTextColor);
-    if (!(st.display.ConverseFontSize > 0.0f)) st.display.ConverseFontSize = kDefaultFontSize;
-    box.setSelFontSize(st.display.ConverseFontSize);
+    box.setSelFontSize(FontSize(st));
+}
+
+// Output while the operator has an unfinished line: it goes above that line,
+// on lines of its own, so the line stays whole and is sent whole.
+void InsertAboveInput(Station& st, std::string_view text, const TextAttributes& attributes) {
+    auto& box = st.io.converse;
+    std::string block;
+    if (!box.inputStartsLine()) block.append(kCrLf);
+    block.append(text);
+    if (block.empty() || block.back() != '\n') block.append(kCrLf);
+    box.insertAboveInput(block, attributes);
 }
 
 }  // namespace
 
 void PrintConverse(Station& st, std::string_view text) {
     auto& box = st.io.converse;
+    if (!box.input().empty()) {
+        // A bare line break or prompt means nothing above the operator's line.
+        if (Trim(text).empty() || Trim(text) == "cmd:") return;
+        InsertAboveInput(st, Trim(text), {st.display.ConverseTextColor, FontSize(st), true});
+        return;
+    }
     box.moveCaretToEnd();
     ApplyTextAttributes(st);
+    // A response to a typed line starts on a line of its own.
+    if (st.input.EchoLineBreak && !text.starts_with(kCrLf) && !box.endsWithLineBreak()) box.insertText(kCrLf);
+    st.input.EchoLineBreak = false;
     box.insertText(text);
     box.moveCaretToEnd();
     ApplyTextAttributes(st);
+    box.markInputStart();
 }
 
 void PrintReceived(Station& st, std::string_view text) {
     auto& box = st.io.converse;
-    float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
+    const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
+    if (!box.input().empty()) {
+        InsertAboveInput(st, text, {st.display.ConverseReceiveColor, size, true});
+        return;
+    }
     auto attributes = [&] {
         box.setSelColor(st.display.ConverseReceiveColor);
         box.setSelFontSize(size);
@@ -39,6 +68,8 @@ void PrintReceived(Station& st, std::string_view text) {
     attributes();
     box.insertText(text);
     box.moveCaretToEnd();
+    // What is typed next is the operator's alone, even after "Name?".
+    box.markInputStart();
 }
 
 void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine(line); }

@@ -9,6 +9,8 @@ struct InputState {
     bool LocalCommandMode = false;
     bool LocalMailboxMode = false;
     bool MailboxWaitEnter = false;
+    // ENTER was pressed: the next output starts on a new line.
+    bool EchoLineBreak = false;
     std::string SerialMode = "KISS";
 };
 

@@ -17,14 +17,6 @@ namespace {
 
 constexpr std::string_view kPrompt = "\r\ncmd:";
 
-std::string WithoutCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    return out;
-}
-
 // A leading prompt typed or printed on the same line is not part of the command.
 std::string StripPrefix(std::string_view line, std::string_view prefix) {
     if (StartsWithNoCase(line, prefix)) return Trim(line.substr(prefix.size()));
@@ -36,13 +28,11 @@ bool IsDisconnectCommand(std::string_view cmd) {
     return u == "B" || u == "D";
 }
 
-void TypePlainTextLine(Station& st) {
+void TypePlainTextLine(Station& st, std::string line) {
     if (!st.io.serial.isOpen()) return;
-    std::string line = st.io.converse.lastLine();
     if (StartsWithNoCase(line, "CMD:")) line = line.substr(4);
-    std::string out = Trim(WithoutCrLf(line)) + "\r";
+    std::string out = Trim(line) + "\r";
     st.io.serial.write(ToBytes(out));
-    PrintConverse(st, kCrLf);
 }
 
 void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
@@ -106,22 +96,33 @@ void ConnectCommand(Station& st, const std::string& text) {
     PrimaryConnect(st, remote, path);
 }
 
-}  // namespace
+// Lines of the input: ENTER completes the last one, so "a" is one line and
+// "a\r\nb\r\n" is two.
+std::vector<std::string> TypedLines(std::string_view typed) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        char c = typed[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
+            lines.push_back(std::move(line));
+            line.clear();
+        } else {
+            line.push_back(c);
+        }
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    return lines;
+}
 
-void ConverseKeyPress(Station& st, int& key) {
-    auto& box = st.io.converse;
-    const bool transmit = SessionActive(st) && !st.input.LocalMailboxMode;
-    box.setSelColor(transmit ? st.display.ConverseTransmitColor : st.display.ConverseTextColor);
-    box.setSelFontSize(st.display.ConverseFontSize);
-    box.setSelBold(true);
-    if (key != kKeyEnter) return;
-    key = 0;
-
+// One typed line, as ENTER gives it: text for a connected station keeps its
+// spaces; commands are trimmed.
+void TakeTypedLine(Station& st, const std::string& line) {
     if (st.ActiveTransport == PortKind::Serial && Upper(st.input.SerialMode) == "NORMAL") {
-        TypePlainTextLine(st);
+        TypePlainTextLine(st, line);
         return;
     }
-    std::string cmd = Trim(WithoutCrLf(box.lastLine()));
+    std::string cmd = Trim(line);
 
     if (st.input.LocalMailboxMode) {
         cmd = StripPrefix(StripPrefix(cmd, "COMMAND:"), "CMD:");
@@ -146,30 +147,64 @@ void ConverseKeyPress(Station& st, int& key) {
         return;
     }
 
-    if (SessionActive(st)) cmd = StripPrefix(cmd, "CMD:");
     if (n >= 2 && n <= 5) {
-        cmd = StripPrefix(cmd, "CMD:");
         const Link& rec = ChannelLink(st, n);
         if (rec.Connected() && !rec.Disconnecting()) {
-            SendChannelText(st, n, cmd + "\r");
-            PrintConverse(st, kCrLf);
-        } else if (rec.InUse() || cmd.empty()) {
-            // Dropped: the channel is busy, or there is nothing to do.
-        } else {
-            HandleLocalCommand(st, cmd);
+            SendChannelText(st, n, line + "\r");
+        } else if (rec.InUse()) {
+            PrintConverse(st, "*** This channel is not connected yet.\r\n");
+        } else if (!cmd.empty()) {
+            HandleLocalCommand(st, StripPrefix(cmd, "CMD:"));
         }
         return;
     }
 
     if (SessionActive(st)) {
-        ProcessTerminalLine(st, cmd);
-        PrintConverse(st, kCrLf);
+        ProcessTerminalLine(st, line);
     } else if (cmd.empty()) {
-        PrintConverse(st, kCrLf);
+        PrintConverse(st, kPrompt);
     } else {
         HandleLocalCommand(st, StripPrefix(cmd, "CMD:"));
         if (!SessionActive(st)) PrintConverse(st, kPrompt);
     }
+}
+
+}  // namespace
+
+void ConverseKeyPress(Station& st, int& key) {
+    auto& box = st.io.converse;
+    const bool transmit = SessionActive(st) && !st.input.LocalMailboxMode;
+    box.setSelColor(transmit ? st.display.ConverseTransmitColor : st.display.ConverseTextColor);
+    box.setSelFontSize(st.display.ConverseFontSize);
+    box.setSelBold(true);
+    if (key != kKeyEnter) return;
+    key = 0;
+
+    // Everything typed or pasted since the last ENTER, line by line; the
+    // typed text stays in the box as the record of what was sent.
+    const std::string typed = box.input();
+    box.markInputStart();
+    st.input.EchoLineBreak = true;
+    for (const auto& line : TypedLines(typed)) TakeTypedLine(st, line);
+    if (st.input.EchoLineBreak && !box.endsWithLineBreak()) PrintConverse(st, kCrLf);
+    st.input.EchoLineBreak = false;
+}
+
+void ConverseInputChanged(Station& st) {
+    // A paste that ends in a line break sends the lines it completes; the
+    // rest waits for ENTER.
+    auto& box = st.io.converse;
+    const std::string typed = box.input();
+    const auto last = typed.find_last_of("\r\n");
+    if (last == std::string::npos) return;
+    int key = kKeyEnter;
+    if (last + 1 == typed.size()) {
+        ConverseKeyPress(st, key);
+        return;
+    }
+    // Complete lines go now; the unfinished tail stays as input.
+    box.markInputStart(typed.size() - (last + 1));
+    for (const auto& line : TypedLines(typed.substr(0, last + 1))) TakeTypedLine(st, line);
 }
 
 void ConverseKeyDown(Station& st, int& key, int shift) {
@@ -212,7 +247,7 @@ void ProcessTerminalLine(Station& st, std::string_view line) {
         } else if (p.Disconnecting()) {
             PrintConverse(st, "*** Disconnect in progress\r\n");
         } else {
-            SendChannelText(st, 1, text + "\r");
+            SendChannelText(st, 1, std::string(line) + "\r");
         }
         return;
     }

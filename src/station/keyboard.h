@@ -10,6 +10,8 @@ struct Station;
 // Key events of the converse box. Setting key to 0 swallows the key.
 void ConverseKeyPress(Station& st, int& key);
 void ConverseKeyDown(Station& st, int& key, int shift);
+// The input changed other than by a key (a paste): complete lines are sent.
+void ConverseInputChanged(Station& st);
 
 void HandleLocalCommand(Station& st, std::string_view cmd);
 void ProcessTerminalLine(Station& st, std::string_view text);

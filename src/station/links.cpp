@@ -39,7 +39,12 @@ void PrimaryEvent(Station& st, const Link& link, const LinkEvent& e) {
             SetStatus(st, "Personal Mailbox: " + call);
             break;
         }
-        if (!e.accepted) ResetLocalCommandMode(st);
+        if (!e.accepted) {
+            // The operator's next line is for the station, even after Ctrl+C
+            // while the SABM was out.
+            ResetLocalCommandMode(st);
+            st.panes.ChannelCommandMode[1] = false;
+        }
         PrintConverse(st, "\r\n*** Connected to " + call + "\r\n");
         SetStatus(st, "Connected to " + call);
         break;
@@ -59,6 +64,7 @@ void ChannelEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
     switch (e.kind) {
     case LinkEvent::Kind::Connected:
         UpdateMultiChannelConnection(st, n);
+        RestoreChannelConverseMode(st, n);
         AddReceivedTextToChannel(st, n, "*** Connected to " + call + "\r\n");
         break;
     case LinkEvent::Kind::Disconnected:

@@ -24,7 +24,11 @@ void SwitchConversePane(Station& st, int n) {
     if (n < 0 || n > 5) return;
     auto& panes = st.panes;
     auto& box = st.io.converse;
-    if (panes.ActiveChannel >= 1) panes.PaneText[static_cast<std::size_t>(panes.ActiveChannel)].assign(box.runs());
+    if (panes.ActiveChannel >= 1) {
+        auto& leaving = panes.PaneText[static_cast<std::size_t>(panes.ActiveChannel)];
+        leaving.assign(box.runs());
+        leaving.inputLength = box.input().size();
+    }
     panes.ActiveChannel = n;
     auto& saved = panes.PaneText[static_cast<std::size_t>(n)];
     if (n == 0) {
@@ -33,6 +37,7 @@ void SwitchConversePane(Station& st, int n) {
         box.setText("cmd:");
     } else {
         box.setRuns(saved.runs());
+        box.markInputStart(saved.inputLength);
         saved.clear();
     }
     box.setBackColor(st.display.ConverseBackColor);
@@ -92,6 +97,10 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text) {
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     if (doc.empty()) doc.append("cmd:", {st.display.ConverseTextColor, size, true});
     const TextAttributes received{st.display.ConverseReceiveColor, size, true};
+    if (doc.inputLength > 0) {
+        doc.insertAboveInput(text, received);
+        return;
+    }
     if (!doc.endsWithLineBreak()) doc.append(kCrLf, received);
     doc.append(text, received);
 }
