@@ -1,0 +1,81 @@
+#include "yapp/yapp_names.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+
+namespace harbor {
+
+namespace {
+
+constexpr std::string_view kDefaultName = "YAPP.DAT";
+constexpr std::size_t kMaxName = 200;
+constexpr int kMaxVariants = 9999;
+
+bool IsControl(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+}
+
+bool OnlyDots(std::string_view s) { return s.find_first_not_of('.') == std::string_view::npos; }
+
+// Where the extension starts: the last "." that is not the first character.
+std::size_t ExtensionAt(std::string_view name) {
+    auto dot = name.rfind('.');
+    return (dot == std::string_view::npos || dot == 0) ? name.size() : dot;
+}
+
+bool Exists(const FileSystem& fs, const std::string& path) { return fs.isFile(path) || fs.isDirectory(path); }
+
+}  // namespace
+
+std::string YappDisplayName(std::string_view headerName) {
+    std::string clean;
+    std::copy_if(headerName.begin(), headerName.end(), std::back_inserter(clean), [](char c) { return !IsControl(c); });
+    clean = Trim(clean);
+    return clean.empty() ? std::string(kDefaultName) : clean;
+}
+
+std::string YappSafeFileName(std::string_view headerName) {
+    std::string name = YappDisplayName(headerName);
+    auto cut = name.find_last_of("/\\:");
+    if (cut != std::string::npos) name = Trim(std::string_view(name).substr(cut + 1));
+    if (name.empty() || OnlyDots(name)) return std::string(kDefaultName);
+    if (name.size() > kMaxName) {
+        // Keep a short extension so the file still opens with the right program.
+        std::size_t ext = ExtensionAt(name);
+        std::string tail = name.size() - ext <= 16 ? name.substr(ext) : std::string();
+        name = name.substr(0, kMaxName - tail.size()) + tail;
+    }
+    return name;
+}
+
+std::uint64_t YappParseSize(std::string_view text) {
+    std::string s;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(s), [](char c) { return c != ' ' && c != '\0'; });
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '+') ++i;
+    constexpr std::uint64_t kCap = 1ull << 62;  // far beyond any limit; no overflow
+    std::uint64_t value = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        value = std::min(kCap, value * 10 + static_cast<std::uint64_t>(s[i] - '0'));
+    if (i + 1 < s.size() && s[i] == '.' && s[i + 1] >= '5' && s[i + 1] <= '9') ++value;
+    return value;
+}
+
+std::string YappJoin(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+std::optional<std::string> YappFreeName(const FileSystem& fs, const std::string& folder, const std::string& name) {
+    if (!Exists(fs, YappJoin(folder, name))) return name;
+    std::size_t ext = ExtensionAt(name);
+    for (int k = 1; k <= kMaxVariants; ++k) {
+        std::string candidate = name.substr(0, ext) + "(" + std::to_string(k) + ")" + name.substr(ext);
+        if (!Exists(fs, YappJoin(folder, candidate))) return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace harbor

@@ -1,0 +1,33 @@
+// Names of received files: what a header may name and where it may land.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace harbor {
+
+// The header's name as the operator sees it: control characters removed,
+// spaces trimmed, "YAPP.DAT" when nothing is left.
+std::string YappDisplayName(std::string_view headerName);
+
+// A name that stays inside the receive folder: the last component of the
+// display name (after "/", "\" or ":"), never empty, "." or "..", at most
+// 200 bytes; "YAPP.DAT" when nothing usable is left.
+std::string YappSafeFileName(std::string_view headerName);
+
+// The size field of a header: its leading decimal number, spaces ignored,
+// rounded; 0 when there is none.
+std::uint64_t YappParseSize(std::string_view text);
+
+std::string YappJoin(const std::string& folder, const std::string& name);
+
+// `name` when nothing of that name is in the folder, else the first free
+// "stem(1).ext", "stem(2).ext", ...; nullopt when none is free.
+std::optional<std::string> YappFreeName(const FileSystem& fs, const std::string& folder,
+                                        const std::string& name);
+
+}  // namespace harbor
