@@ -1,0 +1,340 @@
+#include "yapp/yapp_receiver.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "yapp/yapp_names.h"
+
+namespace harbor {
+
+namespace {
+
+using S = YappReceiver::State;
+
+constexpr std::uint64_t kMiB = 1ull << 20;
+constexpr std::size_t kDataPacket = 256;
+// A peer that keeps repeating EF gets this many AFs, then silence.
+constexpr int kMaxRepeatedEof = 16;
+
+std::string LimitText(std::uint64_t bytes) {
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+// Pairs not listed are ignored: a packet that does not fit the state has no effect.
+const YappReceiver::Row YappReceiver::kTable[] = {
+    {S::Idle, Input::Si, &YappReceiver::startReceive, S::WaitHeader},
+    {S::Finished, Input::Si, &YappReceiver::startReceive, S::WaitHeader},
+
+    {S::WaitHeader, Input::Header, &YappReceiver::openFile, S::WaitData},
+    {S::WaitHeader, Input::Si, &YappReceiver::repeatReady, S::WaitHeader},
+    {S::WaitHeader, Input::PeerCancel, &YappReceiver::peerCancelled, S::Finished},
+    {S::WaitHeader, Input::OperatorCancel, &YappReceiver::operatorCancelled, S::CancelWait},
+    {S::WaitHeader, Input::LinkDown, &YappReceiver::interrupted, S::Finished},
+
+    {S::WaitData, Input::Data, &YappReceiver::store, S::WaitData},
+    {S::WaitData, Input::EndOfFile, &YappReceiver::endOfFile, S::WaitEot},
+    // ET with no EF before it ends the file too.
+    {S::WaitData, Input::EndOfTransmission, &YappReceiver::endWithoutEof, S::Finished},
+    {S::WaitData, Input::Si, &YappReceiver::repeatReady, S::WaitData},
+    {S::WaitData, Input::PeerCancel, &YappReceiver::peerCancelled, S::Finished},
+    {S::WaitData, Input::OperatorCancel, &YappReceiver::operatorCancelled, S::CancelWait},
+    {S::WaitData, Input::LinkDown, &YappReceiver::interrupted, S::Finished},
+
+    {S::WaitEot, Input::EndOfTransmission, &YappReceiver::complete, S::Finished},
+    {S::WaitEot, Input::EndOfFile, &YappReceiver::repeatEndOfFile, S::WaitEot},
+    // Interop: standard senders may send the next file's header instead of ET.
+    {S::WaitEot, Input::Header, &YappReceiver::openFile, S::WaitData},
+    {S::WaitEot, Input::Si, &YappReceiver::repeatReady, S::WaitEot},
+    {S::WaitEot, Input::PeerCancel, &YappReceiver::peerCancelled, S::Finished},
+    {S::WaitEot, Input::OperatorCancel, &YappReceiver::operatorCancelled, S::CancelWait},
+    {S::WaitEot, Input::LinkDown, &YappReceiver::interrupted, S::Finished},
+
+    {S::CancelWait, Input::CancelAck, &YappReceiver::quiet, S::Finished},
+    {S::CancelWait, Input::PeerCancel, &YappReceiver::answerCancel, S::Finished},
+    {S::CancelWait, Input::LinkDown, &YappReceiver::quiet, S::Finished},
+};
+
+YappReceiver::YappReceiver(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder)
+    : policy_(std::move(policy)), fs_(fs), receiveFolder_(std::move(receiveFolder)) {}
+
+YappReceiver::~YappReceiver() { discardFile(); }
+
+bool YappReceiver::StartsReceive(const YappPolicy& policy, ByteView field) {
+    if (field.size() < 2 || field[0] != kYappEnq || field[1] != 0x01) return false;
+    return !policy.siWholeField || field.size() == 2;
+}
+
+bool YappReceiver::active() const { return state_ != S::Idle && state_ != S::Finished; }
+
+void YappReceiver::fire(Input in, const YappPacket* p) {
+    for (const Row& row : kTable) {
+        if (row.from != state_ || row.on != in) continue;
+        state_ = row.to;
+        (this->*row.act)(p);
+        return;
+    }
+}
+
+bool YappReceiver::onInfo(ByteView field) {
+    if (!active()) {
+        if (!StartsReceive(policy_, field)) return false;
+        // The rest of an SI field is not read (the primary connection's rule).
+        fire(Input::Si);
+        return true;
+    }
+    if (state_ == S::CancelWait) return afterCancel(field);
+    while (active()) {
+        auto p = parser_.next(field);
+        if (!p) break;
+        switch (p->kind) {
+        case YappKind::SI: fire(Input::Si, &*p); break;
+        case YappKind::HD: fire(Input::Header, &*p); break;
+        case YappKind::DT: fire(Input::Data, &*p); break;
+        case YappKind::EF: fire(Input::EndOfFile, &*p); break;
+        case YappKind::ET: fire(Input::EndOfTransmission, &*p); break;
+        case YappKind::CN: fire(Input::PeerCancel, &*p); break;
+        case YappKind::CA: fire(Input::CancelAck, &*p); break;
+        default: break;
+        }
+    }
+    if (state_ == S::WaitData && policy_.progressWithinPacket && size_ > 0 && parser_.pendingData() > 0) {
+        YappEvent e;
+        e.kind = YappEvent::Kind::Progress;
+        e.bytes = std::min(size_, count_ + parser_.pendingData());
+        e.size = size_;
+        events_.push_back(std::move(e));
+    }
+    return true;
+}
+
+void YappReceiver::onLinkDown() { fire(Input::LinkDown); }
+
+void YappReceiver::cancel() { fire(Input::OperatorCancel); }
+
+bool YappReceiver::afterCancel(ByteView field) {
+    switch (YappReadAfterCancel(parser_, field, swallowed_)) {
+    case YappAfterCancel::CancelAck: fire(Input::CancelAck); return true;
+    case YappAfterCancel::Cancel: fire(Input::PeerCancel); return true;
+    case YappAfterCancel::NotOurs: state_ = S::Finished; return false;
+    case YappAfterCancel::Swallow: break;
+    }
+    if (swallowed_ > kYappCancelSwallow) state_ = S::Finished;
+    return true;
+}
+
+std::vector<Bytes> YappReceiver::takeFields() { return std::exchange(fields_, {}); }
+
+std::vector<YappEvent> YappReceiver::takeEvents() { return std::exchange(events_, {}); }
+
+// ---- actions -------------------------------------------------------------------
+
+void YappReceiver::startReceive(const YappPacket*) {
+    discardFile();
+    parser_.clear();
+    name_.clear();
+    fileName_.clear();
+    size_ = 0;
+    count_ = 0;
+    repeatedEof_ = 0;
+    swallowed_ = 0;
+    send(YappAckPacket(YappAckCode::RR));
+}
+
+void YappReceiver::repeatReady(const YappPacket*) {
+    if (policy_.answerRepeatedSi) send(YappAckPacket(YappAckCode::RR));
+}
+
+void YappReceiver::openFile(const YappPacket* p) {
+    // Name and size are the first two zero-separated pieces; more are ignored.
+    std::string body = ToText(p->body());
+    auto zero = body.find('\0');
+    std::string header = body.substr(0, zero);
+    std::string sizeText;
+    if (zero != std::string::npos) {
+        auto end = body.find('\0', zero + 1);
+        sizeText = body.substr(zero + 1, end == std::string::npos ? std::string::npos : end - zero - 1);
+    }
+    discardFile();
+    name_ = YappDisplayName(header);
+    fileName_ = YappSafeFileName(header);
+    size_ = YappParseSize(sizeText);
+    count_ = 0;
+    repeatedEof_ = 0;
+
+    if (policy_.announceStart)
+        text("*** YAPP receiving: " + name_ + " (" + std::to_string(size_) + " bytes)\r\n");
+    YappEvent started;
+    started.kind = YappEvent::Kind::Started;
+    started.direction = YappDirection(policy_, "Receiving");
+    started.name = name_;
+    started.size = size_;
+    events_.push_back(std::move(started));
+
+    if (size_ > policy_.maxFileBytes) {
+        fail("*** YAPP ERROR: " + name_ + " is larger than " + LimitText(policy_.maxFileBytes) + ", cancelled\r\n",
+             "file too large");
+        return;
+    }
+    folder_ = receiveFolder_ ? receiveFolder_() : std::string();
+    // A failure here shows as the failure to create the file below.
+    fs_.createDirectories(folder_);
+    for (int k = 1; tempPath_.empty() || fs_.isFile(tempPath_) || fs_.isDirectory(tempPath_); ++k)
+        tempPath_ = YappJoin(folder_, ".yapp-receive-" + std::to_string(k) + ".part");
+    writer_ = fs_.openWrite(tempPath_);
+    if (!writer_) {
+        tempPath_.clear();
+        fail(cannotWrite(fs_.lastError()), "cannot write");
+        return;
+    }
+    send(YappAckPacket(YappAckCode::RF));
+}
+
+void YappReceiver::store(const YappPacket* p) {
+    ByteView data = p->body();
+    const std::uint64_t total = count_ + data.size();
+    if (total > policy_.maxFileBytes) {
+        fail("*** YAPP ERROR: " + name_ + " is larger than " + LimitText(policy_.maxFileBytes) + ", cancelled\r\n",
+             "file too large");
+        return;
+    }
+    if (size_ > 0 && total > size_ + kDataPacket) {
+        fail("*** YAPP ERROR: " + name_ + " is larger than announced (" + std::to_string(total) + " of " +
+                 std::to_string(size_) + " bytes), cancelled\r\n",
+             "more data than announced");
+        return;
+    }
+    // Bytes beyond the announced size are not kept (at most one packet's worth).
+    std::uint64_t keep = data.size();
+    if (size_ > 0) keep = count_ >= size_ ? 0 : std::min<std::uint64_t>(keep, size_ - count_);
+    if (keep > 0 && !writer_->write(ToText(data.first(static_cast<std::size_t>(keep))))) {
+        fail(cannotWrite("write failed"), "cannot write");
+        return;
+    }
+    count_ = total;
+    YappEvent e;
+    e.kind = YappEvent::Kind::Progress;
+    e.bytes = size_ > 0 ? std::min(count_, size_) : count_;
+    e.size = size_;
+    events_.push_back(std::move(e));
+}
+
+void YappReceiver::endOfFile(const YappPacket*) {
+    if (saveFile()) send(YappAckPacket(YappAckCode::AF));
+}
+
+void YappReceiver::endWithoutEof(const YappPacket* p) {
+    if (saveFile()) complete(p);
+}
+
+void YappReceiver::repeatEndOfFile(const YappPacket*) {
+    if (++repeatedEof_ <= kMaxRepeatedEof) send(YappAckPacket(YappAckCode::AF));
+}
+
+void YappReceiver::complete(const YappPacket*) {
+    send(YappAckPacket(YappAckCode::AT));
+    YappEvent e;
+    e.kind = YappEvent::Kind::Completed;
+    e.name = name_;
+    e.bytes = count_;
+    e.size = size_;
+    events_.push_back(std::move(e));
+    text("\r\n*** YAPP receive complete ***\r\n");
+}
+
+void YappReceiver::peerCancelled(const YappPacket*) {
+    send(YappAckPacket(YappAckCode::CA));
+    discardFile();
+    emit(YappEvent::Kind::Cancelled);
+    text("*** YAPP transfer cancelled\r\n");
+    text("\r\ncmd:\r\n");
+}
+
+void YappReceiver::operatorCancelled(const YappPacket*) {
+    send(YappCancelPacket("cancelled by operator"));
+    discardFile();
+    swallowed_ = 0;
+    emit(YappEvent::Kind::Cancelled);
+    text(policy_.operatorCancelText);
+}
+
+void YappReceiver::interrupted(const YappPacket*) {
+    discardFile();
+    emit(YappEvent::Kind::Interrupted);
+    text("*** YAPP transfer interrupted: " + (name_.empty() ? std::string("?") : name_) + " (" +
+         std::to_string(count_) + " of " + std::to_string(size_) + " bytes)\r\n");
+}
+
+void YappReceiver::answerCancel(const YappPacket*) { send(YappAckPacket(YappAckCode::CA)); }
+
+// ---- helpers -------------------------------------------------------------------
+
+// Closes the file and gives it its name; on any failure the transfer ends with CN.
+bool YappReceiver::saveFile() {
+    if (size_ > 0 && count_ < size_) {
+        fail("*** YAPP ERROR: Incomplete file (" + std::to_string(count_) + "/" + std::to_string(size_) +
+                 " bytes)\r\n",
+             "incomplete file");
+        return false;
+    }
+    bool closed = writer_->close();
+    writer_.reset();
+    if (!closed) {
+        fail(cannotWrite("write failed"), "cannot write");
+        return false;
+    }
+    auto free = YappFreeName(fs_, folder_, fileName_);
+    if (!free) {
+        fail(cannotWrite("no free name"), "cannot write");
+        return false;
+    }
+    const std::string path = YappJoin(folder_, *free);
+    if (!fs_.rename(tempPath_, path)) {
+        fail("*** YAPP ERROR: cannot write " + path + ": " + fs_.lastError() + "\r\n", "cannot write");
+        return false;
+    }
+    tempPath_.clear();
+    if (*free != fileName_) text("*** YAPP " + fileName_ + " already exists, saved as " + *free + "\r\n");
+    text("*** YAPP saved to: " + path + "\r\n");
+    return true;
+}
+
+void YappReceiver::fail(const std::string& message, std::string_view reason) {
+    text(message);
+    send(YappCancelPacket(reason));
+    discardFile();
+    swallowed_ = 0;
+    emit(YappEvent::Kind::Failed);
+    state_ = S::CancelWait;
+}
+
+void YappReceiver::discardFile() {
+    writer_.reset();
+    if (!tempPath_.empty()) fs_.remove(tempPath_);
+    tempPath_.clear();
+}
+
+std::string YappReceiver::cannotWrite(const std::string& reason) const {
+    return "*** YAPP ERROR: cannot write " + YappJoin(folder_, fileName_) + ": " + reason + "\r\n";
+}
+
+void YappReceiver::send(const Bytes& packet) { YappAppendFields(fields_, packet, policy_.maxField); }
+
+void YappReceiver::text(std::string t) {
+    YappEvent e;
+    e.text = std::move(t);
+    events_.push_back(std::move(e));
+}
+
+void YappReceiver::emit(YappEvent::Kind kind) {
+    YappEvent e;
+    e.kind = kind;
+    e.name = name_;
+    e.bytes = count_;
+    e.size = size_;
+    events_.push_back(std::move(e));
+}
+
+}  // namespace harbor

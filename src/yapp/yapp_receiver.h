@@ -1,0 +1,120 @@
+// Receives files by YAPP on one link. Fed the link's in-sequence information
+// fields, "link down" and the operator's cancel; answers come out as
+// information fields to send and as events, drained by the caller. The file
+// is written to a temporary name in the receive folder as it arrives and
+// renamed to a free name when complete.
+//
+// The caller: give every information field to onInfo(); a false return means
+// the field is not part of a transfer (show it as text). On the link's end
+// call onLinkDown(). After each call send takeFields() in order, each as one
+// I frame, and act on takeEvents().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "yapp/yapp_events.h"
+#include "yapp/yapp_packet.h"
+
+namespace harbor {
+
+class YappReceiver {
+public:
+    enum class State {
+        Idle,
+        WaitHeader,  // SI answered with RR
+        WaitData,    // header answered with RF
+        WaitEot,     // end of file answered with AF; the file is saved
+        CancelWait,  // we sent CN; swallowing the rest until CA or CN
+        Finished,
+    };
+
+    // receiveFolder is asked when a header arrives, so a changed setting
+    // applies to the next file.
+    YappReceiver(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder);
+    ~YappReceiver();
+    YappReceiver(const YappReceiver&) = delete;
+    YappReceiver& operator=(const YappReceiver&) = delete;
+
+    // Whether a field starts a receive while none runs.
+    static bool StartsReceive(const YappPolicy& policy, ByteView field);
+
+    bool onInfo(ByteView field);
+    void onLinkDown();
+    // The operator's Cancel: CN to the sender, the partial file removed.
+    void cancel();
+
+    // Wants the link's information fields.
+    bool active() const;
+    State state() const { return state_; }
+    const YappPolicy& policy() const { return policy_; }
+
+    std::vector<Bytes> takeFields();
+    std::vector<YappEvent> takeEvents();
+
+private:
+    enum class Input {
+        Si, Header, Data, EndOfFile, EndOfTransmission, PeerCancel, CancelAck,
+        OperatorCancel, LinkDown,
+    };
+    using Action = void (YappReceiver::*)(const YappPacket*);
+    struct Row {
+        State from;
+        Input on;
+        Action act;
+        State to;
+    };
+    static const Row kTable[];
+
+    void fire(Input in, const YappPacket* p = nullptr);
+    bool afterCancel(ByteView field);
+
+    // Actions. One that fails moves the machine to CancelWait itself.
+    void startReceive(const YappPacket*);
+    void repeatReady(const YappPacket*);
+    void openFile(const YappPacket*);
+    void store(const YappPacket*);
+    void endOfFile(const YappPacket*);
+    void endWithoutEof(const YappPacket*);
+    void repeatEndOfFile(const YappPacket*);
+    void complete(const YappPacket*);
+    void peerCancelled(const YappPacket*);
+    void operatorCancelled(const YappPacket*);
+    void interrupted(const YappPacket*);
+    void answerCancel(const YappPacket*);
+    void quiet(const YappPacket*) {}
+
+    bool saveFile();
+    void fail(const std::string& text, std::string_view reason);
+    void discardFile();
+    void send(const Bytes& packet);
+    void text(std::string t);
+    void emit(YappEvent::Kind kind);
+    std::string cannotWrite(const std::string& reason) const;
+
+    YappPolicy policy_;
+    FileSystem& fs_;
+    std::function<std::string()> receiveFolder_;
+    State state_ = State::Idle;
+    YappParser parser_;
+
+    std::string name_;      // as shown
+    std::string fileName_;  // as saved
+    std::string folder_;
+    std::string tempPath_;
+    std::unique_ptr<FileWriter> writer_;
+    std::uint64_t size_ = 0;   // announced; 0 unknown
+    std::uint64_t count_ = 0;  // data bytes received
+    int repeatedEof_ = 0;
+    std::size_t swallowed_ = 0;
+
+    std::vector<Bytes> fields_;
+    std::vector<YappEvent> events_;
+};
+
+}  // namespace harbor

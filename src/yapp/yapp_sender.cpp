@@ -1,0 +1,325 @@
+#include "yapp/yapp_sender.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace harbor {
+
+namespace {
+
+using S = YappSender::State;
+
+constexpr std::size_t kDataPacket = 256;
+
+std::string BaseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A peer's reason as pane text: printable bytes only.
+std::string Printable(ByteView bytes) {
+    std::string out;
+    for (auto b : bytes)
+        if (b >= 0x20 && b != 0x7F) out.push_back(static_cast<char>(b));
+    return out;
+}
+
+}  // namespace
+
+// Pairs not listed are ignored: a reply that does not fit the state has no effect.
+const YappSender::Row YappSender::kTable[] = {
+    {S::Idle, Input::Start, &YappSender::sendInit, S::TxSi},
+    {S::Finished, Input::Start, &YappSender::sendInit, S::TxSi},
+
+    {S::TxSi, Input::Ready, &YappSender::sendHeader, S::TxHeader},
+    {S::TxSi, Input::PeerCancel, &YappSender::peerCancelled, S::Finished},
+    {S::TxSi, Input::Refused, &YappSender::refused, S::Finished},
+    {S::TxSi, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
+    {S::TxSi, Input::LinkDown, &YappSender::interrupted, S::Finished},
+
+    {S::TxHeader, Input::ReceiveFile, &YappSender::beginData, S::TxData},
+    // Interop: a receiver that answers the header with RR means RF.
+    {S::TxHeader, Input::Ready, &YappSender::beginData, S::TxData},
+    {S::TxHeader, Input::PeerCancel, &YappSender::peerCancelled, S::Finished},
+    {S::TxHeader, Input::Refused, &YappSender::refused, S::Finished},
+    {S::TxHeader, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
+    {S::TxHeader, Input::LinkDown, &YappSender::interrupted, S::Finished},
+
+    {S::TxData, Input::WindowOpen, &YappSender::sendPiece, S::TxData},
+    // An AF before all data went out ends the data phase at once.
+    {S::TxData, Input::AckEof, &YappSender::sendEot, S::TxEot},
+    {S::TxData, Input::PeerCancel, &YappSender::peerCancelled, S::Finished},
+    {S::TxData, Input::Refused, &YappSender::refused, S::Finished},
+    {S::TxData, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
+    {S::TxData, Input::LinkDown, &YappSender::interrupted, S::Finished},
+
+    {S::TxEof, Input::WindowOpen, &YappSender::confirmLast, S::TxEof},
+    {S::TxEof, Input::AckEof, &YappSender::sendEot, S::TxEot},
+    {S::TxEof, Input::PeerCancel, &YappSender::peerCancelled, S::Finished},
+    {S::TxEof, Input::Refused, &YappSender::refused, S::Finished},
+    {S::TxEof, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
+    {S::TxEof, Input::LinkDown, &YappSender::interrupted, S::Finished},
+
+    {S::TxEot, Input::AckEot, &YappSender::complete, S::Finished},
+    {S::TxEot, Input::PeerCancel, &YappSender::peerCancelled, S::Finished},
+    {S::TxEot, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
+    {S::TxEot, Input::LinkDown, &YappSender::interrupted, S::Finished},
+
+    {S::CancelWait, Input::CancelAck, &YappSender::quiet, S::Finished},
+    {S::CancelWait, Input::PeerCancel, &YappSender::answerCancel, S::Finished},
+    {S::CancelWait, Input::LinkDown, &YappSender::quiet, S::Finished},
+};
+
+YappSender::YappSender(YappPolicy policy, FileSystem& fs) : policy_(std::move(policy)), fs_(fs) {}
+
+bool YappSender::active() const { return state_ != S::Idle && state_ != S::Finished; }
+
+void YappSender::fire(Input in, const YappPacket* p) {
+    for (const Row& row : kTable) {
+        if (row.from != state_ || row.on != in) continue;
+        state_ = row.to;
+        (this->*row.act)(p);
+        return;
+    }
+}
+
+bool YappSender::start(const std::string& path) {
+    if (active()) {
+        events_.push_back(YappRefusal(policy_,
+                                      "*** Channel " + std::to_string(policy_.channel) +
+                                          " already has an active YAPP transfer.\r\n",
+                                      YappEvent::Icon::Information));
+        return false;
+    }
+    if (!fs_.isFile(path)) {
+        events_.push_back(YappRefusal(policy_, "*** File not found: " + path + "\r\n"));
+        return false;
+    }
+    auto reader = fs_.openRead(path);
+    if (!reader) {
+        events_.push_back(YappRefusal(policy_, "*** YAPP ERROR: cannot read " + path + ": " + fs_.lastError() + "\r\n"));
+        return false;
+    }
+    std::string name = BaseName(path);
+    std::string sent = Trim(name);
+    auto header = YappHeaderPacket(sent, reader->size());
+    if (sent.empty() || !header) {
+        // The header carries the name and size in at most 255 bytes.
+        events_.push_back(YappRefusal(policy_, "*** File name too long for YAPP: " + name + "\r\n"));
+        return false;
+    }
+    path_ = path;
+    name_ = std::move(name);
+    size_ = reader->size();
+    reader_ = std::move(reader);
+    header_ = std::move(*header);
+    fire(Input::Start);
+    return true;
+}
+
+bool YappSender::onInfo(ByteView field) {
+    if (!active()) return false;
+    if (state_ == S::CancelWait) return afterCancel(field);
+    while (active()) {
+        auto p = parser_.next(field);
+        if (!p) break;
+        switch (p->kind) {
+        case YappKind::RR: fire(Input::Ready, &*p); break;
+        case YappKind::RF: fire(Input::ReceiveFile, &*p); break;
+        case YappKind::AF: fire(Input::AckEof, &*p); break;
+        case YappKind::AT: fire(Input::AckEot, &*p); break;
+        case YappKind::CA: fire(Input::CancelAck, &*p); break;
+        case YappKind::CN: fire(Input::PeerCancel, &*p); break;
+        case YappKind::NR: fire(Input::Refused, &*p); break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+void YappSender::onWindowOpen() {
+    inFlight_ = false;
+    fire(Input::WindowOpen);
+}
+
+void YappSender::onLinkDown() { fire(Input::LinkDown); }
+
+void YappSender::cancel() { fire(Input::OperatorCancel); }
+
+bool YappSender::afterCancel(ByteView field) {
+    switch (YappReadAfterCancel(parser_, field, swallowed_)) {
+    case YappAfterCancel::CancelAck: fire(Input::CancelAck); return true;
+    case YappAfterCancel::Cancel: fire(Input::PeerCancel); return true;
+    case YappAfterCancel::NotOurs: state_ = S::Finished; return false;
+    case YappAfterCancel::Swallow: break;
+    }
+    if (swallowed_ > kYappCancelSwallow) state_ = S::Finished;
+    return true;
+}
+
+std::vector<Bytes> YappSender::takeFields() { return std::exchange(fields_, {}); }
+
+std::vector<YappEvent> YappSender::takeEvents() { return std::exchange(events_, {}); }
+
+// ---- actions -------------------------------------------------------------------
+
+void YappSender::sendInit(const YappPacket*) {
+    parser_.clear();
+    packet_.clear();
+    packetSent_ = packetData_ = 0;
+    packetBusy_ = packetLast_ = false;
+    packed_ = confirmed_ = 0;
+    swallowed_ = 0;
+    if (policy_.announceStart)
+        text("*** YAPP sending: " + name_ + " (" + std::to_string(size_) + " bytes)\r\n");
+    YappEvent e;
+    e.kind = YappEvent::Kind::Started;
+    e.direction = YappDirection(policy_, "Sending");
+    e.name = name_;
+    e.size = size_;
+    events_.push_back(std::move(e));
+    send(YappSendInit());
+}
+
+void YappSender::sendHeader(const YappPacket*) { send(header_); }
+
+void YappSender::beginData(const YappPacket* p) {
+    // The first piece waits for the window when the header is still unacknowledged.
+    if (!inFlight_) sendPiece(p);
+}
+
+void YappSender::sendPiece(const YappPacket*) {
+    if (packetBusy_ && packetSent_ == packet_.size()) confirmPacket();
+    if (!packetBusy_ && !nextPacket()) return;
+    std::size_t n = std::min(policy_.maxField, packet_.size() - packetSent_);
+    fields_.emplace_back(packet_.begin() + static_cast<std::ptrdiff_t>(packetSent_),
+                         packet_.begin() + static_cast<std::ptrdiff_t>(packetSent_ + n));
+    packetSent_ += n;
+    inFlight_ = true;
+    if (packetLast_ && packetSent_ == packet_.size()) state_ = S::TxEof;
+}
+
+void YappSender::confirmLast(const YappPacket*) {
+    if (packetBusy_ && packetSent_ == packet_.size()) confirmPacket();
+}
+
+void YappSender::sendEot(const YappPacket* p) {
+    // AF: the receiver has the whole file.
+    confirmLast(p);
+    send(YappEndOfTransmission());
+}
+
+void YappSender::complete(const YappPacket*) {
+    reader_.reset();
+    emit(YappEvent::Kind::Completed);
+    text(policy_.sendCompleteText);
+}
+
+void YappSender::peerCancelled(const YappPacket*) {
+    send(YappAckPacket(YappAckCode::CA));
+    reader_.reset();
+    emit(YappEvent::Kind::Cancelled);
+    text("*** YAPP cancelled\r\n");
+    text("\r\ncmd:");
+}
+
+void YappSender::refused(const YappPacket* p) {
+    reader_.reset();
+    std::string reason = Printable(p->body());
+    emit(YappEvent::Kind::Failed);
+    text("*** YAPP transfer refused by the other station" + (reason.empty() ? "" : ": " + reason) + "\r\n");
+}
+
+void YappSender::operatorCancelled(const YappPacket*) {
+    send(YappCancelPacket("cancelled by operator"));
+    reader_.reset();
+    swallowed_ = 0;
+    emit(YappEvent::Kind::Cancelled);
+    text(policy_.operatorCancelText);
+}
+
+void YappSender::interrupted(const YappPacket*) {
+    reader_.reset();
+    emit(YappEvent::Kind::Interrupted);
+    text("*** YAPP transfer interrupted: " + name_ + " (" + std::to_string(confirmed_) + " of " +
+         std::to_string(size_) + " bytes)\r\n");
+}
+
+void YappSender::answerCancel(const YappPacket*) { send(YappAckPacket(YappAckCode::CA)); }
+
+// ---- helpers -------------------------------------------------------------------
+
+// Builds the next data packet from the file: 02 L data, with 03 01 behind the
+// last one (an empty file has only the 03 01).
+bool YappSender::nextPacket() {
+    const std::uint64_t remaining = size_ - packed_;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kDataPacket));
+    packet_.clear();
+    if (n > 0) {
+        packet_.push_back(kYappStx);
+        packet_.push_back(static_cast<std::uint8_t>(n & 0xFF));
+        while (packet_.size() < n + 2) {
+            std::string piece = reader_->read(n + 2 - packet_.size());
+            if (piece.empty()) break;
+            packet_.insert(packet_.end(), piece.begin(), piece.end());
+        }
+        if (packet_.size() < n + 2) {
+            fail("*** YAPP ERROR: cannot read " + path_ + ": " +
+                     (reader_->failed() ? std::string("read failed") : "the file became shorter") + "\r\n",
+                 "cannot read file");
+            return false;
+        }
+    }
+    packetLast_ = remaining <= kDataPacket;
+    if (packetLast_) {
+        Bytes eof = YappEndOfFile();
+        packet_.insert(packet_.end(), eof.begin(), eof.end());
+    }
+    packed_ += n;
+    packetData_ = n;
+    packetSent_ = 0;
+    packetBusy_ = true;
+    return true;
+}
+
+void YappSender::confirmPacket() {
+    packetBusy_ = false;
+    confirmed_ += packetData_;
+    if (packetData_ == 0) return;
+    YappEvent e;
+    e.kind = YappEvent::Kind::Progress;
+    e.bytes = confirmed_;
+    e.size = size_;
+    events_.push_back(std::move(e));
+}
+
+void YappSender::fail(const std::string& message, std::string_view reason) {
+    text(message);
+    send(YappCancelPacket(reason));
+    reader_.reset();
+    swallowed_ = 0;
+    emit(YappEvent::Kind::Failed);
+    state_ = S::CancelWait;
+}
+
+void YappSender::send(const Bytes& packet) {
+    YappAppendFields(fields_, packet, policy_.maxField);
+    inFlight_ = true;
+}
+
+void YappSender::text(std::string t) {
+    YappEvent e;
+    e.text = std::move(t);
+    events_.push_back(std::move(e));
+}
+
+void YappSender::emit(YappEvent::Kind kind) {
+    YappEvent e;
+    e.kind = kind;
+    e.name = name_;
+    e.bytes = confirmed_;
+    e.size = size_;
+    events_.push_back(std::move(e));
+}
+
+}  // namespace harbor

@@ -1,0 +1,120 @@
+// Sends one file by YAPP on one link: SI, header, data, end of file, ET.
+// The file is read one packet at a time; a data piece is handed out only when
+// the link reports its window open, so the link never holds more than one.
+//
+// The caller: start() with the file's path; give every information field of
+// the link to onInfo() while active(); call onWindowOpen() whenever everything
+// sent has been acknowledged, onLinkDown() when the link ends. After each call
+// send takeFields() in order, each as one I frame, and act on takeEvents().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "yapp/yapp_events.h"
+#include "yapp/yapp_packet.h"
+
+namespace harbor {
+
+class YappSender {
+public:
+    enum class State {
+        Idle,
+        TxSi,        // SI sent, waiting for RR
+        TxHeader,    // header sent, waiting for RF
+        TxData,      // handing out data pieces
+        TxEof,       // the last piece (with the end-of-file mark) handed out, waiting for AF
+        TxEot,       // ET sent, waiting for AT
+        CancelWait,  // we sent CN; swallowing the rest until CA or CN
+        Finished,
+    };
+
+    YappSender(YappPolicy policy, FileSystem& fs);
+
+    // False when refused (the refusal comes out as an event); a refusal
+    // changes nothing.
+    bool start(const std::string& path);
+    // False when no send is active (the field is not ours).
+    bool onInfo(ByteView field);
+    void onWindowOpen();
+    void onLinkDown();
+    // The operator's Cancel: CN to the receiver.
+    void cancel();
+
+    bool active() const;
+    State state() const { return state_; }
+    const YappPolicy& policy() const { return policy_; }
+
+    std::vector<Bytes> takeFields();
+    std::vector<YappEvent> takeEvents();
+
+private:
+    enum class Input {
+        Start, Ready, ReceiveFile, AckEof, AckEot, CancelAck, PeerCancel, Refused,
+        WindowOpen, OperatorCancel, LinkDown,
+    };
+    using Action = void (YappSender::*)(const YappPacket*);
+    struct Row {
+        State from;
+        Input on;
+        Action act;
+        State to;
+    };
+    static const Row kTable[];
+
+    void fire(Input in, const YappPacket* p = nullptr);
+    bool afterCancel(ByteView field);
+
+    // Actions. One that fails moves the machine to CancelWait itself.
+    void sendInit(const YappPacket*);
+    void sendHeader(const YappPacket*);
+    void beginData(const YappPacket*);
+    void sendPiece(const YappPacket*);
+    void confirmLast(const YappPacket*);
+    void sendEot(const YappPacket*);
+    void complete(const YappPacket*);
+    void peerCancelled(const YappPacket*);
+    void refused(const YappPacket*);
+    void operatorCancelled(const YappPacket*);
+    void interrupted(const YappPacket*);
+    void answerCancel(const YappPacket*);
+    void quiet(const YappPacket*) {}
+
+    bool nextPacket();
+    void confirmPacket();
+    void fail(const std::string& text, std::string_view reason);
+    void send(const Bytes& packet);
+    void text(std::string t);
+    void emit(YappEvent::Kind kind);
+
+    YappPolicy policy_;
+    FileSystem& fs_;
+    State state_ = State::Idle;
+    YappParser parser_;
+
+    // Set by start() for sendInit.
+    std::string path_;
+    std::string name_;        // as the file system reports it
+    std::unique_ptr<FileReader> reader_;
+    std::uint64_t size_ = 0;
+    Bytes header_;
+
+    Bytes packet_;            // the data packet being handed out
+    std::size_t packetSent_ = 0;
+    std::size_t packetData_ = 0;
+    bool packetBusy_ = false;
+    bool packetLast_ = false;
+    std::uint64_t packed_ = 0;     // file bytes put into packets
+    std::uint64_t confirmed_ = 0;  // file bytes of packets the link has delivered
+    bool inFlight_ = false;        // something handed out since the window last opened
+    std::size_t swallowed_ = 0;
+
+    std::vector<Bytes> fields_;
+    std::vector<YappEvent> events_;
+};
+
+}  // namespace harbor

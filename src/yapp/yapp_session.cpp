@@ -1,0 +1,52 @@
+#include "yapp/yapp_session.h"
+
+#include <utility>
+
+namespace harbor {
+
+YappSession::YappSession(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder)
+    : policy_(policy), receiver_(policy, fs, std::move(receiveFolder)), sender_(policy, fs) {}
+
+bool YappSession::onInfo(ByteView field) {
+    if (sender_.active()) return sender_.onInfo(field);
+    // Starts a receive on SI; anything else while idle is not ours.
+    return receiver_.onInfo(field);
+}
+
+void YappSession::onWindowOpen() { sender_.onWindowOpen(); }
+
+void YappSession::onLinkDown() {
+    receiver_.onLinkDown();
+    sender_.onLinkDown();
+}
+
+bool YappSession::startSend(const std::string& path) {
+    if (receiver_.active()) {
+        refusals_.push_back(YappRefusal(policy_,
+                                        "*** Channel " + std::to_string(policy_.channel) +
+                                            " already has an active YAPP transfer.\r\n",
+                                        YappEvent::Icon::Information));
+        return false;
+    }
+    return sender_.start(path);
+}
+
+void YappSession::cancel() {
+    receiver_.cancel();
+    sender_.cancel();
+}
+
+std::vector<Bytes> YappSession::takeFields() {
+    auto fields = receiver_.takeFields();
+    for (auto& f : sender_.takeFields()) fields.push_back(std::move(f));
+    return fields;
+}
+
+std::vector<YappEvent> YappSession::takeEvents() {
+    auto events = std::exchange(refusals_, {});
+    for (auto& e : receiver_.takeEvents()) events.push_back(std::move(e));
+    for (auto& e : sender_.takeEvents()) events.push_back(std::move(e));
+    return events;
+}
+
+}  // namespace harbor
