@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryPlatform mp(fs);
     Station st(mp.platform, "/nonexistent");
     st.StationCallsign = "N0CALL";
-    st.ActiveTransport = "TCP";
+    st.ActiveTransport = PortKind::Tcp;
     st.tcp.TcpLinkOpen = true;
     mp.tcp.setState(TcpState::Connected);
     if (data[0] & 1) {

@@ -9,15 +9,15 @@ scripts/install-deps.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure --timeout 600 -j2
 
-# The peer tests only watch Dire Wolf's timing, so the normal build covers
-# them; the source scan does not depend on the build at all.
+# The peer tests spend their time waiting on Dire Wolf, not in our code, and
+# the source scan does not depend on the build: both stay on the normal build.
+# Leak checking stays on; Qt's offscreen tests exit clean.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# Qt and fontconfig keep caches until exit by design; leak reports would be
-# theirs, not ours.
-export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
   -DHARBOR_BUILD_BENCH=OFF >/dev/null
+# Test discovery runs the test binaries while building, so the options above
+# already apply there.
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure --timeout 600 -j2 -LE 'peer|source'

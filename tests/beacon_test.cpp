@@ -17,7 +17,7 @@ TEST(BeaconFrame, BytesForACallWithSsid) {
     EXPECT_EQ(info,
               "N0CALL Packet Terminal\r\nConnect: N0CALL-7\r\n"
               "If Not Available Connect to HARBOR-11 Packet Mail Server to leave a packet mail or text message\r\n"
-              "If you connect but I don't answer Please leave a Packet Mail here or a text message at :N0CALL-7-3\r\n");
+              "If you connect but I don't answer Please leave a Packet Mail here or a text message at :N0CALL-3\r\n") << "the mailbox call the terminal answers";
 }
 
 TEST(BeaconFrame, LongCallIsCutInTheAddressOnly) {

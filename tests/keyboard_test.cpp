@@ -75,10 +75,47 @@ TEST_F(Keyboard, ViaIsFoundInAnyCaseAndStoredUpperCase) {
     EXPECT_EQ(t.status(), "Connecting to N0CALL-2...");
 }
 
-TEST_F(Keyboard, TrailingViaWithoutDigipeaterIsPartOfTheCall) {
+TEST_F(Keyboard, TrailingViaWithoutDigipeaterIsRefused) {
     t.type("C N0CALL-2 VIA");
-    EXPECT_EQ(sabms(), (std::vector<std::vector<std::string>>{{"N0CALL-2"}}));
-    EXPECT_EQ(t.status(), "Connecting to N0CALL-2 VIA...");
+    EXPECT_TRUE(sabms().empty());
+    EXPECT_NE(t.converse().find("*** Invalid callsign: N0CALL-2 VIA\r\n"), std::string::npos);
+}
+
+TEST_F(Keyboard, OnlyValidCallsignsAreCalled) {
+    struct Case {
+        const char* typed;
+        const char* refused;   // the text named in the message, or null when called
+        const char* called;
+    };
+    const Case cases[] = {
+        {"C N0 ABC", "N0 ABC", nullptr},          {"C N0ABCDEFG-1", "N0ABCDEFG-1", nullptr},
+        {"C N0ABC-16", "N0ABC-16", nullptr},      {"C N0ABC-", "N0ABC-", nullptr},
+        {"C N0ABC VIA DI*GI", "DI*GI", nullptr},  {"c test-0", nullptr, "TEST"},
+        {"C n0abc-07", nullptr, "N0ABC-7"},       {"C A1", nullptr, "A1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::TestStation s;
+        s.load();
+        s.openTcp("N0CALL");
+        s.takeSent();
+        s.type(c.typed);
+        std::vector<std::string> dests;
+        for (const auto& f : s.takeSent()) dests.push_back(Ax25DecodeCall(f, 0));
+        if (c.refused) {
+            EXPECT_TRUE(dests.empty());
+            EXPECT_NE(s.converse().find(std::string("*** Invalid callsign: ") + c.refused + "\r\n"), std::string::npos)
+                << s.converse();
+        } else {
+            EXPECT_EQ(dests, std::vector<std::string>{c.called});
+        }
+    }
+}
+
+TEST_F(Keyboard, UaFromTheCallWithoutSsidAnswersSsidZero) {
+    t.type("C TEST-0");
+    t.receive(UFrame("N0CALL", "TEST", 0x73, false));
+    EXPECT_EQ(t.status(), "Connected to TEST");
 }
 
 TEST_F(Keyboard, CommandTypedAfterThePromptIsReadWithoutIt) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "station/tcp_link.h"
 #include "station/terminal_window.h"
 #include "platform/native_file_system.h"
 #include "setup/settings_files.h"
@@ -91,7 +92,7 @@ TEST_F(SettingsFolder, ZeroByteAndHandEditedFiles) {
 TEST_F(SettingsFolder, MissingFilesLeaveTheDesignTexts) {
     test::TestStation t(folder);
     t.load();
-    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "Enter Station Call");
+    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "") << "the design text is a hint, not a call";
     EXPECT_TRUE(t.mp.controls.button(ButtonId::Command4).enabled());
     EXPECT_EQ(t.status(), "Ready");
 }
@@ -107,6 +108,34 @@ TEST_F(SettingsFolder, CallsignFromTheFileAndSavedAsTypedAtUnload) {
     EXPECT_EQ(t.mp.store.get(kStoreApp, "Settings", "MyCallsign", "?"), " n0call-8 ");
 }
 
+TEST_F(SettingsFolder, WithoutTheFileTheCallsignLastUsedComesBack) {
+    test::TestStation first(folder);
+    first.load();
+    first.mp.controls.field(FieldId::TxtCallsign).setText("n0call-5");
+    TerminalUnload(first.st);
+    test::TestStation second(folder);
+    second.mp.store.save(kStoreApp, "Settings", "MyCallsign",
+                         first.mp.store.get(kStoreApp, "Settings", "MyCallsign", ""));
+    second.load();
+    EXPECT_EQ(second.mp.controls.field(FieldId::TxtCallsign).text(), "n0call-5");
+    EXPECT_EQ(second.st.mailbox.MailboxCallsign, "N0CALL-3");
+}
+
+TEST_F(SettingsFolder, AnInvalidCallsignInTheFileIsShownNotUsed) {
+    write("stationc.txt", "N0 CALL\r\n");
+    test::TestStation t(folder);
+    t.load();
+    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "N0 CALL");
+    EXPECT_NE(t.converse().find("*** The callsign in stationc.txt is not a valid call: N0 CALL"), std::string::npos);
+    EXPECT_EQ(t.st.mailbox.MailboxCallsign, "");
+    CmdConnectTCPClick(t.st);
+    ASSERT_EQ(t.mp.messages.shown.size(), 1u);
+    EXPECT_EQ(t.mp.messages.shown[0].text, "Enter a valid callsign first (e.g. N0CALL or N0CALL-7).");
+    EXPECT_EQ(t.mp.controls.button(ButtonId::CmdConnectTCP).caption(), "Connect SOUND MODEM TNC") << "stays off";
+    TerminalUnload(t.st);
+    EXPECT_EQ(t.mp.store.get(kStoreApp, "Settings", "MyCallsign", "?"), "?") << "an invalid call is not remembered";
+}
+
 TEST(StoreSettings, DisplayValuesAndTheirFallbacks) {
     MemorySettingsStore store;
     DisplaySettings d = LoadDisplaySettings(store);
@@ -120,7 +149,7 @@ TEST(StoreSettings, DisplayValuesAndTheirFallbacks) {
         const char* size;
         float expected;
     };
-    for (auto c : {Case{"0", 12}, Case{"-3", 12}, Case{"big", 12}, Case{"inf", 12}, Case{"nan", 12}, Case{"", 12}, Case{"14", 14}, Case{" 9.5 ", 9.5f}}) {
+    for (auto c : {Case{"0", 12}, Case{"-3", 12}, Case{"big", 12}, Case{"inf", 12}, Case{"nan", 12}, Case{"", 12}, Case{"14", 14}, Case{" 9.5 ", 9.5f}, Case{"500", 72}, Case{"2", 6}}) {
         store.save(kStoreApp, "TerminalColors", "FontSize", c.size);
         EXPECT_EQ(LoadDisplaySettings(store).ConverseFontSize, c.expected) << c.size;
     }

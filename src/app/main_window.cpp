@@ -73,7 +73,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     titleFont.setPointSize(18);
     title->setFont(titleFont);
     centre->addWidget(title);
-    TxtCallsign = MakeField(QStringLiteral("Enter Station Call"));
+    TxtCallsign = MakeField();
+    // A hint, never a value: a first start must not transmit as "ENTER".
+    TxtCallsign->setPlaceholderText(QStringLiteral("Enter Station Call"));
     QFont callFont = TxtCallsign->font();
     callFont.setPointSizeF(17.25);
     TxtCallsign->setFont(callFont);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/callsign.h"
 #include "core/elapsed.h"
 
 namespace harbor {
@@ -27,8 +28,8 @@ bool Link::connect(float now, std::string_view remote, std::string_view local, c
     if (state_ != LinkState::Disconnected) return false;
     if (Trim(remote).empty() || Trim(local).empty()) return false;
     if (!path.empty() && !policy_.digipeaterAllowed) return false;
-    remote_ = Canon(remote);
-    local_ = Canon(local);
+    remote_ = NormalCall(remote);
+    local_ = NormalCall(local);
     header_.build(remote_, local_, path);
     clearTransfer();
     state_ = LinkState::Connecting;

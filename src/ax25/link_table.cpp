@@ -1,5 +1,6 @@
 #include "ax25/link_table.h"
 
+#include "core/callsign.h"
 #include "core/text.h"
 
 namespace harbor {
@@ -17,8 +18,8 @@ int FindChannelByCalls(const ChannelTable& table, std::string_view remote, std::
         const auto& link = table[n];
         if (!link.InUse()) continue;
         if (!canonical) {
-            r = Canon(remote);
-            l = Canon(local);
+            r = NormalCall(remote);
+            l = NormalCall(local);
             canonical = true;
         }
         if (link.RemoteCall() == r && link.LocalCall() == l) return n;

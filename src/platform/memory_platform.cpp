@@ -20,7 +20,6 @@ MemoryControls::MemoryControls() {
     buttons_[static_cast<std::size_t>(ButtonId::CmdConnectTCP)].setCaption("Connect SOUND MODEM TNC");
     buttons_[static_cast<std::size_t>(ButtonId::cmdConnectSerial)].setCaption("Connect Serial TNC");
     buttons_[static_cast<std::size_t>(ButtonId::cmdBeaconToggle)].setCaption("Beacon On or Off");
-    fields_[static_cast<std::size_t>(FieldId::TxtCallsign)].setText("Enter Station Call");
     fields_[static_cast<std::size_t>(FieldId::TxtBeaconInterval)].setText("1");
 }
 

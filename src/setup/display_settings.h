@@ -5,6 +5,8 @@
 namespace harbor {
 
 inline constexpr float kDefaultFontSize = 12.0f;
+inline constexpr float kMinFontSize = 6.0f;
+inline constexpr float kMaxFontSize = 72.0f;
 
 struct DisplaySettings {
     OleColor ConverseBackColor = 16777215;

@@ -1,5 +1,6 @@
 #include "setup/store_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,7 +54,8 @@ std::optional<float> ParseStoredDecimal(std::string_view text) {
 DisplaySettings LoadDisplaySettings(const SettingsStore& store) {
     DisplaySettings d;
     auto size = ParseStoredDecimal(store.get(kStoreApp, kColors, "FontSize", "12"));
-    d.ConverseFontSize = size && *size > 0.0f ? *size : kDefaultFontSize;
+    // A size beyond what the box can show is brought into range.
+    d.ConverseFontSize = size && *size > 0.0f ? std::clamp(*size, kMinFontSize, kMaxFontSize) : kDefaultFontSize;
     d.ConverseBackColor = ReadColour(store, "BackColor", 16777215);
     d.ConverseTextColor = ReadColour(store, "TextColor", 0);
     d.ConverseReceiveColor = ReadColour(store, "ReceiveColor", 16711680);
@@ -82,5 +84,7 @@ bool LoadMailboxEnabled(const SettingsStore& store) {
 void SaveMyCallsign(SettingsStore& store, std::string_view typed) {
     store.save(kStoreApp, "Settings", "MyCallsign", typed);
 }
+
+std::string LoadMyCallsign(const SettingsStore& store) { return store.get(kStoreApp, "Settings", "MyCallsign", ""); }
 
 }  // namespace harbor

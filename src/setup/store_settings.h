@@ -16,6 +16,7 @@ DisplaySettings LoadDisplaySettings(const SettingsStore& store);
 void SaveDisplaySettings(SettingsStore& store, const DisplaySettings& display);
 bool LoadMailboxEnabled(const SettingsStore& store);
 void SaveMyCallsign(SettingsStore& store, std::string_view typed);
+std::string LoadMyCallsign(const SettingsStore& store);
 
 // Ordinary integer conversion of a stored colour; nothing when not a number
 // or out of the 32-bit range.

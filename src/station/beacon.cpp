@@ -34,7 +34,7 @@ std::string BeaconText(std::string_view stationCallsign) {
     std::string b = c.substr(0, c.find('-'));
     return b + " Packet Terminal\r" + "Connect: " + c + "\r" +
            "If Not Available Connect to HARBOR-11 Packet Mail Server to leave a packet mail or text message\r" +
-           "If you connect but I don't answer Please leave a Packet Mail here or a text message at :" + c +
+           "If you connect but I don't answer Please leave a Packet Mail here or a text message at :" + b +
            "-3\r";
 }
 

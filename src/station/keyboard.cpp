@@ -6,6 +6,7 @@
 #include "ax25/link.h"
 #include "station/console_output.h"
 #include "station/links.h"
+#include "core/callsign.h"
 #include "core/text.h"
 #include "station/local_viewer.h"
 #include "platform/converse_box.h"
@@ -47,10 +48,13 @@ void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
             PrintConverse(st, "*** Channel not connected\r\n");
         }
     } else if (StartsWithNoCase(cmd, "C ")) {
-        if (!rec.InUse()) {
-            ConnectChannel(st, n, Canon(cmd.substr(2)));
-        } else {
+        const std::string call = Canon(cmd.substr(2));
+        if (rec.InUse()) {
             PrintConverse(st, "*** Channel already in use\r\n");
+        } else if (!IsValidCallsign(call)) {
+            PrintConverse(st, "*** Invalid callsign: " + call + "\r\n");
+        } else {
+            ConnectChannel(st, n, NormalCall(call));
         }
     } else {
         PrintConverse(st, "*** Unknown local command: " + cmd + "\r\n");
@@ -89,9 +93,17 @@ void ConnectCommand(Station& st, const std::string& text) {
             PrintConverse(st, "*** Use C <callsign> VIA <digipeater>\r\n");
             return;
         }
-        path.push_back(digi);
+        if (!IsValidCallsign(digi)) {
+            PrintConverse(st, "*** Invalid callsign: " + digi + "\r\n");
+            return;
+        }
+        path.push_back(NormalCall(digi));
     }
-    std::string remote = Upper(Trim(call));
+    if (!IsValidCallsign(call)) {
+        PrintConverse(st, "*** Invalid callsign: " + Upper(Trim(call)) + "\r\n");
+        return;
+    }
+    std::string remote = NormalCall(call);
     PrintConverse(st, "\r\n*** Connecting to " + remote + "...\r\n");
     PrimaryConnect(st, remote, path);
 }

@@ -8,6 +8,7 @@
 #include "station/beacon.h"
 #include "station/console_output.h"
 #include "station/keyboard.h"
+#include "core/callsign.h"
 #include "core/elapsed.h"
 #include "station/kiss_port.h"
 #include "station/station.h"
@@ -53,11 +54,18 @@ void CmdConnectTCPClick(Station& st) {
     ResetBeaconTimer(st);
     st.io.converse.setText("");
     st.io.converse.moveCaretToEnd();
-    st.StationCallsign = Canon(st.io.controls.field(FieldId::TxtCallsign).text());
-    if (st.StationCallsign.empty()) {
+    const std::string typed = Canon(st.io.controls.field(FieldId::TxtCallsign).text());
+    st.StationCallsign.clear();
+    if (typed.empty()) {
         st.io.messages.show("Enter your callsign first.", kAppTitle, BoxIcon::Information, BoxButtons::Ok);
         return;
     }
+    // Only a call an AX.25 address can carry goes on the air.
+    if (!IsValidCallsign(typed)) {
+        st.io.messages.show(kInvalidCallsignBox, kAppTitle, BoxIcon::Information, BoxButtons::Ok);
+        return;
+    }
+    st.StationCallsign = NormalCall(typed);
     try {
         st.io.tcp.close();
         st.ActiveTransport = PortKind::Tcp;

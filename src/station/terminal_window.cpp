@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "core/callsign.h"
 #include "station/links.h"
 #include "station/panes.h"
 #include "station/console_output.h"
@@ -22,8 +23,18 @@ void TerminalLoad(Station& st) {
     SettingsFiles files(st.io.files, st.ProgramFolder);
     if (auto v = files.readField("Terminal")) controls.field(FieldId::Text3).setText(*v);
     if (auto v = files.readLine("SENDterminal.DAT")) controls.field(FieldId::Text1).setText(*v);
+    // The callsign file wins; without it, the call the operator last used.
+    std::string call;
+    std::string from;
     if (auto v = files.readLine("stationc.txt")) {
-        controls.field(FieldId::TxtCallsign).setText(*v);
+        call = *v;
+        from = "stationc.txt";
+    } else {
+        call = LoadMyCallsign(st.io.store);
+        from = "the saved settings";
+    }
+    if (!Trim(call).empty()) {
+        controls.field(FieldId::TxtCallsign).setText(call);
         LoadMailboxSettings(st);
     }
     if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*v);
@@ -47,10 +58,13 @@ void TerminalLoad(Station& st) {
         controls.button(ButtonId::Command4).setEnabled(*enabled);
 
     InitPanes(st);
+    if (!Trim(call).empty() && !IsValidCallsign(call))
+        PrintConverse(st, "*** The callsign in " + from + " is not a valid call: " + Trim(call) + "\r\n");
 }
 
 void TerminalUnload(Station& st) {
-    SaveMyCallsign(st.io.store, st.io.controls.field(FieldId::TxtCallsign).text());
+    const std::string typed = st.io.controls.field(FieldId::TxtCallsign).text();
+    if (IsValidCallsign(typed)) SaveMyCallsign(st.io.store, typed);
     try {
         if (st.io.tcp.state() != TcpState::Closed) st.io.tcp.close();
         if (st.io.serial.isOpen()) st.io.serial.close();
