@@ -1,5 +1,7 @@
 #include "app/console_terminal.h"
 
+#include "app/console_stream.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <unistd.h>
@@ -66,7 +68,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
         flush();
     };
     converse_.onInsert = [this](std::string_view text) {
-        if (echoing_) out(ConsoleText(text));
+        if (echoing_) out(stream_.feed(text));
     };
     monitorBox_.setMaxLines(1000);
     monitorBox_.onLine = [this](std::string_view line) { tagged("MON: " + MonitorLogLine(line)); };
@@ -82,6 +84,7 @@ ConsoleTerminal::~ConsoleTerminal() { finish(); }
 
 void ConsoleTerminal::tagged(std::string_view line) {
     // A tagged line always starts a line of its own, even after a prompt.
+    out(stream_.release());
     if (!atLineStart_) Write("\n");
     out(line);
 }
@@ -101,6 +104,7 @@ void ConsoleTerminal::out(std::string_view text) {
 }
 
 void ConsoleTerminal::flush() {
+    out(stream_.release());
     std::fflush(stdout);
     if (log_) log_->flush();
 }

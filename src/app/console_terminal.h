@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/console_stream.h"
 #include "app/monitor_log.h"
 #include "app/options.h"
 #include "app/qt_serial_port.h"
@@ -60,6 +61,7 @@ private:
     TerminalHost host_;
     QSocketNotifier stdin_;
     std::string pending_;
+    ConverseStream stream_;
     bool echoing_ = true;
     bool atLineStart_ = true;
     bool finished_ = false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/console_terminal.h"
+#include "app/console_stream.h"
 #include "app/monitor_log.h"
 
 namespace harbor {
@@ -22,6 +23,40 @@ TEST(ConsoleText, LineEndsBecomeNewlines) {
     EXPECT_EQ(ConsoleText("a\rb\r"), "a\nb\n");
     EXPECT_EQ(ConsoleText("\r\n\r\ncmd:"), "\n\ncmd:");
     EXPECT_EQ(ConsoleText("\xC0\xDB"), "\xC0\xDB");
+}
+
+}  // namespace
+}  // namespace harbor
+
+namespace harbor {
+namespace {
+
+// Text as a station might send it, in the pieces it arrives in.
+std::string Stream(std::initializer_list<std::string_view> pieces) {
+    ConverseStream s;
+    std::string out;
+    for (auto p : pieces) out += s.feed(p);
+    return out + s.release();
+}
+
+TEST(ConverseStream, StationTextNeverPassesForTheConsolesOwnLines) {
+    struct Case {
+        std::initializer_list<std::string_view> pieces;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{"hello\rSTATUS: Disconnected from PEER\rBOX: x\r"}, "hello\n\\STATUS: Disconnected from PEER\n\\BOX: x\n"},
+        {{"MON: a\r\n", "CH 2: b\r\n"}, "\\MON: a\n\\CH 2: b\n"},
+        {{"STA", "TUS: split\r"}, "\\STATUS: split\n"},
+        {{"\\already\r"}, "\\\\already\n"},
+        {{"OK\r", "Status: fine\r", "CMD: x\r", "A:b\r"}, "OK\nStatus: fine\n\\CMD: x\nA:b\n"},
+        {{"Name?"}, "Name?"},
+        {{"B"}, "B"},
+        {{"\x1b]0;owned\x07\x1b[2J\r"}, "<0x1b>]0;owned<0x07><0x1b>[2J\n"},
+        {{"a\x9b" "31m\tb\xC0\r"}, "a<0x9b>31m\tb\xC0\n"},
+        {{"a\r", "\nb"}, "a\nb"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Stream(c.pieces), c.written);
 }
 
 }  // namespace

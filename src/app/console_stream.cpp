@@ -1,0 +1,83 @@
+#include "app/console_stream.h"
+
+#include <cstdio>
+
+namespace harbor {
+
+namespace {
+
+enum class Tag { No, Maybe, Yes };
+
+// Upper-case word of up to 8 letters, optionally " " and a digit, then ": ";
+// or a backslash.
+Tag Classify(std::string_view s) {
+    if (s.empty()) return Tag::Maybe;
+    if (s[0] == '\\') return Tag::Yes;
+    std::size_t i = 0;
+    while (i < s.size() && s[i] >= 'A' && s[i] <= 'Z' && i < 8) ++i;
+    if (i == 0) return Tag::No;
+    if (i == s.size()) return Tag::Maybe;
+    if (s[i] == ' ') {
+        if (++i == s.size()) return Tag::Maybe;
+        if (s[i] < '0' || s[i] > '9') return Tag::No;
+        if (++i == s.size()) return Tag::Maybe;
+    }
+    if (s[i] != ':') return Tag::No;
+    if (++i == s.size()) return Tag::Maybe;
+    return s[i] == ' ' ? Tag::Yes : Tag::No;
+}
+
+}  // namespace
+
+void AppendVisible(std::string& out, char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\t') || (b >= 0x7F && b < 0xA0)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<0x%02x>", b);
+        out.append(hex);
+    } else {
+        out.push_back(c);
+    }
+}
+
+std::string ConverseStream::feed(std::string_view converse) {
+    std::string out;
+    out.reserve(converse.size() + 8);
+    for (char c : converse) take(c, out);
+    return out;
+}
+
+void ConverseStream::take(char c, std::string& out) {
+    if (afterCr_ && c == '\n') {
+        afterCr_ = false;
+        return;
+    }
+    afterCr_ = c == '\r';
+    if (c == '\r' || c == '\n') {
+        out.append(release());
+        out.push_back('\n');
+        lineStart_ = true;
+        return;
+    }
+    if (!lineStart_) {
+        AppendVisible(out, c);
+        return;
+    }
+    held_.push_back(c);
+    switch (Classify(held_)) {
+    case Tag::Maybe: return;
+    case Tag::Yes: out.push_back('\\'); break;
+    case Tag::No: break;
+    }
+    out.append(release());
+}
+
+std::string ConverseStream::release() {
+    std::string out;
+    for (char c : held_) AppendVisible(out, c);
+    if (!held_.empty()) lineStart_ = false;
+    held_.clear();
+    return out;
+}
+
+}  // namespace harbor

@@ -1,0 +1,35 @@
+// Converse text as the console writes it. CR LF and a lone CR end a line;
+// control bytes show as "<0xNN>", so a station cannot drive the operator's
+// terminal; and a line that would begin like one of the console's own tagged
+// lines ("STATUS: ", "CH 2: ", any upper-case word and ": ") or with a
+// backslash gets a backslash in front, so a station's text never passes for
+// the terminal's output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace harbor {
+
+class ConverseStream {
+public:
+    // What can be written now; the start of a line that may still turn into
+    // a tag is held back.
+    std::string feed(std::string_view converse);
+    // The held start of a line, as it is (text that follows a held start
+    // comes from the terminal itself, never from a station).
+    std::string release();
+    bool atLineStart() const { return lineStart_ && held_.empty(); }
+
+private:
+    void take(char c, std::string& out);
+    std::string held_;
+    bool lineStart_ = true;
+    bool afterCr_ = false;
+};
+
+// A byte as the console shows it: itself, or "<0xNN>" for a control byte
+// other than TAB.
+void AppendVisible(std::string& out, char c);
+
+}  // namespace harbor
