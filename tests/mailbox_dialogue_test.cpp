@@ -296,6 +296,24 @@ TEST_F(MailboxDialogue, AMessageThatCannotBeStoredIsNeverCalledSavedAndIsKept) {
     EXPECT_NE(Slurp(mbox + "MSG0003.MSG").find("DATE=2024-03-08\r\nTIME=23:59:59\r\n"), std::string::npos);
 }
 
+TEST_F(MailboxDialogue, KeptMessagesAreBounded) {
+    std::string blocked = home + "/afile";
+    std::ofstream(blocked) << "x";
+    MessageStore badStore(files, blocked);
+    CallerDialogue d(badStore);
+    d.connected({"G4ABC-1", "N0CALL", "N0CALL-3"});
+    for (std::size_t i = 0; i < kMaxKept; ++i) d.received("T\rtext\r/EX\r", kNow);
+    EXPECT_EQ(d.keptCount(), kMaxKept);
+    d.takeOutputs();
+    d.received("T\rone too many\r/EX\r", kNow);
+    EXPECT_EQ(d.keptCount(), kMaxKept);
+    std::string note;
+    for (auto& o : d.takeOutputs())
+        if (o.kind == DialogueOutput::Kind::Operator) note += o.text;
+    EXPECT_NE(note.find(" could not be saved: "), std::string::npos) << note;
+    EXPECT_EQ(note.substr(note.size() - 46), "(not kept: 64 unsaved messages already wait)\r\n");
+}
+
 TEST_F(MailboxDialogue, ATooLongMessageIsStoredCutAndTheRestIgnored) {
     connect();
     say("T\r");

@@ -257,15 +257,14 @@ void CallerDialogue::run(Action action, const Timestamp& now) {
 
 bool CallerDialogue::store(std::string text, const Timestamp& now) {
     // Kept messages go first, so numbers follow the order they were left in.
-    for (auto it = kept_.begin(); it != kept_.end();) {
-        auto saved = store_.save(*it);
-        if (!saved.ok) {
-            ++it;
-            continue;
-        }
-        toOperator("\r\n*** Mailbox: message " + std::to_string(saved.number) + " from " + CleanField(it->from) +
-                   " saved (kept since " + FormatDate(it->when) + " " + FormatTime(it->when) + ")\r\n");
-        it = kept_.erase(it);
+    // The first that fails again stops the round: the rest would fail alike.
+    while (!kept_.empty()) {
+        const NewMessage& kept = kept_.front();
+        auto saved = store_.save(kept);
+        if (!saved.ok) break;
+        toOperator("\r\n*** Mailbox: message " + std::to_string(saved.number) + " from " + CleanField(kept.from) +
+                   " saved (kept since " + FormatDate(kept.when) + " " + FormatTime(kept.when) + ")\r\n");
+        kept_.erase(kept_.begin());
     }
     NewMessage message{calls_.caller, calls_.station, now, std::move(text)};
     auto saved = store_.save(message);
@@ -274,8 +273,11 @@ bool CallerDialogue::store(std::string text, const Timestamp& now) {
         toOperator("\r\n*** Mailbox: message " + std::to_string(saved.number) + " from " + caller + " saved\r\n");
         return true;
     }
-    toOperator("\r\n*** Mailbox: message from " + caller + " could not be saved: " + saved.error + "\r\n");
-    kept_.push_back(std::move(message));
+    std::string note = "\r\n*** Mailbox: message from " + caller + " could not be saved: " + saved.error;
+    // Callers must not be able to fill the memory while the disk is broken.
+    if (kept_.size() < kMaxKept) kept_.push_back(std::move(message));
+    else note += " (not kept: " + std::to_string(kMaxKept) + " unsaved messages already wait)";
+    toOperator(note + "\r\n");
     return false;
 }
 

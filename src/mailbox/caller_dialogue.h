@@ -32,6 +32,8 @@ namespace harbor::mailbox {
 
 // Text of one message beyond this is not kept; the message is stored cut.
 inline constexpr std::size_t kMaxMessageText = 64 * 1024;
+// Unsaved messages kept for a later save; past this a new one is dropped.
+inline constexpr std::size_t kMaxKept = 64;
 
 // The call the mailbox answers: the base of the station call with "-3";
 // empty when the station call is empty.
