@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"DotDot", "..", "YAPP.DAT"},
                     NameCase{"Dot", ".", "YAPP.DAT"},
                     NameCase{"Dots", "....", "YAPP.DAT"},
+                    NameCase{"Hidden", ".profile", "profile"},
+                    NameCase{"LikeOurPartFile", ".yapp-receive-1.part", "yapp-receive-1.part"},
                     NameCase{"Empty", "", "YAPP.DAT"},
                     NameCase{"Spaces", "   ", "YAPP.DAT"},
                     NameCase{"FolderOnly", "dir/", "YAPP.DAT"},

@@ -2,6 +2,7 @@
 // primary connection (channel 1) and channels 2..5.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

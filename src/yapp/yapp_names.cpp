@@ -17,8 +17,6 @@ bool IsControl(char c) {
     return b < 0x20 || b == 0x7F;
 }
 
-bool OnlyDots(std::string_view s) { return s.find_first_not_of('.') == std::string_view::npos; }
-
 // Where the extension starts: the last "." that is not the first character.
 std::size_t ExtensionAt(std::string_view name) {
     auto dot = name.rfind('.');
@@ -40,7 +38,9 @@ std::string YappSafeFileName(std::string_view headerName) {
     std::string name = YappDisplayName(headerName);
     auto cut = name.find_last_of("/\\:");
     if (cut != std::string::npos) name = Trim(std::string_view(name).substr(cut + 1));
-    if (name.empty() || OnlyDots(name)) return std::string(kDefaultName);
+    // No hidden files: the operator would not see them (and ours are the partial ones).
+    name = Trim(std::string_view(name).substr(std::min(name.size(), name.find_first_not_of('.'))));
+    if (name.empty()) return std::string(kDefaultName);
     if (name.size() > kMaxName) {
         // Keep a short extension so the file still opens with the right program.
         std::size_t ext = ExtensionAt(name);

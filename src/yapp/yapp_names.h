@@ -15,8 +15,8 @@ namespace harbor {
 std::string YappDisplayName(std::string_view headerName);
 
 // A name that stays inside the receive folder: the last component of the
-// display name (after "/", "\" or ":"), never empty, "." or "..", at most
-// 200 bytes; "YAPP.DAT" when nothing usable is left.
+// display name (after "/", "\" or ":") without leading dots, at most 200
+// bytes; "YAPP.DAT" when nothing is left.
 std::string YappSafeFileName(std::string_view headerName);
 
 // The size field of a header: its leading decimal number, spaces ignored,

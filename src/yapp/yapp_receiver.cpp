@@ -181,6 +181,7 @@ void YappReceiver::openFile(const YappPacket* p) {
     folder_ = receiveFolder_ ? receiveFolder_() : std::string();
     // A failure here shows as the failure to create the file below.
     fs_.createDirectories(folder_);
+    // The file grows under a hidden name of its own; two channels may receive at once.
     for (int k = 1; tempPath_.empty() || fs_.isFile(tempPath_) || fs_.isDirectory(tempPath_); ++k)
         tempPath_ = YappJoin(folder_, ".yapp-receive-" + std::to_string(k) + ".part");
     writer_ = fs_.openWrite(tempPath_);

@@ -8,7 +8,7 @@ YappSession::YappSession(YappPolicy policy, FileSystem& fs, std::function<std::s
     : policy_(policy), receiver_(policy, fs, std::move(receiveFolder)), sender_(policy, fs) {}
 
 bool YappSession::onInfo(ByteView field) {
-    if (sender_.active()) return sender_.onInfo(field);
+    if (sender_.active() && sender_.onInfo(field)) return true;
     // Starts a receive on SI; anything else while idle is not ours.
     return receiver_.onInfo(field);
 }
