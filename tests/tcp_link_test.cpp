@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "setup/settings_files.h"
+#include "setup/store_settings.h"
 #include "station/link_timer.h"
 #include "station/kiss_port.h"
 #include "station/tcp_link.h"
@@ -54,7 +56,8 @@ TEST_F(TcpLink, EmptyCallsignOpensNothing) {
 TEST_F(TcpLink, RefusedAttemptIsReportedAndClosed) {
     CmdConnectTCPClick(t.st);
     WskissError(t.st, "Connection refused");
-    EXPECT_NE(t.converse().find("*** TCP connection failed: Connection refused\r\n"), std::string::npos);
+    EXPECT_NE(t.converse().find("*** TCP connection failed: 127.0.0.1:8100: Connection refused\r\n"),
+              std::string::npos);
     EXPECT_EQ(t.status(), "Ready");
     EXPECT_EQ(caption(), "TCP OFF");
     EXPECT_TRUE(serialShown());
@@ -71,15 +74,67 @@ TEST_F(TcpLink, UnansweredAttemptFailsAfterTenSeconds) {
     EXPECT_NE(t.converse().find("*** TCP connection failed: "), std::string::npos);
 }
 
-TEST_F(TcpLink, ErrorAfterTheLinkIsUpIsLeftToTheCloseEvent) {
+TEST_F(TcpLink, ALinkThatDropsIsTriedAgainUntilItIsBack) {
     CmdConnectTCPClick(t.st);
     t.mp.tcp.setState(TcpState::Connected);
     WskissConnect(t.st);
-    WskissError(t.st, "reset");
-    EXPECT_TRUE(t.st.tcp.TcpLinkOpen);
+    WskissError(t.st, "reset");   // left to the close event
+    t.mp.tcp.setState(TcpState::Closed);
     WskissClose(t.st);
+    EXPECT_EQ(caption(), "TCP ON") << "the operator still wants the link";
+    EXPECT_EQ(t.status(), "TNC link lost - reconnecting");
+    EXPECT_EQ(t.converse().find("TCP connection closed"), std::string::npos) << "no link was up";
+    const int before = t.mp.tcp.connectCalls;
+    t.run(9.8f);
+    EXPECT_EQ(t.mp.tcp.connectCalls, before);
+    t.run(0.3f);
+    EXPECT_EQ(t.mp.tcp.connectCalls, before + 1);
+    WskissError(t.st, "Connection refused");
+    t.run(10.1f);
+    EXPECT_EQ(t.mp.tcp.connectCalls, before + 2);
+    EXPECT_EQ(t.converse().find("TCP connection failed"), std::string::npos) << "said once, not every 10 s";
+    t.mp.tcp.setState(TcpState::Connected);
+    WskissConnect(t.st);
+    EXPECT_TRUE(t.converse().ends_with("*** TNC link lost - reconnecting\r\n\r\n*** TCP connected\r\n\r\ncmd:"))
+        << t.converse();
+    EXPECT_EQ(t.status(), "TCP connected");
+}
+
+TEST_F(TcpLink, TheButtonStopsReconnecting) {
+    t.openTcp("N0CALL");
+    t.mp.tcp.setState(TcpState::Closed);
+    WskissClose(t.st);
+    CmdConnectTCPClick(t.st);
     EXPECT_EQ(caption(), "TCP OFF");
-    EXPECT_EQ(t.converse().find("TCP connection closed"), std::string::npos);
+    const int before = t.mp.tcp.connectCalls;
+    t.run(30.0f);
+    EXPECT_EQ(t.mp.tcp.connectCalls, before);
+}
+
+TEST_F(TcpLink, TheKissAddressComesFromTheStoreAndTheButtonSaysWhatItDoes) {
+    t.mp.store.save(kStoreApp, "KissTcp", "Host", "192.168.1.5");
+    t.mp.store.save(kStoreApp, "KissTcp", "Port", "8001");
+    t.load();
+    t.mp.controls.field(FieldId::TxtCallsign).setText("N0CALL");
+    EXPECT_NE(t.mp.controls.button(ButtonId::CmdConnectTCP).toolTip().find("192.168.1.5:8001"), std::string::npos);
+    CmdConnectTCPClick(t.st);
+    EXPECT_EQ(t.mp.tcp.host(), "192.168.1.5");
+    EXPECT_EQ(t.mp.tcp.remotePort(), 8001);
+    EXPECT_NE(t.mp.controls.button(ButtonId::CmdConnectTCP).toolTip().find("Close"), std::string::npos);
+    WskissError(t.st, "Connection refused");
+    EXPECT_NE(t.converse().find("*** TCP connection failed: 192.168.1.5:8001: Connection refused"), std::string::npos);
+}
+
+TEST(KissAddress, CommandLineAndStoredForms) {
+    EXPECT_EQ(ParseKissAddress("host:8100")->host, "host");
+    EXPECT_EQ(ParseKissAddress("[::1]:8001")->host, "::1");
+    EXPECT_EQ(ParseKissAddress("10.0.0.2:1")->port, 1);
+    for (const char* bad : {"host", "host:", ":8100", "host:0", "host:65536", "host:80x", "a b:1"})
+        EXPECT_FALSE(ParseKissAddress(bad).has_value()) << bad;
+    MemorySettingsStore store;
+    store.save(kStoreApp, "KissTcp", "Port", "99999");
+    EXPECT_EQ(LoadKissAddress(store).port, 8100);
+    EXPECT_EQ(LoadKissAddress(store).host, "127.0.0.1");
 }
 
 TEST_F(TcpLink, PeerCloseDuringAConnectionResetsIt) {
@@ -88,7 +143,7 @@ TEST_F(TcpLink, PeerCloseDuringAConnectionResetsIt) {
     ASSERT_TRUE(t.linkUp());
     WskissClose(t.st);
     EXPECT_FALSE(t.linkUp());
-    EXPECT_TRUE(t.converse().ends_with("\r\n*** TCP connection closed\r\n\r\ncmd:"));
+    EXPECT_NE(t.converse().find("\r\n*** TCP connection closed\r\n\r\ncmd:"), std::string::npos);
 }
 
 TEST_F(TcpLink, ButtonDisconnectsAConnectionBeforeClosingTheLink) {

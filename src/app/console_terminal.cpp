@@ -75,6 +75,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     controls_.memoryField(FieldId::TxtStatus).onChange = [this](const std::string& s) { tagged("STATUS: " + s + "\n"); };
 
     TerminalLoad(station_);
+    ApplyOptions(options, station_);
     host_.startTimers();
     connect(&stdin_, &QSocketNotifier::activated, this, [this] { readStdin(); });
     flush();
@@ -106,7 +107,7 @@ void ConsoleTerminal::out(std::string_view text) {
 void ConsoleTerminal::flush() {
     out(stream_.release());
     std::fflush(stdout);
-    if (log_) log_->flush();
+    FlushMonitorLog(log_.get(), station_);
 }
 
 void ConsoleTerminal::readStdin() {

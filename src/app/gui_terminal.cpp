@@ -19,7 +19,7 @@ GuiTerminal::GuiTerminal(const Options& options)
       platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_},
       station_(platform_, options.home),
       host_(station_, tcp_, [this] {
-          if (log_) log_->flush();
+          FlushMonitorLog(log_.get(), station_);
       }) {
     auto& w = window_;
     controls_.bind(ButtonId::CmdConnectTCP, *w.CmdConnectTCP);
@@ -50,6 +50,7 @@ GuiTerminal::GuiTerminal(const Options& options)
     wireButtons();
 
     TerminalLoad(station_);
+    ApplyOptions(options, station_);
     for (auto* model : {"Kenwood TM-D700", "Kantronics KPC Series", "MFJ-1270C / 1274C", "Kenwood TH-D7 Portable"})
         w.CboTNC->addItem(QString::fromLatin1(model));
     host_.startTimers();
@@ -93,7 +94,7 @@ void GuiTerminal::unload() {
     host_.stopTimers();
     clockTimer_.stop();
     TerminalUnload(station_);
-    if (log_) log_->flush();
+    FlushMonitorLog(log_.get(), station_);
 }
 
 }  // namespace harbor

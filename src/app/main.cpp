@@ -19,6 +19,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "harbor-terminal: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (auto problem = PrepareFiles(*options)) {
+        std::fprintf(stderr, "harbor-terminal: %s\n", problem->c_str());
+        return 2;
+    }
     if (options->console) {
         QCoreApplication app(argc, argv);
         ConsoleTerminal console(*options);

@@ -1,5 +1,10 @@
 #include "app/monitor_log.h"
 
+#include <cerrno>
+
+#include "station/console_output.h"
+#include <cstring>
+
 namespace harbor {
 
 std::string MonitorLogLine(std::string_view line) {
@@ -30,13 +35,33 @@ MonitorLog::~MonitorLog() {
 void MonitorLog::write(std::string_view line) {
     if (!file_) return;
     std::string out = MonitorLogLine(line);
-    std::fwrite(out.data(), 1, out.size(), file_);
+    if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) failed();
     dirty_ = true;
 }
 
 void MonitorLog::flush() {
-    if (file_ && dirty_) std::fflush(file_);
+    if (file_ && dirty_ && std::fflush(file_) != 0) failed();
     dirty_ = false;
+}
+
+void MonitorLog::failed() {
+    if (error_.empty()) error_ = std::strerror(errno);
+    std::clearerr(file_);
+}
+
+void FlushMonitorLog(MonitorLog* log, Station& st) {
+    if (!log) return;
+    log->flush();
+    if (auto error = log->takeError()) {
+        PrintConverse(st, "*** Monitor log cannot be written: " + *error + "\r\n");
+        SetStatus(st, "Monitor log cannot be written");
+    }
+}
+
+std::optional<std::string> MonitorLog::takeError() {
+    if (error_.empty() || errorTaken_) return std::nullopt;
+    errorTaken_ = true;
+    return error_;
 }
 
 }  // namespace harbor

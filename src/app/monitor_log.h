@@ -2,6 +2,8 @@
 // once the batch of received bytes that produced it has been handled.
 #pragma once
 
+#include <optional>
+
 #include <cstdio>
 #include <string>
 
@@ -20,11 +22,21 @@ public:
     bool ok() const { return file_ != nullptr; }
     void write(std::string_view line);
     void flush();
+    // The first write error, once; later calls return nothing.
+    std::optional<std::string> takeError();
 
 private:
+    void failed();
     std::FILE* file_ = nullptr;
     bool dirty_ = false;
+    std::string error_;
+    bool errorTaken_ = false;
 };
+
+struct Station;
+// Writes the log out; a write error is shown once in the converse box and
+// the status.
+void FlushMonitorLog(MonitorLog* log, Station& st);
 
 // A monitor box that also writes each line to a log.
 class TeeMonitorBox : public MonitorBox {

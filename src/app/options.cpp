@@ -1,7 +1,15 @@
 #include "app/options.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
+
+#include "setup/store_settings.h"
+#include "station/station.h"
+#include "station/tcp_link.h"
 
 namespace harbor {
 
@@ -25,6 +33,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
             if (!value(o.home)) return std::nullopt;
         } else if (arg == "--monitor-log") {
             if (!value(o.monitorLog)) return std::nullopt;
+        } else if (arg == "--kiss") {
+            if (!value(o.kiss)) return std::nullopt;
+            if (!ParseKissAddress(o.kiss)) {
+                error = "--kiss needs HOST:PORT, not " + o.kiss;
+                return std::nullopt;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
         } else {
             error = "unknown option " + std::string(arg);
             return std::nullopt;
@@ -34,6 +50,29 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
     // The folder as the platform reports it: no trailing separator but at the root.
     while (o.home.size() > 1 && o.home.back() == '/') o.home.pop_back();
     return o;
+}
+
+void ApplyOptions(const Options& options, Station& st) {
+    if (auto kiss = ParseKissAddress(options.kiss)) {
+        st.tcp.Host = kiss->host;
+        st.tcp.Port = kiss->port;
+        ShowTcpAddress(st);
+    }
+}
+
+std::optional<std::string> PrepareFiles(const Options& o) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.home, ec)) {
+        std::filesystem::create_directories(o.home, ec);
+        if (ec || !std::filesystem::is_directory(o.home))
+            return "cannot create the program folder " + o.home + ": " + (ec ? ec.message() : "not a folder");
+    }
+    if (!o.monitorLog.empty()) {
+        std::FILE* f = std::fopen(o.monitorLog.c_str(), "ab");
+        if (!f) return "cannot open the monitor log " + o.monitorLog + ": " + std::strerror(errno);
+        std::fclose(f);
+    }
+    return std::nullopt;
 }
 
 }  // namespace harbor

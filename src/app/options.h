@@ -9,17 +9,30 @@ struct Options {
     bool console = false;
     std::string home;        // program folder: settings files are found from it
     std::string monitorLog;  // empty: none
+    std::string kiss;        // "HOST:PORT" of the KISS TCP port; empty: the stored one
+    bool help = false;
 };
+
+// Creates the program folder if it is missing and checks that the monitor
+// log can be written; the problem when not.
+std::optional<std::string> PrepareFiles(const Options& options);
+
+struct Station;
+// What the command line says about a loaded station (the KISS address).
+void ApplyOptions(const Options& options, Station& st);
 
 // Parses the command line; an error message when it cannot be used.
 std::optional<Options> ParseOptions(int argc, char** argv, const std::string& executableFolder,
                                     std::string& error);
 
 inline constexpr const char* kUsage =
-    "usage: harbor-terminal [--console] [--home DIR] [--monitor-log FILE]\n"
+    "usage: harbor-terminal [--console] [--home DIR] [--monitor-log FILE] [--kiss HOST:PORT]\n"
     "  --console          run without a window: converse text on stdout, typed lines on stdin\n"
     "  --home DIR         program folder holding the settings files (default: HARBOR_HOME,\n"
     "                     else the folder of the executable)\n"
-    "  --monitor-log FILE append every monitor line to FILE\n";
+    "  --monitor-log FILE append every monitor line to FILE\n"
+    "  --kiss HOST:PORT   the sound modem's KISS TCP port (default: the stored one, else\n"
+    "                     127.0.0.1:8100)\n"
+    "  --help             this text\n";
 
 }  // namespace harbor

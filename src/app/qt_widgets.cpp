@@ -39,6 +39,10 @@ std::string QtButton::caption() const { return ToLatin1(b_.text()); }
 
 void QtButton::setCaption(std::string_view caption) { b_.setText(FromLatin1(caption)); }
 
+std::string QtButton::toolTip() const { return ToLatin1(b_.toolTip()); }
+
+void QtButton::setToolTip(std::string_view text) { b_.setToolTip(FromLatin1(text)); }
+
 void QtButton::setBackColor(OleColor colour) {
     colour_ = colour;
     b_.setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); color: black; }")

@@ -41,6 +41,8 @@ public:
     void setVisible(bool v) override { b_.setVisible(v); }
     bool enabled() const override { return b_.isEnabled(); }
     void setEnabled(bool e) override { b_.setEnabled(e); }
+    std::string toolTip() const override;
+    void setToolTip(std::string_view text) override;
 
 private:
     QPushButton& b_;

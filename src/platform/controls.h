@@ -48,6 +48,9 @@ public:
     virtual void setVisible(bool visible) = 0;
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
+    // What a click does, shown when the pointer rests on the button.
+    virtual std::string toolTip() const = 0;
+    virtual void setToolTip(std::string_view text) = 0;
 };
 
 class TextField {

@@ -28,7 +28,8 @@ void ManualClock::advance(float seconds) {
     while (now_ >= static_cast<double>(kSecondsPerDay)) now_ -= static_cast<double>(kSecondsPerDay);
 }
 
-void MemoryTcpClient::connectTo(std::string_view, std::uint16_t port) {
+void MemoryTcpClient::connectTo(std::string_view host, std::uint16_t port) {
+    host_ = std::string(host);
     port_ = port;
     state_ = TcpState::Connecting;
     ++connectCalls;

@@ -39,9 +39,12 @@ public:
     void setVisible(bool v) override { visible_ = v; }
     bool enabled() const override { return enabled_; }
     void setEnabled(bool e) override { enabled_ = e; }
+    std::string toolTip() const override { return toolTip_; }
+    void setToolTip(std::string_view t) override { toolTip_ = std::string(t); }
 
 private:
     std::string caption_;
+    std::string toolTip_;
     OleColor colour_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
@@ -92,6 +95,7 @@ public:
     void close() override { state_ = TcpState::Closed; }
     TcpState state() const override { return state_; }
     std::uint16_t remotePort() const override { return port_; }
+    const std::string& host() const { return host_; }
     bool send(ByteView bytes) override;
     void setState(TcpState s) { state_ = s; }
     std::vector<Bytes> sent;
@@ -100,6 +104,7 @@ public:
 
 private:
     TcpState state_ = TcpState::Closed;
+    std::string host_;
     std::uint16_t port_ = 0;
 };
 

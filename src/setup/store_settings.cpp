@@ -87,4 +87,44 @@ void SaveMyCallsign(SettingsStore& store, std::string_view typed) {
 
 std::string LoadMyCallsign(const SettingsStore& store) { return store.get(kStoreApp, "Settings", "MyCallsign", ""); }
 
+namespace {
+
+std::optional<std::uint16_t> ParsePort(std::string_view text) {
+    std::string t = Trim(text);
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || value == 0 || value > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+bool UsableHost(std::string_view host) {
+    if (host.empty() || host.size() > 253) return false;
+    for (unsigned char c : host)
+        if (c <= ' ' || c >= 0x7F) return false;
+    return true;
+}
+
+}  // namespace
+
+KissAddress LoadKissAddress(const SettingsStore& store) {
+    KissAddress a;
+    std::string host = Trim(store.get(kStoreApp, "KissTcp", "Host", a.host));
+    if (UsableHost(host)) a.host = host;
+    if (auto port = ParsePort(store.get(kStoreApp, "KissTcp", "Port", "8100"))) a.port = *port;
+    return a;
+}
+
+std::optional<KissAddress> ParseKissAddress(std::string_view text) {
+    auto colon = text.rfind(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    KissAddress a;
+    a.host = Trim(text.substr(0, colon));
+    if (a.host.size() > 2 && a.host.front() == '[' && a.host.back() == ']') a.host = a.host.substr(1, a.host.size() - 2);
+    auto port = ParsePort(text.substr(colon + 1));
+    if (!UsableHost(a.host) || !port) return std::nullopt;
+    a.port = *port;
+    return a;
+}
+
 }  // namespace harbor

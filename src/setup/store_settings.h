@@ -1,7 +1,9 @@
 // Values kept in the per-user store.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "setup/display_settings.h"
@@ -17,6 +19,15 @@ void SaveDisplaySettings(SettingsStore& store, const DisplaySettings& display);
 bool LoadMailboxEnabled(const SettingsStore& store);
 void SaveMyCallsign(SettingsStore& store, std::string_view typed);
 std::string LoadMyCallsign(const SettingsStore& store);
+
+struct KissAddress {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 8100;
+};
+// "KissTcp" / "Host", "Port"; anything unusable gives the default.
+KissAddress LoadKissAddress(const SettingsStore& store);
+// "HOST:PORT", as typed on the command line.
+std::optional<KissAddress> ParseKissAddress(std::string_view text);
 
 // Ordinary integer conversion of a stored colour; nothing when not a number
 // or out of the 32-bit range.

@@ -20,11 +20,21 @@ namespace {
 Button& TcpButton(Station& st) { return st.io.controls.button(ButtonId::CmdConnectTCP); }
 Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::cmdConnectSerial); }
 
+std::string Address(const Station& st) { return st.tcp.Host + ":" + std::to_string(st.tcp.Port); }
+
+void ShowOpen(Station& st) {
+    TcpButton(st).setCaption("TCP ON");
+    TcpButton(st).setToolTip("Close the link to the sound modem's KISS port at " + Address(st));
+    SerialButton(st).setVisible(false);
+}
+
 void ShowClosed(Station& st) {
     st.tcp.TcpLinkOpen = false;
     st.tcp.Opening = false;
+    st.tcp.Reconnecting = false;
     if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
     TcpButton(st).setCaption("TCP OFF");
+    TcpButton(st).setToolTip("Open the link to the sound modem's KISS port at " + Address(st));
     SerialButton(st).setVisible(true);
 }
 
@@ -35,7 +45,27 @@ void CloseQuietly(Station& st) {
     }
 }
 
+// Starts an attempt; false (with the reason) when the socket refuses at once.
+bool StartAttempt(Station& st, std::string& error) {
+    try {
+        st.io.tcp.close();
+        st.io.tcp.connectTo(st.tcp.Host, st.tcp.Port);
+        st.tcp.Opening = true;
+        st.tcp.OpeningSince = st.Now();
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
 }  // namespace
+
+void ShowTcpAddress(Station& st) {
+    TcpButton(st).setToolTip((st.tcp.TcpLinkOpen ? "Close the link to the sound modem's KISS port at "
+                                                 : "Open the link to the sound modem's KISS port at ") +
+                             Address(st));
+}
 
 void CmdConnectTCPClick(Station& st) {
     if (st.tcp.TcpLinkOpen) {
@@ -45,7 +75,6 @@ void CmdConnectTCPClick(Station& st) {
         }
         CloseQuietly(st);
         ShowClosed(st);
-        st.ActiveTransport = PortKind::None;
         PrintConverse(st, "*** TCP disconnected\r\n");
         SetStatus(st, "Ready");
         return;
@@ -66,31 +95,27 @@ void CmdConnectTCPClick(Station& st) {
         return;
     }
     st.StationCallsign = NormalCall(typed);
-    try {
-        st.io.tcp.close();
-        st.ActiveTransport = PortKind::Tcp;
-        st.io.tcp.connectTo(kKissHost, kKissPort);
-        st.tcp.Opening = true;
-        st.tcp.OpeningSince = st.Now();
-        SetStatus(st, "Opening TCP...");
-        PrintConverse(st, "*** Opening TCP KISS port...\r\n");
-        st.io.controls.field(FieldId::Text2).setText(std::to_string(st.io.tcp.remotePort()));
-        st.tcp.TcpLinkOpen = true;
-        TcpButton(st).setCaption("TCP ON");
-        SerialButton(st).setVisible(false);
-    } catch (const std::exception& e) {
+    std::string error;
+    if (!StartAttempt(st, error)) {
         ShowClosed(st);
-        st.ActiveTransport = PortKind::None;
-        st.io.messages.show(std::string("TCP connection error: ") + e.what(), kAppTitle, BoxIcon::Critical,
-                            BoxButtons::Ok);
+        st.io.messages.show("TCP connection error: " + error, kAppTitle, BoxIcon::Critical, BoxButtons::Ok);
+        return;
     }
+    st.ActiveTransport = PortKind::Tcp;
+    SetStatus(st, "Opening TCP...");
+    PrintConverse(st, "*** Opening TCP KISS port...\r\n");
+    st.io.controls.field(FieldId::Text2).setText(std::to_string(st.io.tcp.remotePort()));
+    st.tcp.TcpLinkOpen = true;
+    ShowOpen(st);
 }
 
 void WskissConnect(Station& st) {
     st.tcp.TcpLinkOpen = true;
     st.tcp.Opening = false;
+    st.tcp.Reconnecting = false;
     st.ActiveTransport = PortKind::Tcp;
     KissResetBuffer(st.kiss);
+    ShowOpen(st);
     SetStatus(st, "TCP connected");
     PrintConverse(st, "\r\n*** TCP connected\r\n");
     PrintConverse(st, "\r\ncmd:");
@@ -113,7 +138,9 @@ void WskissDataArrival(Station& st, ByteView bytes) {
 }
 
 void WskissClose(Station& st) {
-    st.tcp.TcpLinkOpen = false;
+    // The socket closed by itself (closing on request is quiet): the modem
+    // went away. While the operator wants the link, it is tried again.
+    const bool wanted = st.tcp.TcpLinkOpen;
     st.tcp.Opening = false;
     if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
     const bool primaryInUse = ChannelLink(st, 1).InUse();
@@ -122,9 +149,15 @@ void WskissClose(Station& st) {
         PrintConverse(st, "\r\n*** TCP connection closed\r\n");
         PrintConverse(st, "\r\ncmd:");
     }
-    SetStatus(st, "Ready");
-    TcpButton(st).setCaption("TCP OFF");
-    SerialButton(st).setVisible(true);
+    if (!wanted) {
+        ShowClosed(st);
+        SetStatus(st, "Ready");
+        return;
+    }
+    st.tcp.Reconnecting = true;
+    st.tcp.RetrySince = st.Now();
+    PrintConverse(st, "*** TNC link lost - reconnecting\r\n");
+    SetStatus(st, "TNC link lost - reconnecting");
 }
 
 void WskissError(Station& st, std::string_view reason) {
@@ -132,21 +165,31 @@ void WskissError(Station& st, std::string_view reason) {
     // ends through the close event.
     if (!st.tcp.Opening) return;
     CloseQuietly(st);
+    st.tcp.Opening = false;
+    if (st.tcp.Reconnecting) {
+        st.tcp.RetrySince = st.Now();   // said once already; try again later
+        return;
+    }
     ShowClosed(st);
-    PrintConverse(st, std::string("*** TCP connection failed: ") + std::string(reason) + "\r\n");
+    PrintConverse(st, "*** TCP connection failed: " + Address(st) + ": " + std::string(reason) + "\r\n");
     SetStatus(st, "Ready");
 }
 
 void TcpCheckOpeningTimeout(Station& st) {
-    if (!st.tcp.Opening || !st.tcp.TcpLinkOpen) return;
-    if (ElapsedSeconds(st.tcp.OpeningSince, st.Now()) >= kTcpOpenTimeoutSeconds)
+    if (st.tcp.Opening && st.tcp.TcpLinkOpen &&
+        ElapsedSeconds(st.tcp.OpeningSince, st.Now()) >= kTcpOpenTimeoutSeconds)
         WskissError(st, "no answer within 10 seconds");
+    if (st.tcp.Reconnecting && !st.tcp.Opening && ElapsedSeconds(st.tcp.RetrySince, st.Now()) >= kTcpRetrySeconds) {
+        std::string error;
+        if (!StartAttempt(st, error)) st.tcp.RetrySince = st.Now();
+    }
 }
 
 void ForceKissDisconnect(Station& st) {
     CloseQuietly(st);
     st.tcp.TcpLinkOpen = false;
     st.tcp.Opening = false;
+    st.tcp.Reconnecting = false;
     if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
 }
 

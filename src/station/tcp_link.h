@@ -9,9 +9,9 @@ namespace harbor {
 
 struct Station;
 
-inline constexpr std::string_view kKissHost = "127.0.0.1";
-inline constexpr std::uint16_t kKissPort = 8100;
 
+// The button's tool tip names the address a click opens or closes.
+void ShowTcpAddress(Station& st);
 // The "Connect SOUND MODEM TNC" button.
 void CmdConnectTCPClick(Station& st);
 // Socket events.
@@ -20,7 +20,8 @@ void WskissDataArrival(Station& st, ByteView bytes);
 void WskissClose(Station& st);
 // The attempt failed before the link was up (refused, reset, unreachable).
 void WskissError(Station& st, std::string_view reason);
-// Link-timer step: an attempt unanswered for too long fails.
+// Link-timer step: an attempt unanswered for too long fails; a link that
+// dropped by itself is tried again.
 void TcpCheckOpeningTimeout(Station& st);
 // Closes the socket quietly; the AX.25 state is left alone.
 void ForceKissDisconnect(Station& st);

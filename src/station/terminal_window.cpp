@@ -5,6 +5,7 @@
 
 #include "core/callsign.h"
 #include "station/links.h"
+#include "station/tcp_link.h"
 #include "station/panes.h"
 #include "station/console_output.h"
 #include "station/personal_mailbox.h"
@@ -40,6 +41,10 @@ void TerminalLoad(Station& st) {
     if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*v);
 
     st.tcp = TcpLinkState{};
+    const KissAddress kiss = LoadKissAddress(st.io.store);
+    st.tcp.Host = kiss.host;
+    st.tcp.Port = kiss.port;
+    ShowTcpAddress(st);
     st.ActiveTransport = PortKind::None;
     ResetAllLinks(st);
     KissResetBuffer(st.kiss);
@@ -71,6 +76,10 @@ void TerminalUnload(Station& st) {
     } catch (...) {
     }
     st.tcp = TcpLinkState{};
+    const KissAddress kiss = LoadKissAddress(st.io.store);
+    st.tcp.Host = kiss.host;
+    st.tcp.Port = kiss.port;
+    ShowTcpAddress(st);
     st.ActiveTransport = PortKind::None;
     ResetAllLinks(st);
 }

@@ -44,6 +44,24 @@ def main(exe):
 
     rc, out = run(exe, home, ["/quit", "never typed"])
     check(rc == 0 and "Not connected" not in out, "/quit ends before the lines after it", out)
+
+    # Without a callsign file the call used last comes back from the per-user store.
+    os.remove(os.path.join(home, "stationc.txt"))
+    rc, out = run(exe, home, ["/tcp"])
+    check("Enter your callsign first" not in out and "Opening TCP KISS port" in out,
+          "the callsign is remembered across starts", out)
+
+    p = subprocess.run([exe, "--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+    check(p.returncode == 0 and b"usage: harbor-terminal" in p.stdout, "--help prints usage", p.stdout.decode())
+    bad_log = os.path.join(home, "no-such-folder", "mon.log")
+    p = subprocess.run([exe, "--console", "--home", home, "--monitor-log", bad_log], input=b"",
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+    check(p.returncode == 2 and b"cannot open the monitor log" in p.stderr, "an unusable monitor log is refused",
+          p.stderr.decode())
+    new_home = os.path.join(home, "fresh", "folder")
+    p = subprocess.run([exe, "--console", "--home", new_home], input=b"/quit\n", stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=20, env=dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config")))
+    check(p.returncode == 0 and os.path.isdir(new_home), "a missing program folder is created", p.stderr.decode())
     print("%d failed" % failed)
     sys.exit(1 if failed else 0)
 
