@@ -136,6 +136,16 @@ TEST_F(SettingsFolder, AnInvalidCallsignInTheFileIsShownNotUsed) {
     EXPECT_EQ(t.mp.store.get(kStoreApp, "Settings", "MyCallsign", "?"), "?") << "an invalid call is not remembered";
 }
 
+TEST_F(SettingsFolder, AHugeSettingsFileIsNotReadWhole) {
+    write("stationc.txt", std::string(200 * 1024, 'A'));
+    write("PortNumber.txt", std::string("COM3\r\n") + std::string(200 * 1024, 'x'));
+    test::TestStation t(folder);
+    t.load();
+    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "");
+    EXPECT_NE(t.converse().find("*** stationc.txt is not read: its first line is longer than 64 KiB"), std::string::npos);
+    EXPECT_EQ(t.mp.controls.field(FieldId::Text2).text(), "COM3") << "a long file with a short first line is fine";
+}
+
 TEST(StoreSettings, DisplayValuesAndTheirFallbacks) {
     MemorySettingsStore store;
     DisplaySettings d = LoadDisplaySettings(store);

@@ -1,5 +1,7 @@
 #include "app/qt_widgets.h"
 
+#include <cstdio>
+
 #include <QMessageBox>
 #include <QTime>
 #include <QTimer>
@@ -95,6 +97,13 @@ void QtSettingsStore::save(std::string_view app, std::string_view section, std::
                            std::string_view value) {
     QSettings s = Open(app);
     s.setValue(StoreKey(section, key), FromLatin1(value));
+    s.sync();
+    if (s.status() != QSettings::NoError && !writeErrorShown_) {
+        // Said once: a read-only config folder would otherwise fail silently at every save.
+        writeErrorShown_ = true;
+        std::fprintf(stderr, "harbor-terminal: the settings cannot be saved to %s\n",
+                     s.fileName().toLocal8Bit().constData());
+    }
 }
 
 float SystemClock::secondsSinceMidnight() const {

@@ -89,6 +89,9 @@ public:
                     std::string_view fallback) const override;
     void save(std::string_view app, std::string_view section, std::string_view key,
               std::string_view value) override;
+
+private:
+    bool writeErrorShown_ = false;
 };
 
 class SystemClock : public Clock {

@@ -112,7 +112,10 @@ MessageStore::Read MessageStore::read(MessageNumber n) const {
     }
     std::string file;
     while (file.size() < kReadLimit) {
-        std::string piece = in->read(std::min(kChunk * 16, kReadLimit - file.size()));
+        // Ask for what the file holds (and one byte more, to see its end).
+        std::uint64_t left = in->size() > file.size() ? in->size() - file.size() : 0;
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left + 1, kReadLimit - file.size()));
+        std::string piece = in->read(want);
         if (piece.empty()) break;
         file += piece;
     }

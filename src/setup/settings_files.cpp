@@ -1,6 +1,7 @@
 #include "setup/settings_files.h"
 
 #include <array>
+#include <utility>
 
 #include "core/text.h"
 #include "platform/file_system.h"
@@ -53,10 +54,20 @@ std::optional<std::string> SettingsFiles::readAll(std::string_view fileName) con
 }
 
 std::optional<std::string> SettingsFiles::readLine(std::string_view fileName) const {
-    auto contents = readAll(fileName);
-    if (!contents) return std::nullopt;
-    return FirstLine(*contents);
+    // The first line is all a reader needs; a huge file is never read whole.
+    std::string p = path(fileName);
+    if (!files_.isFile(p)) return std::nullopt;
+    auto reader = files_.openRead(p);
+    if (!reader) return std::nullopt;
+    std::string head = reader->read(kMaxFirstLine + 1);
+    if (head.size() > kMaxFirstLine && head.find_first_of("\r\n") == std::string::npos) {
+        problems_.push_back("*** " + std::string(fileName) + " is not read: its first line is longer than 64 KiB");
+        return std::nullopt;
+    }
+    return FirstLine(head);
 }
+
+std::vector<std::string> SettingsFiles::takeProblems() { return std::exchange(problems_, {}); }
 
 std::optional<std::string> SettingsFiles::readField(std::string_view fileName) const {
     auto line = readLine(fileName);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,13 @@ public:
     bool appendLine(std::string_view fileName, std::string_view text);
     // Every line of the file, as written.
     std::optional<std::string> readAll(std::string_view fileName) const;
+    // Files that were found but could not be used, as lines for the operator.
+    std::vector<std::string> takeProblems();
+
+    static constexpr std::size_t kMaxFirstLine = 64 * 1024;
 
 private:
+    mutable std::vector<std::string> problems_;
     FileSystem& files_;
     std::string folder_;
 };

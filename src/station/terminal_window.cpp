@@ -63,6 +63,7 @@ void TerminalLoad(Station& st) {
         controls.button(ButtonId::Command4).setEnabled(*enabled);
 
     InitPanes(st);
+    for (const auto& problem : files.takeProblems()) PrintConverse(st, problem + "\r\n");
     if (!Trim(call).empty() && !IsValidCallsign(call))
         PrintConverse(st, "*** The callsign in " + from + " is not a valid call: " + Trim(call) + "\r\n");
 }
