@@ -1,6 +1,11 @@
 #include "app/gui_terminal.h"
 
 #include <QDateTime>
+#include <chrono>
+#include <cstdio>
+
+#include "station/console_output.h"
+#include "station/links.h"
 
 #include "station/panes.h"
 #include "station/beacon.h"
@@ -47,6 +52,7 @@ GuiTerminal::GuiTerminal(const Options& options)
         host_.runNow([&] { ConverseKeyDown(station_, key, shift); });
     };
     w.onClose = [this] { unload(); };
+    w.onCloseRequest = [this] { return mayClose(); };
     wireButtons();
 
     TerminalLoad(station_);
@@ -86,6 +92,41 @@ void GuiTerminal::showClock() {
                     now.time().hour(), now.time().minute(), now.time().second()};
     controls_.field(FieldId::txtClock).setText(FormatClock(t));
     controls_.field(FieldId::txtDate).setText(FormatDate(t));
+}
+
+bool GuiTerminal::mayClose() {
+    if (releasing_) return false;
+    const int up = LinksInUse(station_);
+    if (up == 0 || released_) return true;
+    BoxAnswer answer = BoxAnswer::No;
+    host_.runNow([&] {
+        answer = messages_.show(std::to_string(up) + " connections are up. Disconnect and exit?", kAppTitle,
+                                BoxIcon::Question, BoxButtons::YesNo);
+    });
+    if (answer != BoxAnswer::Yes) return false;
+    // The far stations hear DISC; the window waits at most 3 s for their answers.
+    host_.runNow([&] {
+        const std::size_t unsent = ReleaseAllLinks(station_);
+        if (unsent > 0) {
+            const std::string note = "*** " + std::to_string(unsent) + " characters not sent";
+            PrintConverse(station_, note + "\r\n");
+            std::fprintf(stderr, "harbor-terminal: %s\n", note.c_str() + 4);
+        }
+    });
+    releasing_ = true;
+    const auto started = std::chrono::steady_clock::now();
+    auto* poll = new QTimer(&window_);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, &window_, [this, poll, started] {
+        if (LinksInUse(station_) > 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(3)) return;
+        poll->stop();
+        poll->deleteLater();
+        releasing_ = false;
+        released_ = true;
+        window_.close();
+    });
+    poll->start();
+    return false;
 }
 
 void GuiTerminal::unload() {

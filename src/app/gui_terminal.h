@@ -28,6 +28,7 @@ private:
     void wireButtons();
     void showClock();
     void unload();
+    bool mayClose();
 
     MainWindow window_;
     std::unique_ptr<MonitorLog> log_;
@@ -46,6 +47,8 @@ private:
     TerminalHost host_;
     QTimer clockTimer_;
     bool unloaded_ = false;
+    bool releasing_ = false;
+    bool released_ = false;
 };
 
 }  // namespace harbor

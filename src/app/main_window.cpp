@@ -153,6 +153,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (onCloseRequest && !onCloseRequest()) {
+        event->ignore();
+        return;
+    }
     if (onClose) onClose();
     event->accept();
 }

@@ -53,6 +53,8 @@ public:
     MonitorView* TxtMonitor;
 
     std::function<void()> onClose;
+    // Asked before the window closes; false keeps it open.
+    std::function<bool()> onCloseRequest;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

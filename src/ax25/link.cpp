@@ -290,7 +290,7 @@ void Link::enterConnected(bool accepted) {
 void Link::end(LinkEnd why) {
     LinkEvent e = LinkEvent::of(LinkEvent::Kind::Disconnected);
     e.end = why;
-    e.unsent = queue_.size() + (unacked_ > 0 ? lastSent_.size() : 0);
+    e.unsent = unsent();
     state_ = LinkState::Disconnected;
     connectTimer_.stop();
     discTimer_.stop();

@@ -103,6 +103,8 @@ public:
     int VA() const { return va_; }
     int Unacked() const { return unacked_; }
     std::size_t queued() const { return queue_.size(); }
+    // Characters queued or sent and not yet acknowledged.
+    std::size_t unsent() const { return queue_.size() + (unacked_ > 0 ? lastSent_.size() : 0); }
     bool viaDigipeater() const { return header_.pathLength() > 0; }
     const LinkPolicy& policy() const { return policy_; }
 

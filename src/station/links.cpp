@@ -158,6 +158,24 @@ void DrainLinks(Station& st) {
     }
 }
 
+int LinksInUse(const Station& st) {
+    int n = 0;
+    for (int k = 1; k <= kChannelCount; ++k) n += st.links[k].InUse() ? 1 : 0;
+    return n;
+}
+
+std::size_t ReleaseAllLinks(Station& st) {
+    std::size_t unsent = 0;
+    for (int n = 1; n <= kChannelCount; ++n) {
+        Link& link = st.links[n];
+        unsent += link.unsent();
+        if (link.Connecting()) link.cancel();
+        else link.disconnect(st.Now());
+    }
+    DrainLinks(st);
+    return unsent;
+}
+
 void LinksTick(Station& st) {
     for (int n = 1; n <= kChannelCount; ++n) st.links[n].tick(st.Now());
     DrainLinks(st);

@@ -3,6 +3,7 @@
 // and button colours.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ void SendChannelText(Station& st, int n, std::string_view text);
 void ResetAllLinks(Station& st);
 // Sends what the links produced and acts on their events, until quiet.
 void DrainLinks(Station& st);
+// Links that are up or being made or ended.
+int LinksInUse(const Station& st);
+// Closing the program: DISC on every link that is up, attempts abandoned.
+// Returns the characters that were still waiting to be sent.
+std::size_t ReleaseAllLinks(Station& st);
 // Link-timer step for every link.
 void LinksTick(Station& st);
 

@@ -1,6 +1,10 @@
 // The main window against a local KISS server: the TCP button's captions and
 // states, heard frames in the monitor, typed commands on the air.
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <map>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -89,12 +93,72 @@ TEST_F(MainWindowTcp, TypedConnectCommandSendsASabm) {
     EXPECT_NE(converse().find("*** Connecting to N0CALL-2..."), std::string::npos);
 }
 
-TEST_F(MainWindowTcp, PeerCloseReturnsTheButtonToOff) {
+TEST_F(MainWindowTcp, PeerCloseReconnectsUntilTheButtonStopsIt) {
     QTcpSocket* peer = openLink();
     ASSERT_NE(peer, nullptr);
     peer->close();
-    ASSERT_TRUE(WaitFor([&] { return w().CmdConnectTCP->text() == "TCP OFF"; }));
+    ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "TNC link lost - reconnecting"; }));
+    EXPECT_EQ(w().CmdConnectTCP->text(), "TCP ON");
+    QTest::mouseClick(w().CmdConnectTCP, Qt::LeftButton);
+    EXPECT_EQ(w().CmdConnectTCP->text(), "TCP OFF");
     EXPECT_FALSE(w().cmdConnectSerial->isHidden());
+}
+
+// Frames the peer end has received so far.
+std::vector<Bytes> Heard(QTcpSocket* peer, std::size_t atLeast) {
+    static std::map<QTcpSocket*, Bytes> streams;
+    auto& stream = streams[peer];
+    WaitFor([&] {
+        QByteArray got = peer->readAll();
+        stream.insert(stream.end(), got.begin(), got.end());
+        return test::Unkiss(stream).size() >= atLeast;
+    });
+    return test::Unkiss(stream);
+}
+
+void Send(QTcpSocket* peer, const Bytes& ax25) {
+    Bytes kiss = test::Kiss(ax25);
+    peer->write(reinterpret_cast<const char*>(kiss.data()), static_cast<qint64>(kiss.size()));
+}
+
+TEST_F(MainWindowTcp, TextArrivingMidLineLeavesTheTypedLineWhole) {
+    QTcpSocket* peer = openLink();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
+    ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
+    QTest::keyClicks(w().TxtConverse, "I am typing a long sent");
+    Send(peer, test::IFrame("N0CALL", "PEER", 0, 0, "news from afar\r"));
+    ASSERT_TRUE(WaitFor([&] { return converse().find("news from afar") != std::string::npos; }));
+    QTest::keyClicks(w().TxtConverse, "ence here");
+    QTest::keyClick(w().TxtConverse, Qt::Key_Return);
+    auto frames = Heard(peer, 3);   // UA, RR, I
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(std::string(frames[2].begin() + 16, frames[2].end()), "I am typing a long sentence here\r");
+    EXPECT_LT(converse().find("news from afar"), converse().find("I am typing")) << "received text above the line";
+}
+
+TEST_F(MainWindowTcp, ClosingWithALinkUpAsksThenReleasesIt) {
+    QTcpSocket* peer = openLink();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
+    ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
+    std::string asked;
+    QTimer::singleShot(200, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                asked = ToLatin1(box->text());
+                box->button(QMessageBox::Yes)->click();
+            }
+        }
+    });
+    w().close();
+    EXPECT_EQ(asked, "1 connections are up. Disconnect and exit?");
+    EXPECT_TRUE(w().isVisible()) << "waits for the far station";
+    auto frames = Heard(peer, 2);   // UA, DISC
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[1][14], 0x53);
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x73, false));
+    EXPECT_TRUE(WaitFor([&] { return !w().isVisible(); }, 3500));
 }
 
 TEST_F(MainWindowTcp, RefusedConnectionIsReported) {
