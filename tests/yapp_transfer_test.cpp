@@ -239,7 +239,10 @@ FeedResult Feed(const YappPolicy& policy, const std::vector<Bytes>& fields) {
         for (auto& r : rx.takeFields()) replies.insert(replies.end(), r.begin(), r.end());
         for (auto& e : rx.takeEvents()) events.push_back(e);
     }
-    return {test::Hex(replies), Folder(folder), Texts(events)};
+    FeedResult result{test::Hex(replies), Folder(folder), Texts(events)};
+    // Called hundreds of times per test: leave no folders behind.
+    std::filesystem::remove_all(folder);
+    return result;
 }
 
 // Cuts a stream into fields of `size` bytes, as a sender's PACLEN does.
