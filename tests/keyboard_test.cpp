@@ -306,3 +306,39 @@ TEST(TypedTextConnect, LineAfterOurConnectIsAnsweredGoesToTheStation) {
 
 }  // namespace
 }  // namespace harbor
+
+namespace harbor {
+namespace {
+
+TEST(History, UpAndDownRecallTheLinesTypedOnThePane) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    t.type("first");
+    t.type("second");
+    auto key = [&](int k) {
+        ConverseKeyDown(t.st, k, 0);
+        EXPECT_EQ(k, 0) << "swallowed";
+    };
+    key(kKeyUp);
+    EXPECT_EQ(t.mp.converse.input(), "second");
+    key(kKeyUp);
+    key(kKeyUp);
+    EXPECT_EQ(t.mp.converse.input(), "first") << "stops at the oldest";
+    key(kKeyDown);
+    EXPECT_EQ(t.mp.converse.input(), "second");
+    key(kKeyDown);
+    EXPECT_EQ(t.mp.converse.input(), "") << "past the newest: an empty line";
+    key(kKeyUp);
+    int enter = kKeyEnter;
+    ConverseKeyPress(t.st, enter);
+    EXPECT_TRUE(t.converse().ends_with("second\r\n*** Not connected - type C <callsign> to connect\r\n\r\ncmd:"))
+        << t.converse();
+    SelectPane(t.st, 2);
+    int up = kKeyUp;
+    ConverseKeyDown(t.st, up, 0);
+    EXPECT_EQ(t.mp.converse.input(), "") << "each pane has its own";
+}
+
+}  // namespace
+}  // namespace harbor

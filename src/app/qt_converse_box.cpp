@@ -65,8 +65,18 @@ void ConverseEdit::insertFromMimeData(const QMimeData* source) {
 
 void ConverseEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_C && (event->modifiers() & Qt::ControlModifier)) {
+        // Ctrl+C copies a selection, else gives the command prompt; Ctrl+Shift+C always copies.
+        if ((event->modifiers() & Qt::ShiftModifier) || textCursor().hasSelection()) {
+            copy();
+            return;
+        }
         int key = kKeyC;
         if (onKeyDown) onKeyDown(key, kShiftCtrl);
+        if (key == 0) return;
+    }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+        int key = event->key() == Qt::Key_Up ? kKeyUp : kKeyDown;
+        if (onKeyDown) onKeyDown(key, 0);
         if (key == 0) return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -123,6 +133,17 @@ void QtConverseBox::insertAboveInput(std::string_view text, const TextAttributes
     c.setPosition(edit_.inputStart());
     c.insertText(ToDocumentText(text), f);
     edit_.setInputStart(c.position());
+}
+
+void QtConverseBox::replaceInput(std::string_view text) {
+    QTextCharFormat typing = edit_.currentCharFormat();
+    QTextCursor c(edit_.document());
+    c.setPosition(edit_.inputStart());
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.insertText(ToDocumentText(text), typing);
+    edit_.setTextCursor(c);
+    edit_.setCurrentCharFormat(typing);
+    edit_.ensureCursorVisible();
 }
 
 std::string QtConverseBox::text() const {

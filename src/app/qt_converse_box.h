@@ -52,6 +52,7 @@ public:
     void markInputStart(std::size_t keepLast = 0) override;
     bool inputStartsLine() const override;
     void insertAboveInput(std::string_view text, const TextAttributes& attributes) override;
+    void replaceInput(std::string_view text) override;
     void setBackColor(OleColor colour) override;
     void setBaseFont(float points, bool bold) override;
     void redraw() override;

@@ -59,6 +59,8 @@ public:
     // True when the text above the input is empty or ends with a line break.
     virtual bool inputStartsLine() const = 0;
     virtual void insertAboveInput(std::string_view text, const TextAttributes& attributes) = 0;
+    // Replaces the input (a line recalled from the history), in the typing attributes.
+    virtual void replaceInput(std::string_view text) = 0;
 
     virtual void setBackColor(OleColor colour) = 0;
     virtual void setBaseFont(float points, bool bold) = 0;
@@ -68,6 +70,8 @@ public:
 // Key codes the terminal reacts to.
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyC = 67;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyDown = 40;
 inline constexpr int kShiftCtrl = 2;
 
 }  // namespace harbor

@@ -22,6 +22,27 @@ void MemoryConverseBox::setText(std::string_view text) {
     inputStart_ = text_.size();
 }
 
+void MemoryConverseBox::replaceInput(std::string_view text) {
+    std::size_t at = std::min(inputStart_, text_.size());
+    std::size_t offset = 0;
+    for (auto it = runs_.begin(); it != runs_.end();) {
+        const std::size_t end = offset + it->text.size();
+        if (end <= at) {
+            offset = end;
+            ++it;
+        } else if (offset >= at) {
+            it = runs_.erase(it);
+        } else {
+            it->text.resize(at - offset);
+            offset = at;
+            ++it;
+        }
+    }
+    text_.resize(at);
+    allSelected_ = false;
+    insertText(text);
+}
+
 bool MemoryConverseBox::inputStartsLine() const {
     std::size_t at = std::min(inputStart_, text_.size());
     return at == 0 || text_[at - 1] == '\n';

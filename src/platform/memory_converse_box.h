@@ -31,6 +31,7 @@ public:
     }
     bool inputStartsLine() const override;
     void insertAboveInput(std::string_view text, const TextAttributes& attributes) override;
+    void replaceInput(std::string_view text) override;
     void setBackColor(OleColor colour) override { backColor_ = colour; }
     void setBaseFont(float points, bool bold) override;
     void redraw() override {}

@@ -17,6 +17,7 @@ namespace harbor {
 namespace {
 
 constexpr std::string_view kPrompt = "\r\ncmd:";
+constexpr std::size_t kHistoryLines = 100;
 
 // A leading prompt typed or printed on the same line is not part of the command.
 std::string StripPrefix(std::string_view line, std::string_view prefix) {
@@ -197,7 +198,16 @@ void ConverseKeyPress(Station& st, int& key) {
     const std::string typed = box.input();
     box.markInputStart();
     st.input.EchoLineBreak = true;
-    for (const auto& line : TypedLines(typed)) TakeTypedLine(st, line);
+    const auto pane = static_cast<std::size_t>(st.panes.ActiveChannel);
+    for (const auto& line : TypedLines(typed)) {
+        if (!line.empty()) {
+            auto& history = st.panes.History[pane];
+            history.push_back(line);
+            if (history.size() > kHistoryLines) history.pop_front();
+        }
+        st.panes.HistoryAt[pane] = st.panes.History[pane].size();
+        TakeTypedLine(st, line);
+    }
     if (st.input.EchoLineBreak && !box.endsWithLineBreak()) PrintConverse(st, kCrLf);
     st.input.EchoLineBreak = false;
 }
@@ -220,6 +230,18 @@ void ConverseInputChanged(Station& st) {
 }
 
 void ConverseKeyDown(Station& st, int& key, int shift) {
+    if (key == kKeyUp || key == kKeyDown) {
+        auto pane = static_cast<std::size_t>(st.panes.ActiveChannel);
+        auto& history = st.panes.History[pane];
+        auto& at = st.panes.HistoryAt[pane];
+        const bool up = key == kKeyUp;
+        key = 0;
+        if (at > history.size()) at = history.size();
+        if (up ? at == 0 : at >= history.size()) return;
+        at = up ? at - 1 : at + 1;
+        st.io.converse.replaceInput(at < history.size() ? history[at] : std::string());
+        return;
+    }
     if ((shift & kShiftCtrl) == 0 || key != kKeyC) return;
     key = 0;
     st.input.LocalCommandMode = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <string>
 
 #include "panes/pane_document.h"
@@ -15,6 +16,10 @@ struct PaneState {
     // Panes 1..5 while hidden; the shown one lives in the converse box.
     std::array<PaneDocument, 6> PaneText;
     std::array<bool, 6> ChannelCommandMode{};
+    // Lines typed on each pane, newest last (at most 100), and the one shown
+    // while Up and Down walk them (size() = none).
+    std::array<std::deque<std::string>, 6> History;
+    std::array<std::size_t, 6> HistoryAt{};
 };
 
 }  // namespace harbor
