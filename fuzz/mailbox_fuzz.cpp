@@ -23,12 +23,17 @@ void Check(bool ok) {
 }
 
 const std::string& Home() {
-    static const std::string home = [] {
+    // Never destroyed: the clean-up at exit still needs it.
+    static const std::string& home = *new std::string([] {
         char pattern[] = "/tmp/mailbox-fuzz-XXXXXX";
         std::string dir = mkdtemp(pattern);
         std::filesystem::create_directories(dir + "/PersonalMailbox");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Home(), ec);
+        });
         return dir;
-    }();
+    }());
     return home;
 }
 
