@@ -27,6 +27,7 @@ constexpr const char* kHelp =
     "  /beacon [N]    press the beacon button (N: set the interval in minutes first)\n"
     "  /disconnect    press \"Manual Disconnect\"\n"
     "  /cmd           Ctrl+C: the next line is a local command\n"
+    "  /detail on|off the monitor shows every frame in detail, ours included\n"
     "  /quit          leave\n"
     "  /help          this list\n"
     "Any other line is typed into the converse box and ENTER pressed.\n"
@@ -172,6 +173,10 @@ bool ConsoleTerminal::command(const std::string& line) {
     } else if (name == "/CMD") {
         int key = kKeyC;
         ConverseKeyDown(station_, key, kShiftCtrl);
+    } else if (name == "/DETAIL") {
+        const std::string on = Upper(arg);
+        if (on == "ON" || on == "OFF") station_.MonitorDetail = on == "ON";
+        else tagged("BOX: Use /detail on or /detail off\n");
     } else if (name == "/HELP") {
         tagged(kHelp);
     } else {

@@ -1,5 +1,6 @@
 #include "app/gui_terminal.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <chrono>
 #include <cstdio>
@@ -54,6 +55,12 @@ GuiTerminal::GuiTerminal(const Options& options)
     w.onClose = [this] { unload(); };
     w.onCloseRequest = [this] { return mayClose(); };
     wireButtons();
+    auto* detail = new QAction(QStringLiteral("Monitor detail"), w.TxtMonitor);
+    detail->setCheckable(true);
+    detail->setChecked(options.monitorDetail);
+    QObject::connect(detail, &QAction::toggled, &window_, [this](bool on) { station_.MonitorDetail = on; });
+    w.TxtMonitor->addAction(detail);
+    w.TxtMonitor->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     TerminalLoad(station_);
     ApplyOptions(options, station_);

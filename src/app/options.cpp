@@ -39,6 +39,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
                 error = "--kiss needs HOST:PORT, not " + o.kiss;
                 return std::nullopt;
             }
+        } else if (arg == "--monitor-detail") {
+            o.monitorDetail = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else {
@@ -53,6 +55,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
 }
 
 void ApplyOptions(const Options& options, Station& st) {
+    st.MonitorDetail = options.monitorDetail;
     if (auto kiss = ParseKissAddress(options.kiss)) {
         st.tcp.Host = kiss->host;
         st.tcp.Port = kiss->port;

@@ -11,6 +11,7 @@ struct Options {
     std::string monitorLog;  // empty: none
     std::string kiss;        // "HOST:PORT" of the KISS TCP port; empty: the stored one
     bool help = false;
+    bool monitorDetail = false;
 };
 
 // Creates the program folder if it is missing and checks that the monitor
@@ -33,6 +34,7 @@ inline constexpr const char* kUsage =
     "  --monitor-log FILE append every monitor line to FILE\n"
     "  --kiss HOST:PORT   the sound modem's KISS TCP port (default: the stored one, else\n"
     "                     127.0.0.1:8100)\n"
+    "  --monitor-detail   the monitor shows every frame in detail, ours included\n"
     "  --help             this text\n";
 
 }  // namespace harbor

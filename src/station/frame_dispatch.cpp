@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ax25/link_frames.h"
+#include "ax25/monitor_detail.h"
 #include "station/console_output.h"
 #include "station/kiss_port.h"
 #include "station/links.h"
@@ -74,7 +75,7 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
     ByteView info = f.info();
     // The primary connection's frames and those of no link are shown;
     // the other channels' frames are theirs alone.
-    if (n <= 1 && !info.empty()) {
+    if (n <= 1 && !info.empty() && !st.MonitorDetail) {
         std::string line = Prefix(f);
         line.append("[I] ").append(reinterpret_cast<const char*>(info.data()), info.size());
         PrintMonitor(st, line);
@@ -101,15 +102,17 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     const std::uint8_t c = f.control;
     // Cheap when no link is in use, so pure listening stays fast.
     const int n = FindChannelByCalls(st.links, f.source, f.destination);
+    if (st.MonitorDetail)
+        for (const auto& line : DetailLines(frame, false, st.Now())) PrintMonitor(st, line);
 
     if (IsIFrame(c)) {
         HandleIFrame(st, f, n);
     } else if (IsSFrame(c)) {
-        if (n <= 1) PrintMonitor(st, Prefix(f) + "[S] &H" + HexNoPad(c));
+        if (n <= 1 && !st.MonitorDetail) PrintMonitor(st, Prefix(f) + "[S] &H" + HexNoPad(c));
         if (n >= 1) st.links[n].onSFrame(st.Now(), f);
     } else if (c != kCtlUi) {
         HandleUFrame(st, f, n);
-    } else if (frame.size() > f.k + 2) {
+    } else if (frame.size() > f.k + 2 && !st.MonitorDetail) {
         ByteView info = f.info();
         std::string line = Prefix(f);
         line.append("[UI] ").append(reinterpret_cast<const char*>(info.data()), info.size());

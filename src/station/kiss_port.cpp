@@ -1,5 +1,7 @@
 #include "station/kiss_port.h"
 
+#include "ax25/monitor_detail.h"
+#include "station/console_output.h"
 #include "station/frame_dispatch.h"
 #include "core/elapsed.h"
 #include "kiss/kiss_codec.h"
@@ -15,11 +17,12 @@ void SendKissAx25(Station& st, ByteView ax25) {
     try {
         Bytes framed = KissEncodeFrame(ax25);
         if (framed.empty()) return;
-        if (st.ActiveTransport == PortKind::Serial) {
-            if (st.io.serial.isOpen()) KISS_SendBytes(st, framed);
-        } else if (st.ActiveTransport == PortKind::Tcp) {
-            if (st.io.tcp.state() == TcpState::Connected) KISS_SendBytes(st, framed);
-        }
+        const bool open = (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) ||
+                          (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected);
+        if (!open) return;
+        if (st.MonitorDetail)
+            for (const auto& line : DetailLines(ax25, true, st.Now())) PrintMonitor(st, line);
+        KISS_SendBytes(st, framed);
     } catch (...) {
         // The caller's link state advances as if the frame had gone out.
     }

@@ -30,6 +30,8 @@ struct Station {
 
     std::string StationCallsign;
     PortKind ActiveTransport = PortKind::None;
+    // The monitor shows every frame in detail, ours included.
+    bool MonitorDetail = false;
 
     KissState kiss;
     TcpLinkState tcp;

@@ -1,0 +1,81 @@
+#include "ax25/monitor_detail.h"
+
+#include <cstdio>
+
+#include "ax25/ax25_codec.h"
+
+namespace harbor {
+
+namespace {
+
+std::string Clock(float seconds) {
+    auto s = static_cast<long>(seconds);
+    if (s < 0) s = 0;
+    char out[16];
+    std::snprintf(out, sizeof out, "%02ld:%02ld:%02ld", (s / 3600) % 24, (s / 60) % 60, s % 60);
+    return out;
+}
+
+std::string FrameName(std::uint8_t c, bool command, bool response) {
+    const bool pf = PfOf(c);
+    const std::string bit = pf ? (response ? " F" : " P") : "";
+    const std::string cr = command ? " C" : response ? " R" : "";
+    switch (ClassifyControl(c)) {
+    case FrameKind::I:
+        return "I N(S)=" + std::to_string(NsOf(c)) + " N(R)=" + std::to_string(NrOf(c)) + bit + cr;
+    case FrameKind::RR: return "RR" + std::to_string(NrOf(c)) + bit + cr;
+    case FrameKind::RNR: return "RNR" + std::to_string(NrOf(c)) + bit + cr;
+    case FrameKind::REJ: return "REJ" + std::to_string(NrOf(c)) + bit + cr;
+    case FrameKind::SABM: return "SABM" + bit + cr;
+    case FrameKind::SABME: return "SABME" + bit + cr;
+    case FrameKind::UA: return "UA" + bit + cr;
+    case FrameKind::DISC: return "DISC" + bit + cr;
+    case FrameKind::DM: return "DM" + bit + cr;
+    case FrameKind::UI: return "UI" + bit + cr;
+    default: return "control 0x" + HexNoPad(c) + cr;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight) {
+    auto control = WalkAddresses(frame);
+    if (!control) return {};
+    const std::size_t k = *control;
+    const std::uint8_t c = frame[k];
+    const bool destC = (frame[6] & 0x80) != 0;
+    const bool srcC = (frame[13] & 0x80) != 0;
+
+    std::string line = Clock(secondsSinceMidnight);
+    line.append(sent ? " sent " : " ");
+    line.append(Ax25DecodeCall(frame, 7)).append(" > ").append(Ax25DecodeCall(frame, 0));
+    for (std::size_t at = kHeaderLength; at < k; at += kAddressLength) {
+        line.append(at == kHeaderLength ? " via " : ",").append(Ax25DecodeCall(frame, at));
+        if (frame[at + 6] & 0x80) line.push_back('*');
+    }
+    line.append(" [").append(FrameName(c, destC && !srcC, srcC && !destC)).append("]");
+
+    std::vector<std::string> lines;
+    const bool hasInfo = (IsIFrame(c) || c == kCtlUi || (c & 0xEF) == kCtlUi) && frame.size() > k + 2;
+    if (!hasInfo) {
+        lines.push_back(std::move(line));
+        return lines;
+    }
+    line.append(" ");
+    // Line breaks start indented lines of their own, never glued together.
+    std::string current = std::move(line);
+    for (std::size_t i = k + 2; i < frame.size(); ++i) {
+        const char ch = static_cast<char>(frame[i]);
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < frame.size() && frame[i + 1] == '\n') ++i;
+            lines.push_back(std::move(current));
+            current = "    ";
+        } else {
+            current.push_back(ch);
+        }
+    }
+    if (current != "    ") lines.push_back(std::move(current));
+    return lines;
+}
+
+}  // namespace harbor
