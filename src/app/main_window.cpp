@@ -20,6 +20,9 @@ QPushButton* MakeButton(const QString& caption, int r, int g, int b, double poin
     f.setBold(true);
     button->setFont(f);
     button->setMinimumHeight(36);
+    // The columns may shrink on a small screen; the full caption is the tip.
+    button->setMinimumWidth(60);
+    button->setToolTip(caption.trimmed());
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -27,6 +30,7 @@ QPushButton* MakeButton(const QString& caption, int r, int g, int b, double poin
 QLabel* MakeLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
     return label;
 }
 
@@ -93,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     addPair(QStringLiteral("PORT NUMBER"), Text2 = MakeField());
     addPair(QStringLiteral("Connection Status"), TxtStatus = MakeField());
     TxtStatus->setReadOnly(true);
+    Text2->setMaximumWidth(110);
     const QString cyan = Css(128, 255, 255);
     txtClock = MakeField(QStringLiteral("Time"));
     txtDate = MakeField(QStringLiteral("Date"));
@@ -100,6 +105,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
         f->setReadOnly(true);
         f->setStyleSheet(cyan);
     }
+
     auto* clockBox = new QVBoxLayout;
     auto* timeLabel = MakeLabel(QStringLiteral("Time is"));
     timeLabel->setStyleSheet(cyan);
@@ -150,6 +156,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     columns->addLayout(left, 1);
     columns->addLayout(centre, 3);
     columns->addLayout(right, 1);
+
+    // The date and the status never clip: the longest ones they show fit,
+    // measured in the fonts they have now that they are in the window.
+    auto fit = [](QLineEdit* f, const QString& longest) {
+        f->setMinimumWidth(f->fontMetrics().horizontalAdvance(longest) + 24);
+    };
+    fit(txtDate, QStringLiteral("Wednesday, September 30, 2026"));
+    fit(TxtStatus, QStringLiteral("TNC link lost - reconnecting"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gui_terminal.h"
+#include "app/main_window.h"
 #include "app/latin1.h"
 #include "support/frames.h"
 #include "support/test_station.h"
@@ -166,6 +167,24 @@ TEST_F(MainWindowTcp, RefusedConnectionIsReported) {
     ASSERT_TRUE(WaitFor([&] { return w().CmdConnectTCP->text() == "TCP OFF"; }));
     EXPECT_NE(converse().find("*** TCP connection failed: "), std::string::npos);
     EXPECT_EQ(w().TxtStatus->text(), "Ready");
+}
+
+TEST(MainWindowSize, FitsA1024By768ScreenWithDateAndStatusWhole) {
+    MainWindow w;
+    w.txtDate->setText(QStringLiteral("Wednesday, September 30, 2026"));
+    w.TxtStatus->setText(QStringLiteral("TNC link lost - reconnecting"));
+    const QSize min = w.minimumSizeHint();
+    EXPECT_LE(min.width(), 1024);
+    EXPECT_LE(min.height(), 768);
+    w.resize(1024, 768);
+    w.show();
+    QTest::qWait(50);
+    for (QLineEdit* field : {w.txtDate, w.TxtStatus}) {
+        const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 8;
+        EXPECT_GE(field->contentsRect().width(), needed) << ToLatin1(field->text());
+    }
+    for (QWidget* edge : {static_cast<QWidget*>(w.txtshowmodem), static_cast<QWidget*>(w.Cmdsetkiss)})
+        EXPECT_LE(edge->mapTo(&w, QPoint(edge->width(), 0)).x(), 1024) << "the right column is on the screen";
 }
 
 }  // namespace
