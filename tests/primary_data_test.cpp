@@ -322,3 +322,29 @@ TEST(TwoStations, ConnectTalkDisconnect) {
 
 }  // namespace
 }  // namespace harbor
+
+namespace harbor {
+namespace {
+
+TEST(SessionLog, EachLinksTextGoesToAFilePerCallAndDay) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    t.st.SessionLogFolder = test::FreshFolder("sessions");
+    t.receive(UFrame("N0CALL", "PEER", 0x3F, true));
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "hello\r"));
+    t.type("hi there");
+    auto text = t.fs.read(t.st.SessionLogFolder + "/PEER-2026-12-16.log");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, "hello\r\nhi there\r\n");
+    t.st.SessionLogFolder = "/proc/no/such/folder";
+    t.receive(IFrame("N0CALL", "PEER", 1, 1, "more\r"));
+    t.receive(IFrame("N0CALL", "PEER", 2, 1, "again\r"));
+    const std::string said = "*** Session log cannot be written: ";
+    const auto first = t.converse().find(said);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(t.converse().find(said, first + 1), std::string::npos) << "said once";
+}
+
+}  // namespace
+}  // namespace harbor

@@ -39,6 +39,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
                 error = "--kiss needs HOST:PORT, not " + o.kiss;
                 return std::nullopt;
             }
+        } else if (arg == "--log-dir") {
+            if (!value(o.logDir)) return std::nullopt;
         } else if (arg == "--monitor-detail") {
             o.monitorDetail = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -56,6 +58,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
 
 void ApplyOptions(const Options& options, Station& st) {
     st.MonitorDetail = options.monitorDetail;
+    st.SessionLogFolder = options.logDir;
     if (auto kiss = ParseKissAddress(options.kiss)) {
         st.tcp.Host = kiss->host;
         st.tcp.Port = kiss->port;
@@ -69,6 +72,11 @@ std::optional<std::string> PrepareFiles(const Options& o) {
         std::filesystem::create_directories(o.home, ec);
         if (ec || !std::filesystem::is_directory(o.home))
             return "cannot create the program folder " + o.home + ": " + (ec ? ec.message() : "not a folder");
+    }
+    if (!o.logDir.empty()) {
+        std::filesystem::create_directories(o.logDir, ec);
+        if (!std::filesystem::is_directory(o.logDir))
+            return "cannot create the session log folder " + o.logDir + ": " + (ec ? ec.message() : "not a folder");
     }
     if (!o.monitorLog.empty()) {
         std::FILE* f = std::fopen(o.monitorLog.c_str(), "ab");

@@ -12,6 +12,7 @@ struct Options {
     std::string kiss;        // "HOST:PORT" of the KISS TCP port; empty: the stored one
     bool help = false;
     bool monitorDetail = false;
+    std::string logDir;      // session logs; empty: none
 };
 
 // Creates the program folder if it is missing and checks that the monitor
@@ -35,6 +36,7 @@ inline constexpr const char* kUsage =
     "  --kiss HOST:PORT   the sound modem's KISS TCP port (default: the stored one, else\n"
     "                     127.0.0.1:8100)\n"
     "  --monitor-detail   the monitor shows every frame in detail, ours included\n"
+    "  --log-dir DIR      keep every link's converse text in DIR, one file per call and day\n"
     "  --help             this text\n";
 
 }  // namespace harbor

@@ -1,5 +1,6 @@
 #include "app/qt_widgets.h"
 
+#include <QDate>
 #include <cstdio>
 
 #include <QMessageBox>
@@ -105,6 +106,8 @@ void QtSettingsStore::save(std::string_view app, std::string_view section, std::
                      s.fileName().toLocal8Bit().constData());
     }
 }
+
+std::string SystemClock::isoDate() const { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
 
 float SystemClock::secondsSinceMidnight() const {
     return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;

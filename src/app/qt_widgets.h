@@ -97,6 +97,7 @@ private:
 class SystemClock : public Clock {
 public:
     float secondsSinceMidnight() const override;
+    std::string isoDate() const override;
 };
 
 }  // namespace harbor

@@ -78,7 +78,9 @@ private:
 class ManualClock : public Clock {
 public:
     float secondsSinceMidnight() const override { return static_cast<float>(now_); }
+    std::string isoDate() const override { return date; }
     void set(float seconds) { now_ = seconds; }
+    std::string date = "2026-12-16";
     // Moves forward, wrapping at midnight as a time of day does.
     void advance(float seconds);
 

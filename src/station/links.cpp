@@ -1,6 +1,7 @@
 #include "station/links.h"
 
 #include "ax25/link.h"
+#include "core/callsign.h"
 #include "station/console_output.h"
 #include "station/keyboard.h"
 #include "station/kiss_port.h"
@@ -101,7 +102,20 @@ void HandleEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
 
 void ConverseSession::onData(Station& st, int channel, std::uint8_t pid, ByteView info) {
     if (pid != kPidNoLayer3 && pid != kPidEscape) return;
-    AddReceivedTextToChannel(st, channel, ReceivedTextForDisplay(info));
+    std::string text = ReceivedTextForDisplay(info);
+    LogSession(st, channel, text);
+    AddReceivedTextToChannel(st, channel, text);
+}
+
+void LogSession(Station& st, int n, std::string_view text) {
+    if (st.SessionLogFolder.empty() || n < 1 || n > kChannelCount || text.empty()) return;
+    const std::string call = st.links[n].RemoteCall();
+    if (!IsValidCallsign(call)) return;
+    const std::string path = st.SessionLogFolder + "/" + call + "-" + st.io.clock.isoDate() + ".log";
+    if (st.io.files.append(path, text) || st.SessionLogFailed) return;
+    // Said once, not at every line.
+    st.SessionLogFailed = true;
+    PrintConverse(st, "*** Session log cannot be written: " + path + ": " + st.io.files.lastError() + "\r\n");
 }
 
 Link& ChannelLink(Station& st, int n) { return st.links[n]; }
@@ -130,6 +144,7 @@ void CancelChannel(Station& st, int n) {
 
 void SendChannelText(Station& st, int n, std::string_view text) {
     if (n < 1 || n > kChannelCount) return;
+    if (st.links[n].Connected() && !st.links[n].Disconnecting()) LogSession(st, n, ReplaceAll(text, "\r", "\r\n"));
     st.links[n].send(st.Now(), text);
     DrainLinks(st);
 }

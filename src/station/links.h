@@ -31,6 +31,8 @@ int LinksInUse(const Station& st);
 // Closing the program: DISC on every link that is up, attempts abandoned.
 // Returns the characters that were still waiting to be sent.
 std::size_t ReleaseAllLinks(Station& st);
+// Appends converse text of the link on channel n to the session log.
+void LogSession(Station& st, int n, std::string_view text);
 // Link-timer step for every link.
 void LinksTick(Station& st);
 

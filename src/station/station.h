@@ -32,6 +32,9 @@ struct Station {
     PortKind ActiveTransport = PortKind::None;
     // The monitor shows every frame in detail, ours included.
     bool MonitorDetail = false;
+    // Where each link's converse text is kept, one file per call and day; empty: nowhere.
+    std::string SessionLogFolder;
+    bool SessionLogFailed = false;
 
     KissState kiss;
     TcpLinkState tcp;
