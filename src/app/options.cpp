@@ -58,7 +58,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
 
 void ApplyOptions(const Options& options, Station& st) {
     st.MonitorDetail = options.monitorDetail;
-    st.SessionLogFolder = options.logDir;
+    if (!options.logDir.empty()) st.SessionLogFolder = options.logDir;
     if (auto kiss = ParseKissAddress(options.kiss)) {
         st.tcp.Host = kiss->host;
         st.tcp.Port = kiss->port;

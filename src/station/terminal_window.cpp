@@ -45,6 +45,7 @@ void TerminalLoad(Station& st) {
     st.tcp.Host = kiss.host;
     st.tcp.Port = kiss.port;
     ShowTcpAddress(st);
+    st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
     st.ActiveTransport = PortKind::None;
     ResetAllLinks(st);
     KissResetBuffer(st.kiss);
@@ -81,6 +82,7 @@ void TerminalUnload(Station& st) {
     st.tcp.Host = kiss.host;
     st.tcp.Port = kiss.port;
     ShowTcpAddress(st);
+    st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
     st.ActiveTransport = PortKind::None;
     ResetAllLinks(st);
 }
