@@ -27,6 +27,8 @@ constexpr const char* kHelp =
     "  /beacon [N]    press the beacon button (N: set the interval in minutes first)\n"
     "  /disconnect    press \"Manual Disconnect\"\n"
     "  /cmd           Ctrl+C: the next line is a local command\n"
+    "  /pane N        show pane N (0 monitor, 1..5 channels); text for the others\n"
+    "                 is printed on lines starting \"CH n: \"\n"
     "  /detail on|off the monitor shows every frame in detail, ours included\n"
     "  /quit          leave\n"
     "  /help          this list\n"
@@ -75,6 +77,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     monitorBox_.onLine = [this](std::string_view line) { tagged("MON: " + MonitorLogLine(line)); };
     controls_.memoryField(FieldId::TxtStatus).onChange = [this](const std::string& s) { tagged("STATUS: " + s + "\n"); };
 
+    station_.onHiddenPaneText = [this](int pane, std::string_view text) { hiddenPaneText(pane, text); };
     TerminalLoad(station_);
     ApplyOptions(options, station_);
     host_.startTimers();
@@ -173,6 +176,9 @@ bool ConsoleTerminal::command(const std::string& line) {
     } else if (name == "/CMD") {
         int key = kKeyC;
         ConverseKeyDown(station_, key, kShiftCtrl);
+    } else if (name == "/PANE") {
+        if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '5') SelectPane(station_, arg[0] - '0');
+        else tagged("BOX: Use /pane N: 0 is the monitor, 1 to 5 the channels\n");
     } else if (name == "/DETAIL") {
         const std::string on = Upper(arg);
         if (on == "ON" || on == "OFF") station_.MonitorDetail = on == "ON";
@@ -183,6 +189,25 @@ bool ConsoleTerminal::command(const std::string& line) {
         tagged("BOX: Unknown console command " + name + " (try /help)\n");
     }
     return true;
+}
+
+void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text) {
+    const std::string tag = "CH " + std::to_string(pane) + ": ";
+    std::string line;
+    auto flushLine = [&] {
+        if (!line.empty()) tagged(tag + line + "\n");
+        line.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            flushLine();
+        } else {
+            AppendVisible(line, c);
+        }
+    }
+    flushLine();
 }
 
 void ConsoleTerminal::finish() {

@@ -52,6 +52,7 @@ void PrimaryEvent(Station& st, const Link& link, const LinkEvent& e) {
     case LinkEvent::Kind::Disconnected:
         UpdateChannel1Connection(st);
         PrintConverse(st, "\r\n" + PrimaryEndMessage(e.end, call) + "\r\n");
+        if (e.unsent > 0) PrintConverse(st, "*** " + std::to_string(e.unsent) + " characters not sent\r\n");
         PrintConverse(st, "\r\ncmd:");
         SetStatus(st, "Ready");
         break;
@@ -72,6 +73,7 @@ void ChannelEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
         UpdateMultiChannelConnection(st, n);
         // Released by our own DISC: the operator asked for it, no prompt.
         AddReceivedTextToChannel(st, n, PrimaryEndMessage(e.end, call) + "\r\n");
+        if (e.unsent > 0) AddReceivedTextToChannel(st, n, "*** " + std::to_string(e.unsent) + " characters not sent\r\n");
         if (e.end != LinkEnd::Released) AddReceivedTextToChannel(st, n, "cmd:");
         break;
     default:

@@ -93,6 +93,7 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text) {
         return;
     }
     // A hidden pane's text goes to its document; the box is not touched.
+    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text);
     auto& doc = st.panes.PaneText[static_cast<std::size_t>(ch)];
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     if (doc.empty()) doc.append("cmd:", {st.display.ConverseTextColor, size, true});

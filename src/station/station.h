@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string_view>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,8 @@ struct Station {
     // Where each link's converse text is kept, one file per call and day; empty: nowhere.
     std::string SessionLogFolder;
     bool SessionLogFailed = false;
+    // Text that lands in a pane while another is shown (the console prints it).
+    std::function<void(int pane, std::string_view text)> onHiddenPaneText;
 
     KissState kiss;
     TcpLinkState tcp;

@@ -5,6 +5,7 @@
 
 #include "ax25/link.h"
 #include "station/links.h"
+#include "station/panes.h"
 #include "station/beacon.h"
 #include "station/console_output.h"
 #include "station/keyboard.h"
@@ -144,6 +145,13 @@ void WskissClose(Station& st) {
     st.tcp.Opening = false;
     if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
     const bool primaryInUse = ChannelLink(st, 1).InUse();
+    for (int n = 2; n <= kChannelCount; ++n) {
+        const Link& link = ChannelLink(st, n);
+        if (!link.InUse()) continue;
+        std::string note = "*** TCP connection closed - link to " + link.RemoteCall() + " ended\r\n";
+        if (link.unsent() > 0) note += "*** " + std::to_string(link.unsent()) + " characters not sent\r\n";
+        AddReceivedTextToChannel(st, n, note);
+    }
     ResetAllLinks(st);
     if (primaryInUse) {
         PrintConverse(st, "\r\n*** TCP connection closed\r\n");

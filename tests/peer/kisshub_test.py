@@ -76,6 +76,11 @@ def typed_lines_and_reconnect(exe, hub_exe, work, checks):
         checks.check(arrived and once,
                      "typing: every typed line arrives once, whole and in order, whatever came meanwhile")
 
+        a.send("/pane 2")
+        b.send("STATUS: for pane one")
+        checks.check(a.wait_for("CH 1: STATUS: for pane one", 30),
+                     "panes: text for a pane not shown comes on a line of its own starting CH n")
+
         hub.stop()
         checks.check(a.wait_for("STATUS: TNC link lost - reconnecting", 10), "reconnect: the loss is said")
         hub = peerlib.Process(hub_args, "hub")

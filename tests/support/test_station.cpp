@@ -112,4 +112,45 @@ void StationPair::run(float seconds) {
     }
 }
 
+StationGroup::StationGroup(const std::vector<std::string>& calls, double loss, unsigned seed)
+    : rng_(seed), lose_(loss) {
+    for (std::size_t i = 0; i < calls.size(); ++i) stations_.push_back(std::make_unique<TestStation>());
+    for (auto& s : stations_) {
+        TestStation* self = s.get();
+        self->mp.tcp.onSend = [this, self](ByteView bytes) { air_.push_back({self, Bytes(bytes.begin(), bytes.end())}); };
+        self->load();
+        self->mp.clock.set(stations_[0]->mp.clock.secondsSinceMidnight());
+    }
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        stations_[i]->openTcp(calls[i]);
+        stations_[i]->mp.tcp.sent.clear();
+    }
+}
+
+void StationGroup::pump() {
+    for (int guard = 0; !air_.empty() && guard < 200000; ++guard) {
+        InFlight next = std::move(air_.front());
+        air_.pop_front();
+        for (auto& s : stations_) {
+            if (s.get() == next.from) continue;
+            if (lose_(rng_)) {
+                ++dropped;
+                continue;
+            }
+            WskissDataArrival(s->st, next.bytes);
+        }
+    }
+}
+
+void StationGroup::run(float seconds) {
+    pump();
+    for (float t = 0; t < seconds - 1e-4f; t += 0.1f) {
+        for (auto& s : stations_) {
+            s->mp.clock.advance(0.1f);
+            LinkTimerTick(s->st);
+            pump();
+        }
+    }
+}
+
 }  // namespace harbor::test

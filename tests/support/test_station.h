@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,6 +67,27 @@ private:
         float due;
     };
     float latency_;
+    std::deque<InFlight> air_;
+    std::mt19937 rng_;
+    std::bernoulli_distribution lose_;
+};
+
+// Several stations on one simulated radio channel: every frame sent is heard
+// by all the others, each copy lost on its own with the given chance.
+class StationGroup {
+public:
+    StationGroup(const std::vector<std::string>& calls, double loss = 0.0, unsigned seed = 1);
+    TestStation& operator[](std::size_t i) { return *stations_[i]; }
+    void pump();
+    void run(float seconds);
+    int dropped = 0;
+
+private:
+    struct InFlight {
+        TestStation* from;
+        Bytes bytes;
+    };
+    std::vector<std::unique_ptr<TestStation>> stations_;
     std::deque<InFlight> air_;
     std::mt19937 rng_;
     std::bernoulli_distribution lose_;

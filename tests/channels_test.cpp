@@ -1,0 +1,87 @@
+// Channel 1 and channels 2..5 at once, each to its own station, on one
+// lossy radio channel: each pane gets exactly its own text, in order, once.
+#include <gtest/gtest.h>
+
+#include "station/keyboard.h"
+#include "station/panes.h"
+#include "support/test_station.h"
+
+namespace harbor {
+namespace {
+
+std::string Pattern(std::size_t n, int seed) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + (seed + i * 7) % 26));
+    return s;
+}
+
+// A pane's text as the operator sees it on switching to it, line ends left out.
+std::string PaneText(test::TestStation& t, int pane) {
+    SelectPane(t.st, pane);
+    std::string out;
+    for (char c : t.converse())
+        if (c != '\r' && c != '\n') out.push_back(c);
+    return out;
+}
+
+TEST(Channels, FourLinksAtOnceEachPaneItsOwnText) {
+    test::StationGroup g({"N0AAA", "N0BBB", "N0CCC", "N0DDD"}, 0.10, 11);
+    auto& a = g[0];
+    a.type("C N0BBB");            // channel 1
+    SelectPane(a.st, 2);
+    a.type("C N0CCC");
+    SelectPane(a.st, 3);
+    a.type("C N0DDD");
+    SelectPane(a.st, 1);
+    g.run(60.0f);
+    ASSERT_TRUE(a.linkUp(1));
+    ASSERT_TRUE(a.linkUp(2));
+    ASSERT_TRUE(a.linkUp(3));
+    EXPECT_EQ(a.channelCaption(2), "N0CCC");
+
+    const std::string toB = "<1>" + Pattern(600, 1), toC = "<2>" + Pattern(1000, 2), toD = "<3>" + Pattern(300, 3);
+    a.type(toB);
+    SelectPane(a.st, 2);
+    a.type(toC);   // one line of 1,000 characters: cut into frames of at most 256
+    SelectPane(a.st, 3);
+    a.type(toD);
+    a.type("second line for D");   // waits for the first to be acknowledged, then goes
+    g[1].type("[from B]");
+    g[2].type("[from C]");
+    g[3].type("[from D]");
+    g.run(600.0f);
+    EXPECT_GT(g.dropped, 0);
+
+    auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
+    EXPECT_TRUE(has(PaneText(g[1], 1), toB));
+    EXPECT_TRUE(has(PaneText(g[2], 1), toC));
+    EXPECT_TRUE(has(PaneText(g[3], 1), toD + "second line for D"));
+    const std::string one = PaneText(a, 1), two = PaneText(a, 2), three = PaneText(a, 3);
+    EXPECT_TRUE(has(one, "[from B]") && !has(one, "[from C]") && !has(one, "[from D]")) << one;
+    EXPECT_TRUE(has(two, "[from C]") && !has(two, "[from B]") && !has(two, "[from D]")) << two;
+    EXPECT_TRUE(has(three, "[from D]") && !has(three, "[from B]") && !has(three, "[from C]")) << three;
+    for (const auto* text : {&one, &two, &three}) {
+        const auto first = text->find("[from");
+        EXPECT_EQ(text->find("[from", first + 1), std::string::npos) << "once";
+    }
+}
+
+TEST(Channels, RefusedAndUnansweredChannelConnects) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0AAA");
+    SelectPane(t.st, 2);
+    t.type("C N0ZZZ");
+    t.receive(test::UFrame("N0AAA", "N0ZZZ", 0x1F, false));
+    EXPECT_NE(t.converse().find("*** Connection refused by N0ZZZ"), std::string::npos);
+    EXPECT_FALSE(t.linkUp(2));
+    t.takeSent();
+    t.type("C N0YYY");
+    t.run(20.0f);
+    EXPECT_EQ(t.takeSent().size(), 6u) << "SABM sent 6 times";
+    EXPECT_NE(t.converse().find("*** No response from N0YYY"), std::string::npos);
+    EXPECT_EQ(t.channelCaption(2), "Channel 2");
+}
+
+}  // namespace
+}  // namespace harbor
