@@ -196,7 +196,9 @@ TEST_F(PrimaryData, LostFrameIsSentAgainThenTheLinkFails) {
     }
     EXPECT_EQ(resends, 10);
     EXPECT_FALSE(t.linkUp());
-    EXPECT_TRUE(t.converse().ends_with("\r\n*** Link failure - no acknowledgement from PEER\r\n\r\ncmd:"));
+    EXPECT_TRUE(t.converse().ends_with(
+        "\r\n*** Link failure - no acknowledgement from PEER\r\n*** 6 characters not sent\r\n\r\ncmd:"))
+        << t.converse();
 }
 
 TEST_F(PrimaryData, AnswerToTheResendsPollCompletesTheFrame) {

@@ -106,7 +106,9 @@ TEST_F(PrimaryLink, DisconnectIsRepeatedThenDropped) {
     EXPECT_TRUE(t.linkUp());
     t.run(0.7f);
     EXPECT_FALSE(t.linkUp());
-    EXPECT_TRUE(t.converse().ends_with("\r\n*** Disconnected from N0CALL-2 - no UA/DM received\r\n\r\ncmd:"));
+    EXPECT_TRUE(t.converse().ends_with(
+        "\r\n*** Disconnected from N0CALL-2 - no UA/DM received\r\n*** 2 characters not sent\r\n\r\ncmd:"))
+        << t.converse();
 }
 
 TEST_F(PrimaryLink, UaToTheDiscEndsTheLink) {
