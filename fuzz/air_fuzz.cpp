@@ -1,9 +1,11 @@
 // Arbitrary bytes from the modem through the KISS layer into the frame
-// dispatcher, on an idle station and on one with a connection up.
+// dispatcher, on an idle station and on one with a connection up, and with
+// channels 2..5 connected too.
 #include <cstddef>
 #include <cstdint>
 
 #include "station/link_timer.h"
+#include "station/links.h"
 #include "station/tcp_link.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
@@ -12,6 +14,20 @@
 namespace {
 
 using namespace harbor;
+
+// The UA of FAR-n to N0CALL.
+Bytes UaFrom(int n) {
+    Bytes f = {0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x60, 0x8C, 0x82, 0xA4, 0x40, 0x40, 0x40, 0xE1, 0x73};
+    f[13] = static_cast<std::uint8_t>(0xE1 | (n << 1));
+    return f;
+}
+
+Bytes Kissed(const Bytes& ax25) {
+    Bytes kiss = {0xC0, 0x00};
+    kiss.insert(kiss.end(), ax25.begin(), ax25.end());
+    kiss.push_back(0xC0);
+    return kiss;
+}
 
 Bytes Sabm() {
     // N0CALL <- PEER, SABM with P.
@@ -30,15 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     st.ActiveTransport = PortKind::Tcp;
     st.tcp.TcpLinkOpen = true;
     mp.tcp.setState(TcpState::Connected);
-    if (data[0] & 1) {
-        Bytes sabm = Sabm();
-        Bytes kiss = {0xC0, 0x00};
-        kiss.insert(kiss.end(), sabm.begin(), sabm.end());
-        kiss.push_back(0xC0);
-        WskissDataArrival(st, kiss);
+    if (data[0] & 1) WskissDataArrival(st, Kissed(Sabm()));
+    if (data[0] & 2) {
+        for (int n = 2; n <= 5; ++n) {
+            ConnectChannel(st, n, "FAR-" + std::to_string(n));
+            WskissDataArrival(st, Kissed(UaFrom(n)));
+        }
     }
     // Feed in pieces so frames straddle reads, with timer ticks between.
-    std::size_t step = 1 + (data[0] >> 1) % 64;
+    std::size_t step = 1 + (data[0] >> 2) % 64;
     for (std::size_t pos = 1; pos < size; pos += step) {
         std::size_t n = std::min(step, size - pos);
         WskissDataArrival(st, ByteView(data + pos, n));
