@@ -22,6 +22,7 @@ public:
     explicit GuiTerminal(const Options& options);
     void show();
     MainWindow& window() { return window_; }
+    Controls& controls() { return controls_; }
     Station& station() { return station_; }
 
 private:

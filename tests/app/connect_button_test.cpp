@@ -169,6 +169,39 @@ TEST_F(MainWindowTcp, RefusedConnectionIsReported) {
     EXPECT_EQ(w().TxtStatus->text(), "Ready");
 }
 
+TEST_F(MainWindowTcp, ChannelButtonsFollowTheirLinks) {
+    QTcpSocket* peer = openLink();
+    ASSERT_NE(peer, nullptr);
+    auto button = [&](int k) { return w().cmdChannel[static_cast<std::size_t>(k - 1)]; };
+    auto colour = [&](int k) { return gui->controls().button(static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + k - 1)).backColor(); };
+    const OleColor green = Rgb(0, 255, 0), yellow = Rgb(255, 255, 0), red = Rgb(255, 0, 0);
+    EXPECT_EQ(colour(1), yellow) << "channel 1 is shown at start";
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
+    ASSERT_TRUE(WaitFor([&] { return button(1)->text() == "PEER"; }));
+    EXPECT_EQ(colour(1), green);
+
+    QTest::mouseClick(button(2), Qt::LeftButton);
+    EXPECT_EQ(colour(2), yellow);
+    QTest::keyClicks(w().TxtConverse, "C FAR");
+    QTest::keyClick(w().TxtConverse, Qt::Key_Return);
+    auto frames = Heard(peer, 2);   // UA to PEER, SABM to FAR
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[1][14], 0x3F);
+    Send(peer, test::UFrame("N0CALL", "FAR", 0x73, false));
+    ASSERT_TRUE(WaitFor([&] { return button(2)->text() == "FAR"; }));
+    EXPECT_EQ(colour(2), green);
+    EXPECT_EQ(colour(3), red);
+
+    QTest::mouseClick(w().cmdDisconnect, Qt::LeftButton);
+    frames = Heard(peer, 3);
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[2][14], 0x53) << "Manual Disconnect ends the shown channel's link";
+    Send(peer, test::UFrame("N0CALL", "FAR", 0x73, false));
+    ASSERT_TRUE(WaitFor([&] { return button(2)->text() == "Channel 2"; }));
+    EXPECT_EQ(colour(2), yellow);
+    EXPECT_EQ(button(1)->text(), "PEER") << "channel 1 is still up";
+}
+
 TEST(MainWindowSize, FitsA1024By768ScreenWithDateAndStatusWhole) {
     MainWindow w;
     w.txtDate->setText(QStringLiteral("Wednesday, September 30, 2026"));
