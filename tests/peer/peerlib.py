@@ -79,13 +79,13 @@ class DireWolf(Process):
     or (udp_out) through air.py to another instance's UDP input."""
 
     def __init__(self, workdir, name="A", kiss_port=8100, udp_in=7355, agw_port=0, mycall="N0CALL",
-                 udp_out=None, air_env=None, extra=()):
+                 udp_out=None, air_env=None, extra=(), modem=1200):
         home = os.path.join(workdir, "dw-" + name)
         os.makedirs(home, exist_ok=True)
         conf = os.path.join(home, "direwolf.conf")
         with open(conf, "w") as f:
-            f.write("ADEVICE udp:%d %s\nCHANNEL 0\nMYCALL %s\nMODEM 1200\nAGWPORT %d\nKISSPORT %d\n"
-                    % (udp_in, "air" if udp_out else "null", mycall, agw_port, kiss_port))
+            f.write("ADEVICE udp:%d %s\nCHANNEL 0\nMYCALL %s\nMODEM %d\nAGWPORT %d\nKISSPORT %d\n"
+                    % (udp_in, "air" if udp_out else "null", mycall, modem, agw_port, kiss_port))
             if udp_out:
                 # Fast channel access, so tests do not wait on random back-off.
                 f.write("PERSIST 255\nSLOTTIME 0\nTXDELAY 10\n")
