@@ -25,15 +25,19 @@ std::string PaneText(test::TestStation& t, int pane) {
 }
 
 TEST(Channels, FourLinksAtOnceEachPaneItsOwnText) {
-    test::StationGroup g({"N0AAA", "N0BBB", "N0CCC", "N0DDD"}, 0.10, 11);
+    // Channel 1 and channels 2, 3 and 5, each to its own station.
+    test::StationGroup g({"N0AAA", "N0BBB", "N0CCC", "N0DDD", "N0EEE"}, 0.10, 11);
     auto& a = g[0];
     a.type("C N0BBB");            // channel 1
     SelectPane(a.st, 2);
     a.type("C N0CCC");
     SelectPane(a.st, 3);
     a.type("C N0DDD");
+    SelectPane(a.st, 5);
+    a.type("C N0EEE");
     SelectPane(a.st, 1);
     g.run(60.0f);
+    ASSERT_TRUE(a.linkUp(5));
     ASSERT_TRUE(a.linkUp(1));
     ASSERT_TRUE(a.linkUp(2));
     ASSERT_TRUE(a.linkUp(3));
@@ -49,6 +53,7 @@ TEST(Channels, FourLinksAtOnceEachPaneItsOwnText) {
     g[1].type("[from B]");
     g[2].type("[from C]");
     g[3].type("[from D]");
+    g[4].type("[from E]");
     g.run(600.0f);
     EXPECT_GT(g.dropped, 0);
 
@@ -56,6 +61,8 @@ TEST(Channels, FourLinksAtOnceEachPaneItsOwnText) {
     EXPECT_TRUE(has(PaneText(g[1], 1), toB));
     EXPECT_TRUE(has(PaneText(g[2], 1), toC));
     EXPECT_TRUE(has(PaneText(g[3], 1), toD + "second line for D"));
+    EXPECT_TRUE(has(PaneText(a, 5), "[from E]"));
+    EXPECT_FALSE(has(PaneText(g[4], 1), "<")) << "E hears nothing of the others' links";
     const std::string one = PaneText(a, 1), two = PaneText(a, 2), three = PaneText(a, 3);
     EXPECT_TRUE(has(one, "[from B]") && !has(one, "[from C]") && !has(one, "[from D]")) << one;
     EXPECT_TRUE(has(two, "[from C]") && !has(two, "[from B]") && !has(two, "[from D]")) << two;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <map>
 #include <QSignalSpy>
@@ -200,6 +201,32 @@ TEST_F(MainWindowTcp, ChannelButtonsFollowTheirLinks) {
     ASSERT_TRUE(WaitFor([&] { return button(2)->text() == "Channel 2"; }));
     EXPECT_EQ(colour(2), yellow);
     EXPECT_EQ(button(1)->text(), "PEER") << "channel 1 is still up";
+}
+
+TEST_F(MainWindowTcp, SwitchingPanesKeepsTextColoursAndTheTypedLine) {
+    QTcpSocket* peer = openLink();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
+    Send(peer, test::IFrame("N0CALL", "PEER", 0, 0, "hello there\r"));
+    ASSERT_TRUE(WaitFor([&] { return converse().find("hello there") != std::string::npos; }));
+    QTest::keyClicks(w().TxtConverse, "half a li");
+    auto formatAt = [&](const std::string& text) {
+        QTextCursor c(w().TxtConverse->document());
+        c.setPosition(static_cast<int>(ToLatin1(w().TxtConverse->toPlainText()).find(text)) + 1);
+        return std::pair(c.charFormat().foreground().color().rgb(), c.charFormat().fontWeight());
+    };
+    const auto received = formatAt("hello there"), typed = formatAt("half a li");
+    QTest::mouseClick(w().cmdChannel[1], Qt::LeftButton);
+    EXPECT_EQ(converse(), "cmd:");
+    QTest::mouseClick(w().cmdMonitor, Qt::LeftButton);
+    QTest::mouseClick(w().cmdChannel[0], Qt::LeftButton);
+    EXPECT_EQ(formatAt("hello there"), received);
+    EXPECT_EQ(formatAt("half a li"), typed);
+    QTest::keyClicks(w().TxtConverse, "ne");
+    QTest::keyClick(w().TxtConverse, Qt::Key_Return);
+    auto frames = Heard(peer, 3);   // UA, RR, I
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(std::string(frames[2].begin() + 16, frames[2].end()), "half a line\r");
 }
 
 TEST(MainWindowSize, FitsA1024By768ScreenWithDateAndStatusWhole) {
