@@ -77,12 +77,7 @@ void TerminalUnload(Station& st) {
         if (st.io.serial.isOpen()) st.io.serial.close();
     } catch (...) {
     }
-    st.tcp = TcpLinkState{};
-    const KissAddress kiss = LoadKissAddress(st.io.store);
-    st.tcp.Host = kiss.host;
-    st.tcp.Port = kiss.port;
-    ShowTcpAddress(st);
-    st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
+    st.tcp.TcpLinkOpen = st.tcp.Opening = st.tcp.Reconnecting = false;
     st.ActiveTransport = PortKind::None;
     ResetAllLinks(st);
 }
