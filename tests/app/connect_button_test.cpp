@@ -106,9 +106,16 @@ TEST_F(MainWindowTcp, PeerCloseReconnectsUntilTheButtonStopsIt) {
     EXPECT_FALSE(w().cmdConnectSerial->isHidden());
 }
 
-// Frames the peer end has received so far.
+// Frames the peer end has received so far, in this test: each test's peer
+// socket has its own stream (a new socket may reuse a freed one's address).
 std::vector<Bytes> Heard(QTcpSocket* peer, std::size_t atLeast) {
     static std::map<QTcpSocket*, Bytes> streams;
+    static const testing::TestInfo* owner = nullptr;
+    const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
+    if (owner != current) {
+        streams.clear();
+        owner = current;
+    }
     auto& stream = streams[peer];
     WaitFor([&] {
         QByteArray got = peer->readAll();
