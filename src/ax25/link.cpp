@@ -83,14 +83,8 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
 }
 
 void Link::onIFrame(float now, const ReceivedFrame& f) {
-    switch (state_) {
-    case LinkState::Connected:
-    case LinkState::Disconnecting:
-        break;
-    case LinkState::Connecting:
-    case LinkState::Disconnected:
-        return;
-    }
+    // I and S frames belong to a link that is up (or being released).
+    if (!Connected()) return;
     acceptNr(NrOf(f.control));
     // Interop: Dire Wolf polls with P = 1 and drops a link whose polls go
     // unanswered, so a polled frame is acknowledged by an RR response, F = 1.
@@ -113,14 +107,8 @@ void Link::onIFrame(float now, const ReceivedFrame& f) {
 }
 
 void Link::onSFrame(float now, const ReceivedFrame& f) {
-    switch (state_) {
-    case LinkState::Connected:
-    case LinkState::Disconnecting:
-        break;
-    case LinkState::Connecting:
-    case LinkState::Disconnected:
-        return;
-    }
+    // I and S frames belong to a link that is up (or being released).
+    if (!Connected()) return;
     const int nr = NrOf(f.control);
     switch (ClassifyControl(f.control)) {
     case FrameKind::RR:
