@@ -121,6 +121,34 @@ TEST_P(LinkTest, LongTextIsCutToThePolicysSize) {
     EXPECT_EQ(sizes, (std::vector<std::size_t>{n, n, 5}));
 }
 
+TEST_P(LinkTest, FieldsGoOutAsFramesOfTheirOwn) {
+    up();
+    link.send(now, "text ");
+    link.sendField(now, ToBytes(std::string("\x05\x01")));
+    link.sendField(now, ToBytes(std::string("\x06\x02")));
+    link.send(now, "more ");
+    link.send(now, "text");
+    link.sendField(now, Bytes(300, 0x02));
+    std::vector<std::string> infos;
+    for (int nr = 1; nr <= 7; ++nr) {
+        for (const auto& f : frames()) infos.push_back(Info(f));
+        feed(SFrame("ME", "PEER", kRR, nr & 7, false, false));
+    }
+    EXPECT_EQ(infos, (std::vector<std::string>{"text ", "\x05\x01", "\x06\x02", "more text",
+                                               std::string(256, '\x02'), std::string(44, '\x02')}));
+}
+
+TEST_P(LinkTest, RejResendsAFieldAsItWas) {
+    up();
+    link.sendField(now, ToBytes(std::string("\x06\x01")));
+    link.sendField(now, ToBytes(std::string("\x06\x02")));
+    frames();
+    feed(SFrame("ME", "PEER", kREJ, 0, false, false));
+    auto f = frames();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(Info(f[0]), "\x06\x01");
+}
+
 TEST_P(LinkTest, UnansweredSabmIsRepeatedThenGivenUp) {
     ASSERT_TRUE(link.connect(now, "PEER", "ME"));
     int sabms = static_cast<int>(frames().size());

@@ -8,6 +8,11 @@
 
 namespace harbor {
 
+namespace {
+// The longest information field AX.25 allows by default.
+constexpr std::size_t kMaxWholeField = 256;
+}  // namespace
+
 LinkPolicy PrimaryLinkPolicy() { return LinkPolicy{}; }
 
 LinkPolicy ChannelLinkPolicy() {
@@ -64,7 +69,16 @@ void Link::reset() {
 
 void Link::send(float now, std::string_view text) {
     if (state_ != LinkState::Connected || text.empty()) return;
-    queue_.append(text);
+    if (queue_.empty() || queue_.back().whole) queue_.push_back({});
+    queue_.back().bytes.append(text);
+    queuedBytes_ += text.size();
+    flush(now);
+}
+
+void Link::sendField(float now, ByteView field) {
+    if (state_ != LinkState::Connected || field.empty()) return;
+    queue_.push_back({std::string(field.begin(), field.end()), true});
+    queuedBytes_ += field.size();
     flush(now);
 }
 
@@ -121,7 +135,17 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
         // queue goes on). An N(R) naming a frame never sent is ignored.
         const bool rejectsOutstanding = unacked_ > 0 && nr == va_;
         if (!rejectsOutstanding && acceptNr(nr) == 0 && nr != va_) break;
-        if (rejectsOutstanding && !lastSent_.empty()) queue_.insert(0, lastSent_);
+        if (rejectsOutstanding && !lastSent_.bytes.empty()) {
+            if (frontTaken_ > 0) {
+                queue_.front().bytes.erase(0, frontTaken_);
+                frontTaken_ = 0;
+            }
+            queuedBytes_ += lastSent_.bytes.size();
+            if (!lastSent_.whole && !queue_.empty() && !queue_.front().whole)
+                queue_.front().bytes.insert(0, lastSent_.bytes);
+            else
+                queue_.push_front(lastSent_);
+        }
         vs_ = va_ = nr;
         unacked_ = 0;
         t1_.stop();
@@ -206,7 +230,7 @@ void Link::tick(float now) {
     case LinkState::Connected:
         break;
     }
-    if (t1_.armed && unacked_ > 0 && !lastSent_.empty()) {
+    if (t1_.armed && unacked_ > 0 && !lastSent_.bytes.empty()) {
         const float t1 = via ? policy_.t1Via : policy_.t1;
         if (ElapsedSeconds(t1_.since, now) >= t1) {
             if (t1_.tries >= policy_.iFrameRetries) {
@@ -217,7 +241,7 @@ void Link::tick(float now) {
             t1_.restart(now);
             // Interop: a peer that has sent REJ (Dire Wolf) ignores a repeated
             // I frame unless it is polled; the poll makes it answer with N(R).
-            sendIFrame(lastSent_, (vs_ + 7) & 7, true);
+            sendIFrame(lastSent_.bytes, (vs_ + 7) & 7, true);
         }
     }
     flush(now);
@@ -247,10 +271,20 @@ void Link::sendRr(bool poll, bool response) {
 
 void Link::flush(float now) {
     if (state_ != LinkState::Connected || unacked_ > 0 || queue_.empty()) return;
-    std::size_t take = std::min(policy_.maxInfo, queue_.size());
-    lastSent_ = queue_.substr(0, take);
-    queue_.erase(0, take);
-    sendIFrame(lastSent_, vs_, false);
+    // The front piece is consumed from an offset: a long paste is not moved
+    // once per frame.
+    Piece& front = queue_.front();
+    const std::size_t left = front.bytes.size() - frontTaken_;
+    const std::size_t take = std::min(front.whole ? kMaxWholeField : policy_.maxInfo, left);
+    lastSent_.whole = front.whole;
+    lastSent_.bytes.assign(front.bytes, frontTaken_, take);
+    frontTaken_ += take;
+    queuedBytes_ -= take;
+    if (frontTaken_ == front.bytes.size()) {
+        queue_.pop_front();
+        frontTaken_ = 0;
+    }
+    sendIFrame(lastSent_.bytes, vs_, false);
     vs_ = (vs_ + 1) & 7;
     ++unacked_;
     t1_.start(now);
@@ -291,7 +325,9 @@ void Link::clearTransfer() {
     vs_ = vr_ = va_ = 0;
     unacked_ = 0;
     queue_.clear();
-    lastSent_.clear();
+    queuedBytes_ = 0;
+    frontTaken_ = 0;
+    lastSent_ = {};
     t1_.stop();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,11 @@ public:
     // Forgets everything, silently (the TNC went away, the program ends).
     void reset();
     // Queues text; it goes out in pieces of the policy's size, one at a time.
+    // Text queued back to back may share a frame.
     void send(float now, std::string_view text);
+    // Queues one information field that goes out as a frame of its own
+    // (file transfer packets); only a field above 256 bytes is cut.
+    void sendField(float now, ByteView field);
 
     // A SABM the caller decided this link takes; answered with UA through the
     // reversed path, which every later frame of the link uses.
@@ -102,9 +107,9 @@ public:
     int VR() const { return vr_; }
     int VA() const { return va_; }
     int Unacked() const { return unacked_; }
-    std::size_t queued() const { return queue_.size(); }
+    std::size_t queued() const { return queuedBytes_; }
     // Characters queued or sent and not yet acknowledged.
-    std::size_t unsent() const { return queue_.size() + (unacked_ > 0 ? lastSent_.size() : 0); }
+    std::size_t unsent() const { return queuedBytes_ + (unacked_ > 0 ? lastSent_.bytes.size() : 0); }
     bool viaDigipeater() const { return header_.pathLength() > 0; }
     const LinkPolicy& policy() const { return policy_; }
 
@@ -138,8 +143,14 @@ private:
     int vr_ = 0;
     int va_ = 0;
     int unacked_ = 0;
-    std::string queue_;
-    std::string lastSent_;
+    struct Piece {
+        std::string bytes;
+        bool whole = false;  // a field of its own, never joined with the next
+    };
+    std::deque<Piece> queue_;
+    std::size_t queuedBytes_ = 0;
+    std::size_t frontTaken_ = 0;  // bytes of the front piece already sent
+    Piece lastSent_;
     Deadline connectTimer_;
     Deadline discTimer_;
     Deadline t1_;

@@ -248,7 +248,7 @@ void YappReceiver::complete(const YappPacket*) {
 void YappReceiver::peerCancelled(const YappPacket*) {
     send(YappAckPacket(YappAckCode::CA));
     discardFile();
-    emit(YappEvent::Kind::Cancelled);
+    raise(YappEvent::Kind::Cancelled);
     text("*** YAPP transfer cancelled\r\n");
     text("\r\ncmd:\r\n");
 }
@@ -257,13 +257,13 @@ void YappReceiver::operatorCancelled(const YappPacket*) {
     send(YappCancelPacket("cancelled by operator"));
     discardFile();
     swallowed_ = 0;
-    emit(YappEvent::Kind::Cancelled);
+    raise(YappEvent::Kind::Cancelled);
     text(policy_.operatorCancelText);
 }
 
 void YappReceiver::interrupted(const YappPacket*) {
     discardFile();
-    emit(YappEvent::Kind::Interrupted);
+    raise(YappEvent::Kind::Interrupted);
     text("*** YAPP transfer interrupted: " + (name_.empty() ? std::string("?") : name_) + " (" +
          std::to_string(count_) + " of " + std::to_string(size_) + " bytes)\r\n");
 }
@@ -307,7 +307,7 @@ void YappReceiver::fail(const std::string& message, std::string_view reason) {
     send(YappCancelPacket(reason));
     discardFile();
     swallowed_ = 0;
-    emit(YappEvent::Kind::Failed);
+    raise(YappEvent::Kind::Failed);
     state_ = S::CancelWait;
 }
 
@@ -329,7 +329,7 @@ void YappReceiver::text(std::string t) {
     events_.push_back(std::move(e));
 }
 
-void YappReceiver::emit(YappEvent::Kind kind) {
+void YappReceiver::raise(YappEvent::Kind kind) {
     YappEvent e;
     e.kind = kind;
     e.name = name_;

@@ -94,7 +94,7 @@ private:
     void discardFile();
     void send(const Bytes& packet);
     void text(std::string t);
-    void emit(YappEvent::Kind kind);
+    void raise(YappEvent::Kind kind);
     std::string cannotWrite(const std::string& reason) const;
 
     YappPolicy policy_;

@@ -211,14 +211,14 @@ void YappSender::sendEot(const YappPacket* p) {
 
 void YappSender::complete(const YappPacket*) {
     reader_.reset();
-    emit(YappEvent::Kind::Completed);
+    raise(YappEvent::Kind::Completed);
     text(policy_.sendCompleteText);
 }
 
 void YappSender::peerCancelled(const YappPacket*) {
     send(YappAckPacket(YappAckCode::CA));
     reader_.reset();
-    emit(YappEvent::Kind::Cancelled);
+    raise(YappEvent::Kind::Cancelled);
     text("*** YAPP cancelled\r\n");
     text("\r\ncmd:");
 }
@@ -226,7 +226,7 @@ void YappSender::peerCancelled(const YappPacket*) {
 void YappSender::refused(const YappPacket* p) {
     reader_.reset();
     std::string reason = Printable(p->body());
-    emit(YappEvent::Kind::Failed);
+    raise(YappEvent::Kind::Failed);
     text("*** YAPP transfer refused by the other station" + (reason.empty() ? "" : ": " + reason) + "\r\n");
 }
 
@@ -234,13 +234,13 @@ void YappSender::operatorCancelled(const YappPacket*) {
     send(YappCancelPacket("cancelled by operator"));
     reader_.reset();
     swallowed_ = 0;
-    emit(YappEvent::Kind::Cancelled);
+    raise(YappEvent::Kind::Cancelled);
     text(policy_.operatorCancelText);
 }
 
 void YappSender::interrupted(const YappPacket*) {
     reader_.reset();
-    emit(YappEvent::Kind::Interrupted);
+    raise(YappEvent::Kind::Interrupted);
     text("*** YAPP transfer interrupted: " + name_ + " (" + std::to_string(confirmed_) + " of " +
          std::to_string(size_) + " bytes)\r\n");
 }
@@ -298,7 +298,7 @@ void YappSender::fail(const std::string& message, std::string_view reason) {
     send(YappCancelPacket(reason));
     reader_.reset();
     swallowed_ = 0;
-    emit(YappEvent::Kind::Failed);
+    raise(YappEvent::Kind::Failed);
     state_ = S::CancelWait;
 }
 
@@ -313,7 +313,7 @@ void YappSender::text(std::string t) {
     events_.push_back(std::move(e));
 }
 
-void YappSender::emit(YappEvent::Kind kind) {
+void YappSender::raise(YappEvent::Kind kind) {
     YappEvent e;
     e.kind = kind;
     e.name = name_;

@@ -89,7 +89,7 @@ private:
     void fail(const std::string& text, std::string_view reason);
     void send(const Bytes& packet);
     void text(std::string t);
-    void emit(YappEvent::Kind kind);
+    void raise(YappEvent::Kind kind);
 
     YappPolicy policy_;
     FileSystem& fs_;
