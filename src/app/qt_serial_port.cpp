@@ -13,11 +13,18 @@ QtSerialPort::QtSerialPort() {
     QObject::connect(&port_, &QSerialPort::readyRead, [this] {
         if (threshold_ >= 1 && onReceive) onReceive();
     });
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+        // Errors of an open that failed are the open's answer, not a loss.
+        if (!port_.isOpen() || !onLost) return;
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+            error == QSerialPort::WriteError)
+            onLost(ToLatin1(port_.errorString()));
+    });
 }
 
 void QtSerialPort::setPortNumber(int number) { setDevice(SerialDeviceForPort(number)); }
 
-void QtSerialPort::setDevice(const std::string& path) { port_.setPortName(FromLatin1(path)); }
+void QtSerialPort::setDevice(std::string_view path) { port_.setPortName(FromLatin1(path)); }
 
 void QtSerialPort::setSettings(std::string_view settings) { settings_ = std::string(settings); }
 
@@ -36,6 +43,23 @@ void QtSerialPort::clearBuffers() {
     }
 }
 
+void QtSerialPort::clearInput() {
+    if (port_.isOpen()) {
+        port_.clear(QSerialPort::Input);
+        port_.readAll();
+    }
+}
+
+bool QtSerialPort::isAvailable() {
+    if (port_.isOpen()) return true;
+    // QSerialPort locks the device (lock file and TIOCEXCL), so a port another
+    // program holds does not open here.
+    QSerialPort probe(port_.portName());
+    if (!probe.open(QIODevice::ReadWrite)) return false;
+    probe.close();
+    return true;
+}
+
 std::optional<std::string> QtSerialPort::open() {
     // "rate,N,8,1": only the rate varies; anything else is not a usable setting.
     std::string s = Upper(Trim(settings_));
@@ -52,6 +76,9 @@ std::optional<std::string> QtSerialPort::open() {
     port_.setStopBits(QSerialPort::OneStop);
     if (port_.flowControl() != QSerialPort::HardwareControl) port_.setRequestToSend(rts_);
     port_.setDataTerminalReady(dtr_);
+    // Bytes left in the device from before (a pty holds what came while
+    // nobody listened) are not this session's.
+    port_.clear();
     return std::nullopt;
 }
 
@@ -60,9 +87,17 @@ Bytes QtSerialPort::read() {
     return Bytes(data.begin(), data.end());
 }
 
-void QtSerialPort::write(ByteView bytes) {
-    port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+bool QtSerialPort::write(ByteView bytes) {
+    const auto size = static_cast<qint64>(bytes.size());
+    const qint64 taken = port_.write(reinterpret_cast<const char*>(bytes.data()), size);
     port_.flush();
+    return taken == size;
+}
+
+SerialError QtSerialPort::lastError() const {
+    if (!port_.isOpen() && port_.error() == QSerialPort::NoError)
+        return {QSerialPort::NotOpenError, "The port is not open"};
+    return {static_cast<int>(port_.error()), ToLatin1(port_.errorString())};
 }
 
 }  // namespace harbor

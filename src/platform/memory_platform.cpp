@@ -41,6 +41,23 @@ bool MemoryTcpClient::send(ByteView bytes) {
     return true;
 }
 
+std::optional<std::string> MemorySerialPort::open() {
+    if (openError) return openError;
+    open_ = true;
+    ++opens;
+    return std::nullopt;
+}
+
+bool MemorySerialPort::write(ByteView bytes) {
+    if (writeError) {
+        error = *writeError;
+        return false;
+    }
+    written.insert(written.end(), bytes.begin(), bytes.end());
+    if (onWrite) onWrite(bytes);
+    return true;
+}
+
 BoxAnswer MemoryMessageBoxes::show(std::string_view text, std::string_view title, BoxIcon icon,
                                    BoxButtons buttons) {
     shown.push_back({std::string(text), std::string(title), icon});

@@ -110,26 +110,46 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// A port that records its settings and what is written; the test decides
+// whether it exists, opens and takes writes.
 class MemorySerialPort : public SerialPort {
 public:
-    void setPortNumber(int) override {}
-    void setSettings(std::string_view) override {}
-    void setHandshaking(Handshake) override {}
-    void setRtsEnable(bool) override {}
-    void setDtrEnable(bool) override {}
-    void setReceiveThreshold(int) override {}
+    void setPortNumber(int number) override { device = "COM" + std::to_string(number); }
+    void setDevice(std::string_view path) override { device = std::string(path); }
+    void setSettings(std::string_view s) override { settings = std::string(s); }
+    void setHandshaking(Handshake h) override { handshake = h; }
+    void setRtsEnable(bool on) override { rts = on; }
+    void setDtrEnable(bool on) override { dtr = on; }
+    void setReceiveThreshold(int t) override { threshold = t; }
     void clearBuffers() override { input.clear(); }
-    std::optional<std::string> open() override {
-        open_ = true;
-        return std::nullopt;
-    }
+    void clearInput() override { input.clear(); }
+    bool isAvailable() override { return available; }
+    std::optional<std::string> open() override;
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     int inBufferCount() const override { return static_cast<int>(input.size()); }
     Bytes read() override { return std::exchange(input, {}); }
-    void write(ByteView bytes) override { written.insert(written.end(), bytes.begin(), bytes.end()); }
+    bool write(ByteView bytes) override;
+    std::size_t bytesToWrite() const override { return pending; }
+    SerialError lastError() const override { return error; }
+
+    std::string device;
+    std::string settings;
+    Handshake handshake = Handshake::None;
+    bool rts = false;
+    bool dtr = false;
+    int threshold = 0;
+    bool available = true;
+    // Set: open() fails with this description.
+    std::optional<std::string> openError;
+    // Set: write() takes nothing and reports this.
+    std::optional<SerialError> writeError;
+    std::size_t pending = 0;
+    SerialError error;
     Bytes input;
     Bytes written;
+    std::function<void(ByteView)> onWrite;
+    int opens = 0;
 
 private:
     bool open_ = false;

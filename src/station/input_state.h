@@ -11,7 +11,6 @@ struct InputState {
     bool MailboxWaitEnter = false;
     // ENTER was pressed: the next output starts on a new line.
     bool EchoLineBreak = false;
-    std::string SerialMode = "KISS";
 };
 
 }  // namespace harbor

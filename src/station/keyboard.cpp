@@ -9,6 +9,7 @@
 #include "core/callsign.h"
 #include "core/text.h"
 #include "station/local_viewer.h"
+#include "station/serial_link.h"
 #include "platform/converse_box.h"
 #include "station/station.h"
 
@@ -34,7 +35,7 @@ void TypePlainTextLine(Station& st, std::string line) {
     if (!st.io.serial.isOpen()) return;
     if (StartsWithNoCase(line, "CMD:")) line = line.substr(4);
     std::string out = Trim(line) + "\r";
-    st.io.serial.write(ToBytes(out));
+    SerialWrite(st, ToBytes(out));
 }
 
 void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
@@ -131,7 +132,7 @@ std::vector<std::string> TypedLines(std::string_view typed) {
 // One typed line, as ENTER gives it: text for a connected station keeps its
 // spaces; commands are trimmed.
 void TakeTypedLine(Station& st, const std::string& line) {
-    if (st.ActiveTransport == PortKind::Serial && Upper(st.input.SerialMode) == "NORMAL") {
+    if (st.ActiveTransport == PortKind::Serial && Upper(st.serial.SerialMode) == "NORMAL") {
         TypePlainTextLine(st, line);
         return;
     }

@@ -3,6 +3,7 @@
 #include "ax25/monitor_detail.h"
 #include "station/console_output.h"
 #include "station/frame_dispatch.h"
+#include "station/serial_link.h"
 #include "core/elapsed.h"
 #include "kiss/kiss_codec.h"
 #include "station/station.h"
@@ -33,7 +34,7 @@ void KISS_SendBytes(Station& st, ByteView kissFrame) {
         if (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected) {
             st.io.tcp.send(kissFrame);
         } else if (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) {
-            st.io.serial.write(kissFrame);
+            SerialWrite(st, kissFrame);
         }
     } catch (...) {
     }

@@ -3,22 +3,20 @@
 #include "station/beacon.h"
 #include "station/kiss_port.h"
 #include "station/links.h"
+#include "station/serial_link.h"
+#include "station/tnc_setup.h"
 #include "station/tcp_link.h"
 #include "station/station.h"
 
 namespace harbor {
 
-namespace {
-
-void SerialPoll(Station& st) {
-    if (st.ActiveTransport != PortKind::Serial || !st.io.serial.isOpen() || st.io.serial.inBufferCount() < 1) return;
-    Bytes bytes = st.io.serial.read();
-    if (Upper(st.input.SerialMode) != "NORMAL") KissAppendBytes(st.kiss, bytes);
-}
-
-}  // namespace
-
 void LinkTimerTick(Station& st) {
+    // A TNC set-up sequence holds the timer: nothing is received, retried or
+    // sent while it talks to the TNC.
+    if (TncSetupRunning(st)) {
+        TncSetupStep(st);
+        return;
+    }
     SerialPoll(st);
     KissQuietTimeStep(st);
     TcpCheckOpeningTimeout(st);

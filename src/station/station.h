@@ -17,6 +17,7 @@
 #include "station/link_session.h"
 #include "station/mailbox_state.h"
 #include "station/pane_state.h"
+#include "station/serial_state.h"
 #include "station/tcp_link_state.h"
 
 namespace harbor {
@@ -42,6 +43,7 @@ struct Station {
 
     KissState kiss;
     TcpLinkState tcp;
+    SerialState serial;
     ChannelTable links;
     // What consumes each link's information fields (index = channel).
     std::array<std::unique_ptr<LinkSession>, kChannelCount + 1> sessions;

@@ -1,0 +1,36 @@
+// The serial TNC link: the "Connect Serial TNC" button, the port's events,
+// and the writes that every sender goes through.
+#pragma once
+
+#include <string_view>
+
+#include "core/text.h"
+#include "setup/serial_settings.h"
+
+namespace harbor {
+
+struct Station;
+
+// The "Connect Serial TNC" button: opens the port named by the settings
+// files, or closes it (after the primary connection has been released).
+void CmdConnectSerialClick(Station& st);
+// Whether the port exists and no other program holds it.
+bool IsRealComPort(Station& st, const SerialPortName& port);
+// Configures and opens the port with the settings files' rate, flow control and mode.
+void ConnectSerial(Station& st, const SerialPortName& port);
+// Bytes arrived (the port's receive event).
+void SerialReceiveEvent(Station& st);
+// Link-timer step: takes waiting bytes the receive event has not, and
+// watches bytes that do not go out.
+void SerialPoll(Station& st);
+// Writes to the open port; a failure is said once until writes go through.
+bool SerialWrite(Station& st, ByteView bytes);
+// The open port failed (unplugged, hung up, an I/O error): the link closes
+// and every AX.25 link ends.
+void SerialPortLost(Station& st, std::string_view reason);
+// Closes the port quietly; buttons and links are left alone.
+void ForceSerialDisconnect(Station& st);
+// The text the TNC sends in plain-text mode, as the converse box shows it.
+void ShowPlainText(Station& st, ByteView bytes);
+
+}  // namespace harbor
