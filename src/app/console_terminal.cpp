@@ -1,5 +1,6 @@
 #include "app/console_terminal.h"
 
+#include "app/console_serial_commands.h"
 #include "app/console_stream.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,10 @@ constexpr const char* kHelp =
     "  /pane N        show pane N (0 monitor, 1..5 channels); text for the others\n"
     "                 is printed on lines starting \"CH n: \"\n"
     "  /detail on|off the monitor shows every frame in detail, ours included\n"
+    "  /serial        press \"Connect Serial TNC\" (port, rate and mode from the settings files)\n"
+    "  /setkiss MODEL press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)\n"
+    "  /serial-setup PORT RATE HANDSHAKE MODE\n"
+    "                 \"Start\" of the serial set-up screen (/serial-setup /dev/ttyUSB0 9600 NONE KISS)\n"
     "  /quit          leave\n"
     "  /help          this list\n"
     "Any other line is typed into the converse box and ENTER pressed.\n"
@@ -78,6 +83,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     controls_.memoryField(FieldId::TxtStatus).onChange = [this](const std::string& s) { tagged("STATUS: " + s + "\n"); };
 
     station_.onHiddenPaneText = [this](int pane, std::string_view text) { hiddenPaneText(pane, text); };
+    host_.attachSerial(serial_);
     TerminalLoad(station_);
     ApplyOptions(options, station_);
     host_.startTimers();
@@ -183,6 +189,7 @@ bool ConsoleTerminal::command(const std::string& line) {
         const std::string on = Upper(arg);
         if (on == "ON" || on == "OFF") station_.MonitorDetail = on == "ON";
         else tagged("BOX: Use /detail on or /detail off\n");
+    } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (name == "/HELP") {
         tagged(kHelp);
     } else {

@@ -5,7 +5,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/latin1.h"
+#include "app/serial_config_dialog.h"
 #include "station/console_output.h"
+#include "station/serial_link.h"
+#include "station/tnc_setup.h"
 #include "station/links.h"
 
 #include "station/panes.h"
@@ -62,10 +66,13 @@ GuiTerminal::GuiTerminal(const Options& options)
     w.TxtMonitor->addAction(detail);
     w.TxtMonitor->setContextMenuPolicy(Qt::ActionsContextMenu);
 
+    host_.attachSerial(serial_);
     TerminalLoad(station_);
     ApplyOptions(options, station_);
-    for (auto* model : {"Kenwood TM-D700", "Kantronics KPC Series", "MFJ-1270C / 1274C", "Kenwood TH-D7 Portable"})
-        w.CboTNC->addItem(QString::fromLatin1(model));
+    w.CboTNC->setEditable(true);
+    w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
+    for (const auto& model : TncModels()) w.CboTNC->addItem(FromLatin1(model));
+    w.CboTNC->setCurrentIndex(0);
     host_.startTimers();
     clockTimer_.setInterval(1000);
     QObject::connect(&clockTimer_, &QTimer::timeout, &window_, [this] { showClock(); });
@@ -84,6 +91,21 @@ void GuiTerminal::wireButtons() {
     for (int k = 0; k < 5; ++k)
         on(w.cmdChannel[static_cast<std::size_t>(k)], [this, k] { SelectPane(station_, k + 1); });
     on(w.cmdDisconnect, [this] { CmdDisconnectClick(station_); });
+    on(w.cmdConnectSerial, [this] { CmdConnectSerialClick(station_); });
+    on(w.Cmdsetkiss, [this] {
+        CmdsetkissClick(station_, ToLatin1(window_.CboTNC->currentText()), window_.CboTNC->currentIndex() >= 0);
+    });
+    QObject::connect(w.Cmdserialport, &QPushButton::clicked, &window_, [this] {
+        // The window hides while the screen is up; links and timers go on.
+        auto* setup = new SerialConfigDialog(SettingsFiles(files_, station_.ProgramFolder), messages_, &window_);
+        setup->onPortShown = [this](const std::string& shown) { controls_.field(FieldId::Text2).setText(shown); };
+        QObject::connect(setup, &QDialog::finished, &window_, [this, setup] {
+            setup->deleteLater();
+            window_.showMaximized();
+        });
+        window_.hide();
+        setup->showMaximized();
+    });
     on(w.CmdClearConverse, [this] { CmdClearConverseClick(station_); });
     on(w.Command1, [this] { window_.close(); });
 }

@@ -1,10 +1,15 @@
 #include "app/terminal_host.h"
 
 #include <QTcpSocket>
+#include <algorithm>
+#include <cmath>
 
 #include "app/latin1.h"
+#include "app/qt_serial_port.h"
 #include "app/qt_tcp_client.h"
 #include "station/link_timer.h"
+#include "station/serial_link.h"
+#include "station/tnc_setup.h"
 #include "station/station.h"
 #include "station/tcp_link.h"
 
@@ -12,7 +17,10 @@ namespace harbor {
 
 TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> afterInput)
     : st_(st), tcp_(tcp) {
-    gate_.afterEach = std::move(afterInput);
+    gate_.afterEach = [this, after = std::move(afterInput)] {
+        if (after) after();
+        armSetupTimer();
+    };
     QTcpSocket& socket = tcp_.socket();
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(&socket, &QTcpSocket::connected, this, [this] { deliver([this] { WskissConnect(st_); }); });
@@ -34,6 +42,9 @@ TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> 
                 WskissError(st_, ToLatin1(tcp_.socket().errorString()));
         });
     });
+    setupTimer_.setSingleShot(true);
+    setupTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&setupTimer_, &QTimer::timeout, this, [this] { deliver([this] { TncSetupStep(st_); }); });
     timer1_.setInterval(kLinkTimerMs);
     timer1_.setTimerType(Qt::PreciseTimer);
     connect(&timer1_, &QTimer::timeout, this, [this] {
@@ -45,6 +56,20 @@ TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> 
             LinkTimerTick(st_);
         });
     });
+}
+
+void TerminalHost::attachSerial(QtSerialPort& serial) {
+    serial.onReceive = [this] { deliver([this] { SerialReceiveEvent(st_); }); };
+    serial.onLost = [this](const std::string& reason) { deliver([this, reason] { SerialPortLost(st_, reason); }); };
+}
+
+void TerminalHost::armSetupTimer() {
+    const auto due = TncSetupDue(st_);
+    if (!due) {
+        setupTimer_.stop();
+        return;
+    }
+    setupTimer_.start(std::max(1, static_cast<int>(std::ceil(*due * 1000.0f))));
 }
 
 void TerminalHost::startTimers() { timer1_.start(); }

@@ -13,10 +13,13 @@ namespace harbor {
 
 struct Station;
 class QtTcpClient;
+class QtSerialPort;
 
 class TerminalHost : public QObject {
 public:
     TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> afterInput);
+    // The serial port's events: received bytes, and the port failing while open.
+    void attachSerial(QtSerialPort& serial);
     void startTimers();
     void stopTimers();
     // Operator actions (buttons, keys, console lines) enter here.
@@ -24,10 +27,13 @@ public:
     void runNow(const std::function<void()>& handler) { gate_.runNow(handler); }
 
 private:
+    void armSetupTimer();
     Station& st_;
     QtTcpClient& tcp_;
     HandlerGate gate_;
     QTimer timer1_;
+    // Wakes a TNC set-up sequence when its pause is over.
+    QTimer setupTimer_;
     bool tickWaiting_ = false;
 };
 
