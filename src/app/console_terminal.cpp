@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "station/file_transfer.h"
 #include "station/panes.h"
 #include "station/beacon.h"
 #include "station/keyboard.h"
@@ -31,6 +32,8 @@ constexpr const char* kHelp =
     "  /pane N        show pane N (0 monitor, 1..5 channels); text for the others\n"
     "                 is printed on lines starting \"CH n: \"\n"
     "  /detail on|off the monitor shows every frame in detail, ours included\n"
+    "  /send PATH     \"Send Mail by YAPP\" on the shown channel with that file\n"
+    "  /cancel        the progress window's Cancel button\n"
     "  /serial        press \"Connect Serial TNC\" (port, rate and mode from the settings files)\n"
     "  /setkiss MODEL press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)\n"
     "  /serial-setup PORT RATE HANDSHAKE MODE\n"
@@ -39,7 +42,7 @@ constexpr const char* kHelp =
     "  /help          this list\n"
     "Any other line is typed into the converse box and ENTER pressed.\n"
     "Output: converse text as it is; monitor lines start with \"MON: \", status changes with\n"
-    "\"STATUS: \", message boxes with \"BOX: \".\n";
+    "\"STATUS: \", message boxes with \"BOX: \", the progress window with \"YAPP: \".\n";
 
 }  // namespace
 
@@ -66,7 +69,7 @@ BoxAnswer ConsoleMessageBoxes::show(std::string_view text, std::string_view, Box
 ConsoleTerminal::ConsoleTerminal(const Options& options)
     : log_(options.monitorLog.empty() ? nullptr : std::make_unique<MonitorLog>(options.monitorLog)),
       monitor_(monitorBox_, log_.get()),
-      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_},
+      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_},
       station_(platform_, options.home),
       host_(station_, tcp_, [this] { flush(); }),
       stdin_(STDIN_FILENO, QSocketNotifier::Read) {
@@ -75,6 +78,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
         tagged(line);
         flush();
     };
+    progress_.write = [this](std::string_view line) { tagged(line); };
     converse_.onInsert = [this](std::string_view text) {
         if (echoing_) out(stream_.feed(text));
     };
@@ -189,6 +193,11 @@ bool ConsoleTerminal::command(const std::string& line) {
         const std::string on = Upper(arg);
         if (on == "ON" || on == "OFF") station_.MonitorDetail = on == "ON";
         else tagged("BOX: Use /detail on or /detail off\n");
+    } else if (name == "/SEND") {
+        if (arg.empty()) tagged("BOX: Use /send PATH\n");
+        else SendFileOnShownChannel(station_, arg);
+    } else if (name == "/CANCEL") {
+        CmdCancelTransferClick(station_);
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (name == "/HELP") {
         tagged(kHelp);

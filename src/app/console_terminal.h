@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/console_progress.h"
 #include "app/console_stream.h"
 #include "app/monitor_log.h"
 #include "app/options.h"
@@ -55,6 +56,8 @@ private:
     QtTcpClient tcp_;
     QtSerialPort serial_;
     ConsoleMessageBoxes messages_;
+    ConsoleProgressWindow progress_;
+    ConsoleFileChooser chooser_;
     QtSettingsStore store_;
     NativeFileSystem files_;
     Platform platform_;

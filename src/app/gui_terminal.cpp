@@ -10,6 +10,7 @@
 #include "station/console_output.h"
 #include "station/serial_link.h"
 #include "station/tnc_setup.h"
+#include "station/file_transfer.h"
 #include "station/links.h"
 
 #include "station/panes.h"
@@ -26,7 +27,8 @@ GuiTerminal::GuiTerminal(const Options& options)
       monitorBox_(*window_.TxtMonitor),
       monitor_(monitorBox_, log_.get()),
       messages_(&window_),
-      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_},
+      chooser_(&window_),
+      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_},
       station_(platform_, options.home),
       host_(station_, tcp_, [this] {
           FlushMonitorLog(log_.get(), station_);
@@ -91,6 +93,8 @@ void GuiTerminal::wireButtons() {
     for (int k = 0; k < 5; ++k)
         on(w.cmdChannel[static_cast<std::size_t>(k)], [this, k] { SelectPane(station_, k + 1); });
     on(w.cmdDisconnect, [this] { CmdDisconnectClick(station_); });
+    on(w.CmdSendYapp, [this] { CmdSendYappClick(station_); });
+    progress_.onButton = [this] { host_.deliver([this] { CmdCancelTransferClick(station_); }); };
     on(w.cmdConnectSerial, [this] { CmdConnectSerialClick(station_); });
     on(w.Cmdsetkiss, [this] {
         CmdsetkissClick(station_, ToLatin1(window_.CboTNC->currentText()), window_.CboTNC->currentIndex() >= 0);

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/monitor_log.h"
 #include "app/options.h"
+#include "app/qt_progress_window.h"
 #include "app/qt_serial_port.h"
 #include "app/qt_tcp_client.h"
 #include "app/qt_widgets.h"
@@ -41,6 +42,8 @@ private:
     QtTcpClient tcp_;
     QtSerialPort serial_;
     QtMessageBoxes messages_;
+    QtProgressWindow progress_;
+    QtFileChooser chooser_;
     QtSettingsStore store_;
     NativeFileSystem files_;
     Platform platform_;

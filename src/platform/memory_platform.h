@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_progress_window.h"
 #include "platform/platform.h"
 #include "platform/memory_converse_box.h"
 
@@ -192,7 +193,9 @@ struct MemoryPlatform {
     MemoryMessageBoxes messages;
     MemorySettingsStore store;
     FileSystem& files;
-    Platform platform{converse, monitor, controls, clock, tcp, serial, messages, store, files};
+    MemoryProgressWindow progress;
+    MemoryFileChooser chooser;
+    Platform platform{converse, monitor, controls, clock, tcp, serial, messages, store, files, progress, chooser};
 };
 
 }  // namespace harbor

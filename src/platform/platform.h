@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/message_boxes.h"
 #include "platform/monitor_box.h"
+#include "platform/progress_window.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tcp_client.h"
@@ -24,6 +25,8 @@ struct Platform {
     MessageBoxes& messages;
     SettingsStore& store;
     FileSystem& files;
+    ProgressWindow& progress;
+    FileChooser& chooser;
 };
 
 }  // namespace harbor

@@ -1,6 +1,7 @@
 #include "station/link_timer.h"
 
 #include "station/beacon.h"
+#include "station/file_transfer.h"
 #include "station/kiss_port.h"
 #include "station/links.h"
 #include "station/serial_link.h"
@@ -22,6 +23,7 @@ void LinkTimerTick(Station& st) {
     TcpCheckOpeningTimeout(st);
     LinksTick(st);
     BeaconCheck(st);
+    TransferTick(st);
 }
 
 }  // namespace harbor

@@ -3,6 +3,7 @@
 #include "ax25/link.h"
 #include "core/callsign.h"
 #include "station/console_output.h"
+#include "station/file_transfer.h"
 #include "station/keyboard.h"
 #include "station/kiss_port.h"
 #include "station/panes.h"
@@ -85,12 +86,16 @@ void HandleEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
     auto& session = st.sessions[static_cast<std::size_t>(n)];
     switch (e.kind) {
     case LinkEvent::Kind::Data:
+        // A file transfer takes the link's fields before anything else does.
+        if (TransferTakesData(st, n, e.pid, e.info)) return;
         if (session) session->onData(st, n, e.pid, e.info);
         return;
     case LinkEvent::Kind::WindowOpen:
+        TransferWindowOpen(st, n);
         if (session) session->onWindowOpen(st, n);
         return;
     case LinkEvent::Kind::Disconnected:
+        TransferLinkDown(st, n);
         if (session) session->onLinkDown(st, n);
         break;
     case LinkEvent::Kind::Connected:
@@ -146,6 +151,7 @@ void CancelChannel(Station& st, int n) {
 
 void SendChannelText(Station& st, int n, std::string_view text) {
     if (n < 1 || n > kChannelCount) return;
+    if (HoldTextDuringTransfer(st, n, text)) return;
     if (st.links[n].Connected() && !st.links[n].Disconnecting()) LogSession(st, n, ReplaceAll(text, "\r", "\r\n"));
     st.links[n].send(st.Now(), text);
     DrainLinks(st);
@@ -153,6 +159,10 @@ void SendChannelText(Station& st, int n, std::string_view text) {
 
 void ResetAllLinks(Station& st) {
     for (int n = 1; n <= kChannelCount; ++n) {
+        if (st.links[n].InUse()) {
+            TransferLinkDown(st, n);
+            if (auto& session = st.sessions[static_cast<std::size_t>(n)]) session->onLinkDown(st, n);
+        }
         st.links[n].reset();
         st.links[n].takeFrames();
         st.links[n].takeEvents();

@@ -106,6 +106,21 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text) {
     doc.append(text, received);
 }
 
+void PrintToChannel(Station& st, int ch, std::string_view text) {
+    if (ch < 1 || ch > 5) return;
+    if (ch == st.panes.ActiveChannel) {
+        PrintConverse(st, text);
+        return;
+    }
+    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text);
+    auto& doc = st.panes.PaneText[static_cast<std::size_t>(ch)];
+    const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
+    const TextAttributes own{st.display.ConverseTextColor, size, true};
+    if (doc.empty()) doc.append("cmd:", own);
+    if (doc.inputLength > 0) doc.insertAboveInput(text, own);
+    else doc.append(text, own);
+}
+
 void UpdateChannel1Connection(Station& st) {
     const Link& link = ChannelLink(st, 1);
     st.panes.PaneConnected[1] = link.Connected();

@@ -14,6 +14,8 @@ void RefreshChannelButtons(Station& st);
 int GetActiveTerminalChannel(const Station& st);
 // Received text for channel ch lands in its pane, shown or not.
 void AddReceivedTextToChannel(Station& st, int ch, std::string_view text);
+// The terminal's own text for channel ch, in its own colour, shown or not.
+void PrintToChannel(Station& st, int ch, std::string_view text);
 void UpdateChannel1Connection(Station& st);
 void UpdateMultiChannelConnection(Station& st, int ch);
 void ActivateChannelCommandMode(Station& st, int ch);

@@ -1,11 +1,14 @@
 #include "station/station.h"
 
+#include "station/file_transfer.h"
+
 namespace harbor {
 
 Station::Station(Platform& platform, std::string programFolder)
     : io(platform), ProgramFolder(std::move(programFolder)) {
     KissResetBuffer(kiss);
     for (auto& session : sessions) session = std::make_unique<ConverseSession>();
+    InitFileTransfers(*this);
 }
 
 }  // namespace harbor

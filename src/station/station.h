@@ -19,6 +19,7 @@
 #include "station/pane_state.h"
 #include "station/serial_state.h"
 #include "station/tcp_link_state.h"
+#include "station/transfer_state.h"
 
 namespace harbor {
 
@@ -52,6 +53,7 @@ struct Station {
     DisplaySettings display;
     BeaconState beacon;
     MailboxState mailbox;
+    TransferState transfers;
 
     float Now() const { return io.clock.secondsSinceMidnight(); }
 };

@@ -1,0 +1,38 @@
+// The transfer progress window and the file-open dialog that starts a send.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace harbor {
+
+// Everything the window shows, as text, ready to put in its labels.
+struct ProgressTexts {
+    std::string direction;  // "Receiving", "Sending - Channel 3", ...
+    std::string fileName;
+    std::string status;     // "Transferring...", "Transfer Complete!", ...
+    std::string progress;   // "1000 of 5000 bytes"
+    std::string rate;       // "Rate: 250 bytes/sec"
+    std::string timeLeft;   // "Time remaining: 00:16"
+    std::string button;     // "Cancel" while a transfer runs, "Close" after it
+    std::uint64_t barMaximum = 0;  // 0: the bar shows nothing
+    std::uint64_t barValue = 0;
+};
+
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    // Shows the window (modeless) with these texts, or updates it.
+    virtual void show(const ProgressTexts& texts) = 0;
+    virtual void hide() = 0;
+};
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // A file picked in an open dialog starting in startFolder; empty when
+    // the operator cancels.
+    virtual std::string chooseFile(const std::string& startFolder) = 0;
+};
+
+}  // namespace harbor

@@ -1,0 +1,217 @@
+#include "station/file_transfer.h"
+
+#include <utility>
+
+#include "ax25/link.h"
+#include "setup/settings_files.h"
+#include "station/console_output.h"
+#include "station/links.h"
+#include "station/panes.h"
+#include "station/station.h"
+
+namespace harbor {
+
+namespace {
+
+constexpr std::string_view kBoxTitle = "YAPP Transfer";
+
+bool ValidChannel(int n) { return n >= 1 && n <= kChannelCount; }
+
+YappSession& Yapp(Station& st, int n) { return *st.transfers.yapp[static_cast<std::size_t>(n)]; }
+
+void Box(Station& st, const std::string& text, BoxIcon icon) {
+    st.io.messages.show(text, kBoxTitle, icon, BoxButtons::Ok);
+}
+
+void ShowProgress(Station& st) {
+    if (st.transfers.progress.visible()) st.io.progress.show(st.transfers.progress.texts());
+}
+
+// The end of a transfer leaves the channel's pane in command mode.
+void ReturnToCommandMode(Station& st, int n) {
+    ActivateChannelCommandMode(st, n);
+    if (n == st.panes.ActiveChannel) st.input.LocalCommandMode = true;
+}
+
+void EndInWindow(Station& st, int n, const std::string& status) {
+    if (n == st.transfers.progressChannel) {
+        st.transfers.progress.ended(st.Now(), status);
+        ShowProgress(st);
+    }
+    ReturnToCommandMode(st, n);
+}
+
+void Show(Station& st, int n, const YappEvent& e) {
+    auto& t = st.transfers;
+    switch (e.kind) {
+    case YappEvent::Kind::Text:
+        PrintToChannel(st, n, e.text);
+        return;
+    case YappEvent::Kind::Box:
+        Box(st, e.text, e.icon == YappEvent::Icon::Information ? BoxIcon::Information : BoxIcon::Warning);
+        return;
+    case YappEvent::Kind::Started:
+        t.progressChannel = n;
+        t.progress.start(st.Now(), e.direction, e.name, e.size);
+        ShowProgress(st);
+        return;
+    case YappEvent::Kind::Progress:
+        if (n != t.progressChannel) return;
+        t.progress.update(st.Now(), e.bytes, e.size);
+        ShowProgress(st);
+        return;
+    case YappEvent::Kind::Completed:
+        if (n == t.progressChannel) {
+            t.progress.complete(st.Now(), e.name);
+            ShowProgress(st);
+        }
+        ReturnToCommandMode(st, n);
+        return;
+    case YappEvent::Kind::Cancelled: EndInWindow(st, n, "Transfer Cancelled"); return;
+    case YappEvent::Kind::Failed: EndInWindow(st, n, "Transfer Failed"); return;
+    case YappEvent::Kind::Interrupted: EndInWindow(st, n, "Transfer Interrupted"); return;
+    }
+}
+
+// Hands the machine's packets to the link and its news to the operator;
+// once the transfer is over, text typed meanwhile goes out.
+void Flush(Station& st, int n) {
+    YappSession& y = Yapp(st, n);
+    Link& link = st.links[n];
+    for (const auto& field : y.takeFields()) link.sendField(st.Now(), field);
+    for (const auto& e : y.takeEvents()) Show(st, n, e);
+    auto& held = st.transfers.heldText[static_cast<std::size_t>(n)];
+    if (!y.active() && !held.empty() && link.Connected() && !link.Disconnecting()) {
+        LogSession(st, n, ReplaceAll(held, "\r", "\r\n"));
+        link.send(st.Now(), held);
+        held.clear();
+    }
+}
+
+void StartSend(Station& st, int n, const std::string& path) {
+    const Link& link = st.links[n];
+    // Half-released: nothing new may start, and there is nothing to say.
+    if (link.Disconnecting()) return;
+    Yapp(st, n).startSend(path);
+    Flush(st, n);
+    DrainLinks(st);
+}
+
+// The shown channel when a transfer may start on it; else says why and gives 0.
+int ConnectedShownChannel(Station& st) {
+    const int n = st.panes.ActiveChannel;
+    if (n < 1 || n > kChannelCount) {
+        Box(st, "Please select a connected channel.", BoxIcon::Information);
+        return 0;
+    }
+    if (!st.links[n].Connected()) {
+        Box(st, "Channel " + std::to_string(n) + " is not connected.", BoxIcon::Warning);
+        return 0;
+    }
+    return n;
+}
+
+bool Exists(const Station& st, const std::string& path) {
+    return st.io.files.isDirectory(path) || st.io.files.isFile(path);
+}
+
+}  // namespace
+
+void InitFileTransfers(Station& st) {
+    for (int n = 1; n <= kChannelCount; ++n) {
+        const YappPolicy policy = n == 1 ? PrimaryYappPolicy() : ChannelYappPolicy(n);
+        st.transfers.yapp[static_cast<std::size_t>(n)] =
+            std::make_unique<YappSession>(policy, st.io.files, [&st] { return ReceiveFolder(st); });
+    }
+}
+
+std::string ReceiveFolder(const Station& st) {
+    SettingsFiles files(st.io.files, st.ProgramFolder);
+    std::string folder;
+    if (auto line = files.readLine("Terminal")) folder = Trim(*line);
+    // A line naming a file gives that file's folder.
+    if (!folder.empty() && !st.io.files.isDirectory(folder)) {
+        const auto cut = folder.find_last_of('/');
+        if (cut != std::string::npos) folder.erase(cut);
+    }
+    if (folder.empty()) folder = st.ProgramFolder + (st.ProgramFolder.ends_with('/') ? "" : "/") + "Received";
+    return folder;
+}
+
+bool TransferTakesData(Station& st, int n, std::uint8_t pid, ByteView info) {
+    if (!ValidChannel(n) || pid != kPidNoLayer3) return false;
+    const bool taken = Yapp(st, n).onInfo(info);
+    Flush(st, n);
+    return taken;
+}
+
+void TransferWindowOpen(Station& st, int n) {
+    if (!ValidChannel(n)) return;
+    Yapp(st, n).onWindowOpen();
+    Flush(st, n);
+}
+
+void TransferLinkDown(Station& st, int n) {
+    if (!ValidChannel(n)) return;
+    // Taken first: the link may still look up while it is being reset.
+    const std::string held = std::exchange(st.transfers.heldText[static_cast<std::size_t>(n)], {});
+    Yapp(st, n).onLinkDown();
+    Flush(st, n);
+    if (!held.empty())
+        PrintToChannel(st, n, "*** " + std::to_string(held.size()) + " characters typed during the transfer not sent\r\n");
+}
+
+bool TransferActive(const Station& st, int n) {
+    return ValidChannel(n) && st.transfers.yapp[static_cast<std::size_t>(n)]->active();
+}
+
+bool HoldTextDuringTransfer(Station& st, int n, std::string_view text) {
+    if (!TransferActive(st, n)) return false;
+    auto& held = st.transfers.heldText[static_cast<std::size_t>(n)];
+    if (held.empty()) PrintToChannel(st, n, "*** File transfer in progress: text is sent after it\r\n");
+    held.append(text);
+    return true;
+}
+
+void CmdSendYappClick(Station& st) {
+    const int n = ConnectedShownChannel(st);
+    if (n == 0) return;
+    std::string start = Trim(st.io.controls.field(FieldId::Text1).text());
+    if (start.empty()) start = st.ProgramFolder;
+    // A setting naming a file, or a folder that has gone: its parent.
+    if (!Exists(st, start)) {
+        const auto cut = start.find_last_of('/');
+        if (cut != std::string::npos && cut > 0) start.erase(cut);
+    }
+    if (!Exists(st, start)) {
+        Box(st, "YAPP send folder not found: " + start, BoxIcon::Warning);
+        return;
+    }
+    const std::string path = st.io.chooser.chooseFile(start);
+    if (!path.empty()) StartSend(st, n, path);
+}
+
+void SendFileOnShownChannel(Station& st, const std::string& path) {
+    const int n = ConnectedShownChannel(st);
+    if (n != 0) StartSend(st, n, path);
+}
+
+void CmdCancelTransferClick(Station& st) {
+    auto& t = st.transfers;
+    const bool running = t.progress.running();
+    t.progress.close();
+    st.io.progress.hide();
+    const int n = t.progressChannel;
+    if (!running || !ValidChannel(n) || !TransferActive(st, n)) return;
+    YappSession& y = Yapp(st, n);
+    y.cancel();
+    Flush(st, n);
+    if (y.policy().disconnectOnCancel && st.links[n].Connected()) DisconnectChannel(st, n);
+    DrainLinks(st);
+}
+
+void TransferTick(Station& st) {
+    if (st.transfers.progress.tick(st.Now())) st.io.progress.hide();
+}
+
+}  // namespace harbor

@@ -1,0 +1,39 @@
+// File transfers by YAPP on the station's links: the link's information
+// fields in, packets and pane text out, the progress window, and the
+// "Send Mail by YAPP" button.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace harbor {
+
+struct Station;
+
+void InitFileTransfers(Station& st);
+// The link's in-sequence information field; false when it is not part of a
+// transfer (it is text then).
+bool TransferTakesData(Station& st, int n, std::uint8_t pid, ByteView info);
+void TransferWindowOpen(Station& st, int n);
+void TransferLinkDown(Station& st, int n);
+bool TransferActive(const Station& st, int n);
+// Typed text for a link whose transfer runs is held and sent after it.
+bool HoldTextDuringTransfer(Station& st, int n, std::string_view text);
+
+// "Send Mail by YAPP": the shown channel's checks, then the file dialog.
+void CmdSendYappClick(Station& st);
+// The same with the file chosen already (the console's /send).
+void SendFileOnShownChannel(Station& st, const std::string& path);
+// The progress window's button: Cancel while a transfer runs, else Close.
+void CmdCancelTransferClick(Station& st);
+// The progress window's timer.
+void TransferTick(Station& st);
+
+// Where received files go: the "Terminal" setting, else "Received" in the
+// program folder.
+std::string ReceiveFolder(const Station& st);
+
+}  // namespace harbor
