@@ -16,9 +16,12 @@ QtSerialPort::QtSerialPort() {
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
         // Errors of an open that failed are the open's answer, not a loss.
         if (!port_.isOpen() || !onLost) return;
-        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
-            error == QSerialPort::WriteError)
-            onLost(ToLatin1(port_.errorString()));
+        // A device that vanished fails its reads (EIO); Qt's wording of it
+        // comes from a later call and misleads.
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
+            onLost("the device is gone (unplugged or hung up)");
+        else if (error == QSerialPort::WriteError)
+            onLost("the device refused a write");
     });
 }
 

@@ -90,6 +90,47 @@ TEST_F(PtyPair, UnusableSettingsOrAbsentPortFailToOpen) {
     EXPECT_NE(port.open(), std::nullopt);
 }
 
+TEST_F(PtyPair, AHungUpPortIsReportedLost) {
+    QtSerialPort port;
+    port.setDevice(a);
+    port.setSettings("9600,N,8,1");
+    port.setReceiveThreshold(1);
+    std::string lost;
+    port.onLost = [&](const std::string& reason) { lost = reason; };
+    ASSERT_EQ(port.open(), std::nullopt);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+    for (int i = 0; i < 300 && lost.empty(); ++i) QTest::qWait(10);
+    EXPECT_EQ(lost, "the device is gone (unplugged or hung up)");
+}
+
+TEST_F(PtyPair, APortAnotherProgramHoldsIsNotAvailable) {
+    QtSerialPort port;
+    port.setDevice(a);
+    EXPECT_TRUE(port.isAvailable());
+    EXPECT_FALSE(port.isOpen());
+    // The other program: a child process that holds the port the way a
+    // terminal program does.
+    pid_t holder = fork();
+    if (holder == 0) {
+        QtSerialPort other;
+        other.setDevice(a);
+        other.setSettings("9600,N,8,1");
+        if (other.open()) _exit(1);
+        sleep(5);
+        _exit(0);
+    }
+    QTest::qWait(500);
+    EXPECT_FALSE(port.isAvailable());
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(port.isAvailable());
+    port.setDevice(dir + "/absent");
+    EXPECT_FALSE(port.isAvailable());
+}
+
 TEST(SerialDevice, ComNumbersNameTheClassicDevices) {
     EXPECT_EQ(SerialDeviceForPort(1), "/dev/ttyS0");
     EXPECT_EQ(SerialDeviceForPort(4), "/dev/ttyS3");
