@@ -1,0 +1,339 @@
+// Files between two (or three) whole stations over the simulated air: the
+// link layer, the transfer machines, the panes, the progress window and the
+// receive folder together.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "station/file_transfer.h"
+#include "station/panes.h"
+#include "support/test_station.h"
+
+namespace harbor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Content(std::size_t n, unsigned seed) {
+    // Every byte value, the KISS specials and the YAPP packet bytes included.
+    std::string s(n, '\0');
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& c : s) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 16);
+    }
+    return s;
+}
+
+void Write(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+std::optional<std::string> Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> out;
+    if (!fs::exists(folder)) return out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string PaneText(test::TestStation& t, int pane) {
+    const int shown = t.st.panes.ActiveChannel;
+    SelectPane(t.st, pane);
+    std::string text = t.converse();
+    SelectPane(t.st, shown);
+    return text;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Received(test::TestStation& t, const std::string& name = "file.bin") {
+    return t.st.ProgramFolder + "/Received/" + name;
+}
+
+template <typename Run, typename Done>
+bool RunUntil(Run run, Done done, int seconds) {
+    for (int i = 0; i < seconds && !done(); ++i) run(1.0f);
+    return done();
+}
+
+// The caller opens its channel k to the other station, which takes the call
+// on its channel 1.
+void Connect(test::TestStation& caller, int k, const std::string& call, const std::function<void(float)>& run) {
+    SelectPane(caller.st, k);
+    caller.type("C " + call);
+    ASSERT_TRUE(RunUntil(run, [&] { return caller.linkUp(k); }, 300)) << "no link on channel " << k;
+}
+
+struct Case {
+    std::size_t size;
+    int callerChannel;
+    bool callerSends;
+};
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return std::to_string(info.param.size) + "_ch" + std::to_string(info.param.callerChannel) +
+           (info.param.callerSends ? "_callerSends" : "_calleeSends");
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> out;
+    for (std::size_t size : {0, 1, 127, 128, 255, 256, 257, 258, 20000})
+        for (int ch : {1, 3})
+            for (bool callerSends : {true, false}) out.push_back({size, ch, callerSends});
+    return out;
+}
+
+class LossyTransfer : public testing::TestWithParam<Case> {};
+
+TEST_P(LossyTransfer, ArrivesWholeUnderItsName) {
+    const Case c = GetParam();
+    test::StationPair p("N0AAA", "N0BBB", 0.10, static_cast<unsigned>(c.size * 7 + c.callerChannel));
+    auto run = [&](float s) { p.run(s); };
+    Connect(p.a, c.callerChannel, "N0BBB", run);
+    test::TestStation& from = c.callerSends ? p.a : p.b;
+    test::TestStation& to = c.callerSends ? p.b : p.a;
+    const int fromCh = c.callerSends ? c.callerChannel : 1;
+    const int toCh = c.callerSends ? 1 : c.callerChannel;
+
+    const std::string data = Content(c.size, static_cast<unsigned>(c.size));
+    const std::string path = test::FreshFolder("send") + "/file.bin";
+    Write(path, data);
+    SelectPane(from.st, fromCh);
+    SendFileOnShownChannel(from.st, path);
+    ASSERT_TRUE(RunUntil(run, [&] { return Has(PaneText(from, fromCh), "*** YAPP transfer complete ***"); }, 1500))
+        << PaneText(from, fromCh);
+
+    EXPECT_EQ(Read(Received(to)), data);
+    EXPECT_EQ(Names(to.st.ProgramFolder + "/Received"), std::vector<std::string>{"file.bin"});
+    EXPECT_TRUE(Has(PaneText(to, toCh), "*** YAPP receive complete ***"));
+    EXPECT_EQ(to.mp.progress.history.front().direction,
+              toCh == 1 ? "Receiving" : "Receiving - Channel " + std::to_string(toCh));
+    EXPECT_EQ(from.mp.progress.history.front().direction,
+              fromCh == 1 ? "Sending" : "Sending - Channel " + std::to_string(fromCh));
+    EXPECT_EQ(to.mp.progress.texts.status, "Transfer Complete!");
+    // The link stays up for the operator to end.
+    EXPECT_TRUE(p.a.linkUp(c.callerChannel));
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesChannelsDirections, LossyTransfer, testing::ValuesIn(Cases()), CaseName);
+
+TEST(FileTransfer, TwoChannelsAtOnce) {
+    test::StationGroup g({"N0AAA", "N0BBB", "N0CCC"}, 0.05, 3);
+    auto run = [&](float s) { g.run(s); };
+    Connect(g[0], 2, "N0BBB", run);
+    Connect(g[0], 4, "N0CCC", run);
+    const std::string folder = test::FreshFolder("send");
+    const std::string toB = Content(9000, 1), toC = Content(7000, 2);
+    Write(folder + "/b.dat", toB);
+    Write(folder + "/c.dat", toC);
+    SelectPane(g[0].st, 2);
+    SendFileOnShownChannel(g[0].st, folder + "/b.dat");
+    SelectPane(g[0].st, 4);
+    SendFileOnShownChannel(g[0].st, folder + "/c.dat");
+    // And one the other way on channel 4's link at the same time is refused:
+    // a link carries one transfer.
+    ASSERT_TRUE(RunUntil(run, [&] {
+        return fs::exists(Received(g[1], "b.dat")) && fs::exists(Received(g[2], "c.dat"));
+    }, 1500));
+    EXPECT_EQ(Read(Received(g[1], "b.dat")), toB);
+    EXPECT_EQ(Read(Received(g[2], "c.dat")), toC);
+    // The window shows the transfer started last.
+    EXPECT_EQ(g[0].mp.progress.history.back().direction, "Sending - Channel 4");
+}
+
+struct CancelCase {
+    int callerChannel;
+    bool senderCancels;
+};
+
+class Cancel : public testing::TestWithParam<CancelCase> {};
+
+TEST_P(Cancel, EndsBothSidesAndLeavesNoFile) {
+    const auto c = GetParam();
+    // Frames take a while on the air, so the transfer can be caught midway.
+    test::StationPair p("N0AAA", "N0BBB", 0.0, 1, 0.1f);
+    auto run = [&](float s) { p.run(s); };
+    Connect(p.a, c.callerChannel, "N0BBB", run);
+    const std::string path = test::FreshFolder("send") + "/file.bin";
+    Write(path, Content(40000, 9));
+    SendFileOnShownChannel(p.a.st, path);
+    ASSERT_TRUE(RunUntil(run, [&] { return Has(p.b.mp.progress.texts.progress, "of 40000"); }, 60));
+    p.run(0.5f);
+    ASSERT_FALSE(fs::exists(Received(p.b)));
+
+    test::TestStation& canceller = c.senderCancels ? p.a : p.b;
+    test::TestStation& other = c.senderCancels ? p.b : p.a;
+    const int cancellerCh = c.senderCancels ? c.callerChannel : 1;
+    const int otherCh = c.senderCancels ? 1 : c.callerChannel;
+    CmdCancelTransferClick(canceller.st);
+    EXPECT_FALSE(canceller.mp.progress.visible);
+    p.run(30.0f);
+
+    // Where the canceller also disconnects at once, the other side may see
+    // the link go before the cancel packet.
+    const std::string pane = PaneText(other, otherCh);
+    EXPECT_TRUE(Has(pane, "cancel") || (cancellerCh == 1 && Has(pane, "*** YAPP transfer interrupted: file.bin")))
+        << pane;
+    EXPECT_EQ(Names(p.b.st.ProgramFolder + "/Received"), std::vector<std::string>{});
+    // The primary connection's Cancel also ends the link.
+    EXPECT_EQ(canceller.linkUp(cancellerCh), cancellerCh != 1);
+    if (cancellerCh != 1) {
+        // The link is free again: a second file goes.
+        Write(path, "again");
+        SelectPane(canceller.st, cancellerCh);
+        SendFileOnShownChannel(canceller.st, path);
+        p.run(20.0f);
+        EXPECT_TRUE(Has(PaneText(canceller, cancellerCh), "*** YAPP transfer complete ***"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, Cancel,
+                         testing::Values(CancelCase{1, true}, CancelCase{1, false}, CancelCase{3, true},
+                                         CancelCase{3, false}));
+
+TEST(FileTransfer, LinkLostMidwayIsReportedOnBothSidesAndTheNextSessionTalks) {
+    test::StationPair p("N0AAA", "N0BBB", 0.0, 1, 0.1f);
+    auto run = [&](float s) { p.run(s); };
+    Connect(p.a, 3, "N0BBB", run);
+    const std::string path = test::FreshFolder("send") + "/file.bin";
+    Write(path, Content(40000, 4));
+    SendFileOnShownChannel(p.a.st, path);
+    ASSERT_TRUE(RunUntil(run, [&] { return Has(p.b.mp.progress.texts.progress, "of 40000"); }, 60));
+    p.run(0.3f);
+    // The receiving operator disconnects.
+    SelectPane(p.b.st, 1);
+    CmdDisconnectClick(p.b.st);
+    p.run(10.0f);
+    for (auto [t, ch] : {std::pair{&p.a, 3}, std::pair{&p.b, 1}}) {
+        const std::string pane = PaneText(*t, ch);
+        EXPECT_TRUE(Has(pane, "*** YAPP transfer interrupted: file.bin (")) << pane;
+        EXPECT_TRUE(Has(pane, " of 40000 bytes)")) << pane;
+    }
+    EXPECT_EQ(Names(p.b.st.ProgramFolder + "/Received"), std::vector<std::string>{});
+    // Nothing of the old transfer is left: text is text again.
+    Connect(p.a, 3, "N0BBB", run);
+    p.a.type("plain words");
+    p.run(5.0f);
+    EXPECT_TRUE(Has(PaneText(p.b, 1), "plain words"));
+}
+
+TEST(FileTransfer, TextTypedDuringATransferFollowsIt) {
+    test::StationPair p("N0AAA", "N0BBB", 0.0, 1, 0.1f);
+    auto run = [&](float s) { p.run(s); };
+    Connect(p.a, 1, "N0BBB", run);
+    const std::string data = Content(3000, 5);
+    const std::string path = test::FreshFolder("send") + "/file.bin";
+    Write(path, data);
+    SendFileOnShownChannel(p.a.st, path);
+    p.run(0.2f);
+    p.a.type("typed while sending");
+    EXPECT_TRUE(Has(p.a.converse(), "text is sent after it"));
+    ASSERT_TRUE(RunUntil(run, [&] { return Has(PaneText(p.b, 1), "typed while sending"); }, 120));
+    EXPECT_EQ(Read(Received(p.b)), data);
+}
+
+TEST(FileTransfer, ReceiveFolderFromTheSettingAndNoFileOverwritten) {
+    test::StationPair p("N0AAA", "N0BBB");
+    auto run = [&](float s) { p.run(s); };
+    const std::string inbox = test::FreshFolder("inbox");
+    // The receive-folder file lies beside the program folder.
+    Write(p.b.st.ProgramFolder + "Terminal", inbox + "\r\n");
+    Write(inbox + "/file.bin", "older mail");
+    Connect(p.a, 1, "N0BBB", run);
+    const std::string path = test::FreshFolder("send") + "/file.bin";
+    Write(path, "newer mail");
+    SendFileOnShownChannel(p.a.st, path);
+    p.run(20.0f);
+    EXPECT_EQ(Read(inbox + "/file.bin"), "older mail");
+    EXPECT_EQ(Read(inbox + "/file(1).bin"), "newer mail");
+    EXPECT_TRUE(Has(p.b.converse(), "file(1).bin")) << p.b.converse();
+}
+
+TEST(FileTransfer, ProgressWindowClosesTwoSecondsAfterTheEnd) {
+    test::StationPair p("N0AAA", "N0BBB");
+    auto run = [&](float s) { p.run(s); };
+    Connect(p.a, 1, "N0BBB", run);
+    const std::string path = test::FreshFolder("send") + "/file.bin";
+    Write(path, Content(500, 1));
+    SendFileOnShownChannel(p.a.st, path);
+    ASSERT_TRUE(RunUntil(run, [&] { return p.b.mp.progress.texts.status == "Transfer Complete!"; }, 30));
+    EXPECT_TRUE(p.b.mp.progress.visible);
+    EXPECT_EQ(p.b.mp.progress.texts.button, "Close");
+    p.run(2.5f);
+    EXPECT_FALSE(p.b.mp.progress.visible);
+}
+
+// "Send Mail by YAPP": what is asked and what is refused.
+struct ButtonCase {
+    const char* name;
+    int pane;               // shown pane
+    bool connected;         // a link on that channel (channel 1 for the monitor)
+    const char* sendFolder; // Text1, relative to a temp folder ("" empty)
+    bool pick;              // the operator picks a file
+    const char* box;        // message box expected, or nullptr
+    const char* asked;      // folder the dialog starts in, relative; nullptr: no dialog
+};
+
+class SendButton : public testing::TestWithParam<ButtonCase> {};
+
+TEST_P(SendButton, AsksOrRefuses) {
+    const auto c = GetParam();
+    test::StationPair p("N0AAA", "N0BBB");
+    auto run = [&](float s) { p.run(s); };
+    if (c.connected) Connect(p.a, c.pane == 0 ? 1 : c.pane, "N0BBB", run);
+    const std::string base = test::FreshFolder("mail");
+    fs::create_directories(base + "/out");
+    Write(base + "/out/note.txt", "hello");
+    const std::string text1 = *c.sendFolder ? base + c.sendFolder : "";
+    p.a.mp.controls.field(FieldId::Text1).setText(text1);
+    p.a.mp.chooser.pick = c.pick ? base + "/out/note.txt" : "";
+    SelectPane(p.a.st, c.pane);
+    CmdSendYappClick(p.a.st);
+    p.run(10.0f);
+
+    const auto& boxes = p.a.mp.messages.shown;
+    if (c.box) {
+        ASSERT_EQ(boxes.size(), 1u);
+        // "@" stands for the temp folder.
+        std::string box = c.box;
+        if (auto at = box.find('@'); at != std::string::npos) box.replace(at, 1, base);
+        EXPECT_EQ(boxes[0].text, box);
+        EXPECT_EQ(boxes[0].title, "YAPP Transfer");
+    } else {
+        EXPECT_TRUE(boxes.empty());
+    }
+    if (c.asked) {
+        ASSERT_EQ(p.a.mp.chooser.asked.size(), 1u);
+        EXPECT_EQ(p.a.mp.chooser.asked[0], *c.asked ? base + c.asked : p.a.st.ProgramFolder);
+    } else {
+        EXPECT_TRUE(p.a.mp.chooser.asked.empty());
+    }
+    EXPECT_EQ(fs::exists(Received(p.b, "note.txt")), c.pick && c.asked != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SendButton,
+    testing::Values(
+        ButtonCase{"MonitorShown", 0, true, "/out", true, "Please select a connected channel.", nullptr},
+        ButtonCase{"Channel1Down", 1, false, "/out", true, "Channel 1 is not connected.", nullptr},
+        ButtonCase{"Channel3Down", 3, false, "/out", true, "Channel 3 is not connected.", nullptr},
+        ButtonCase{"FolderSet", 3, true, "/out", true, nullptr, "/out"},
+        ButtonCase{"FileSetGivesItsFolder", 1, true, "/out/gone.txt", true, nullptr, "/out"},
+        ButtonCase{"EmptyStartsInTheProgramFolder", 1, true, "", true, nullptr, ""},
+        ButtonCase{"DialogCancelledSendsNothing", 1, true, "/out", false, nullptr, "/out"},
+        ButtonCase{"FolderMissing", 1, true, "/none/deeper", true, "YAPP send folder not found: @/none", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace harbor
