@@ -34,7 +34,6 @@ public:
     void start();
     void cancel();
     void reset();
-    Ui::SerialConfigDialog& ui() { return *ui_; }
 
 private:
     void load();
