@@ -8,7 +8,10 @@ closing the pty pair is reported as a lost port.
 kiss: Dire Wolf's KISS port exposed as a serial device by socat; the
 terminal in KISS mode monitors, holds a connected session with a far station
 (a second Dire Wolf through its AGW port), and loses the port under the open
-link when socat goes away."""
+link when socat goes away.
+
+yapp: the same serial path to the standard YAPP peer: a file each way."""
+import hashlib
 import os
 import shutil
 import subprocess
@@ -199,12 +202,65 @@ def kiss_test(exe, work, checks):
             print("--- terminal ---\n" + term.text()[-6000:])
 
 
+def yapp_test(exe, work, checks):
+    """A file each way by YAPP with the standard peer, over the serial path."""
+    peerlib.require("direwolf")
+    if not os.path.isfile(os.path.join(HERE, "yapp_peer", "yapp_peer.py")):
+        print("SKIP: tests/peer/yapp_peer is not here")
+        sys.exit(peerlib.SKIP)
+    rx = os.path.join(work, "peer-rx")
+    inbound, outbound = os.path.join(work, "in.bin"), os.path.join(work, "out.bin")
+    data_in = bytes((i * 37 + 11) & 0xFF for i in range(1200))
+    data_out = bytes((i * 91 + 5) & 0xFF for i in range(1000))
+    for path, data in ((inbound, data_in), (outbound, data_out)):
+        with open(path, "wb") as f:
+            f.write(data)
+    kiss_dev = os.path.join(work, "ttyKISS")
+    home = os.path.join(work, "home")
+    peer = term = bridge = None
+    try:
+        peer = peerlib.Process([sys.executable, os.path.join(HERE, "yapp_peer", "yapp_peer.py"), "serve", "--call",
+                                FAR, "--modem", "9600", "--dir", rx, "--seconds", "300", "--timeout", "60",
+                                "--send-delay", "2", "--send", inbound], "yapp_peer")
+        checks.check(peer.wait_for("READY", 60), "the YAPP peer runs on Dire Wolf")
+        bridge = subprocess.Popen(["socat", "pty,raw,echo=0,link=" + kiss_dev, "tcp:127.0.0.1:8100"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        checks.check(peerlib.wait_until(lambda: os.path.exists(kiss_dev), 5), "socat serves Dire Wolf on a pty")
+        time.sleep(1.2)
+        term = peerlib.Terminal(exe, home, TERM)
+        term.send("/serial-setup %s 9600 NONE KISS" % kiss_dev)
+        term.send("/serial")
+        term.send("C " + FAR)
+        checks.check(term.wait_for("*** Connected to " + FAR, 30), "the terminal connects over the serial TNC")
+        got = os.path.join(home, "Received", "in.bin")
+
+        def arrived():
+            if not os.path.isfile(got):
+                return False
+            with open(got, "rb") as f:
+                return f.read() == data_in
+        checks.check(peerlib.wait_until(arrived, 120, 0.5), "a file from the peer arrives whole")
+        peerlib.wait_until(lambda: "*** YAPP transfer complete ***" in term.text(), 30, 0.2)
+        term.send("/send " + outbound)
+        want = "RECEIVED out.bin %d %s" % (len(data_out), hashlib.sha256(data_out).hexdigest())
+        checks.check(peer.wait_for(want, 120), "a file to the peer arrives sha256-equal")
+    finally:
+        stop(bridge)
+        for p in (term, peer):
+            if p:
+                p.stop()
+        if checks.failed:
+            for p in (term, peer):
+                if p:
+                    print("---- %s ----\n%s" % (p.name, p.text()[-5000:]))
+
+
 def main(exe, part):
     peerlib.require("socat")
     work = peerlib.workdir()
     checks = peerlib.Checks()
     try:
-        (text_test if part == "text" else kiss_test)(exe, work, checks)
+        {"text": text_test, "kiss": kiss_test, "yapp": yapp_test}[part](exe, work, checks)
     finally:
         if checks.failed:
             print("kept " + work)
