@@ -41,6 +41,7 @@ void TerminalLoad(Station& st) {
     if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*v);
 
     st.tcp = TcpLinkState{};
+    st.serial = SerialState{};
     const KissAddress kiss = LoadKissAddress(st.io.store);
     st.tcp.Host = kiss.host;
     st.tcp.Port = kiss.port;
@@ -78,6 +79,8 @@ void TerminalUnload(Station& st) {
     } catch (...) {
     }
     st.tcp.TcpLinkOpen = st.tcp.Opening = st.tcp.Reconnecting = false;
+    st.serial.SerialLinkOpen = false;
+    st.serial.setup.Running = false;
     st.ActiveTransport = PortKind::None;
     ResetAllLinks(st);
 }
