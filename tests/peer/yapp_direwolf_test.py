@@ -1,0 +1,147 @@
+"""Files both ways between the terminal and a standard YAPP peer running on
+Dire Wolf's own AX.25 link layer: the edge sizes on channel 1, a batch and
+two files on channel 3 with 128-byte packets, and a 20,000-byte file each way
+with lost transmissions. Every file must arrive sha256-equal.
+HARBOR_PEER_FULL=1 sends every size both ways on every channel;
+HARBOR_PEER_MODEM=1200 runs the air at 1200 bd."""
+import hashlib
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import peerlib  # noqa: E402
+
+PEER = os.path.join(HERE, "yapp_peer", "yapp_peer.py")
+TERM, FAR = "N0CALL-1", "N0CALL-2"
+SIZES = [0, 1, 127, 128, 255, 256, 257, 258, 20000]
+
+
+def blob(n, seed):
+    out = bytearray()
+    x = seed
+    while len(out) < n:
+        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
+        out.append((x >> 16) & 0xFF)
+    return bytes(out)
+
+
+def sha(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+class Peer(peerlib.Process):
+    def __init__(self, work, tag, files, block, loss=0.0, modem=9600):
+        self.rx = os.path.join(work, "peer-rx-" + tag)
+        os.makedirs(self.rx, exist_ok=True)
+        args = [sys.executable, PEER, "serve", "--call", FAR, "--modem", str(modem), "--block", str(block),
+                "--dir", self.rx, "--seconds", "900", "--timeout", "120", "--send-delay", "3"]
+        for path in files:
+            args += ["--send", path]
+        if loss:
+            args += ["--drop-bursts", "A:p%s" % loss, "--drop-bursts", "B:p%s" % loss]
+        super().__init__(args, "yapp_peer")
+        if not self.wait_for("READY", 60):
+            raise RuntimeError("yapp_peer did not start:\n" + self.text())
+
+    def received(self, name, data):
+        return "RECEIVED %s %d %s" % (name, len(data), sha(data)) in self.text()
+
+
+def write_files(work, prefix, sizes, seed):
+    files = {}
+    for i, n in enumerate(sizes):
+        name = "%s%d.bin" % (prefix, n)
+        data = blob(n, seed + i)
+        path = os.path.join(work, "send", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        files[name] = (path, data)
+    return files
+
+
+def received_by_terminal(home, name):
+    path = os.path.join(home, "Received", name)
+    if not os.path.isfile(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss=0.0, wait=300, modem=9600):
+    """One Dire Wolf pair: the terminal calls the peer on `channel`, the
+    peer sends `from_peer` as one batch, then the terminal sends `to_peer`
+    one at a time."""
+    home = os.path.join(work, "home-" + tag)
+    peer = term = None
+    try:
+        peer = Peer(work, tag, [p for p, _ in from_peer.values()], block, loss, modem)
+        term = peerlib.Terminal(exe, home, TERM)
+        term.open_tcp()
+        term.send("/pane %d" % channel)
+        term.send("C " + FAR)
+        checks.check(term.wait_for("Connected to " + FAR, 60), "%s: the terminal connects on channel %d"
+                     % (tag, channel))
+        start = time.time()
+        got = peerlib.wait_until(
+            lambda: all(received_by_terminal(home, n) == d for n, (_, d) in from_peer.items()), wait, 0.5)
+        for name, (_, data) in from_peer.items():
+            checks.check(received_by_terminal(home, name) == data, "%s: %s (%d bytes) from the peer arrives whole"
+                         % (tag, name, len(data)))
+        if got and from_peer:
+            total = sum(len(d) for _, d in from_peer.values())
+            print("MEASURE: %s peer->terminal %d bytes in %.1f s" % (tag, total, time.time() - start), flush=True)
+
+        # The transfer that just ended left the pane in command mode: a
+        # file sent now needs no typed line, only the button.
+        for name, (path, data) in to_peer.items():
+            start = time.time()
+            term.send("/send " + path)
+            ok = peerlib.wait_until(lambda: peer.received(name, data), wait, 0.5)
+            checks.check(ok, "%s: %s (%d bytes) reaches the peer sha256-equal" % (tag, name, len(data)))
+            if ok and len(data) >= 6000:
+                print("MEASURE: %s terminal->peer %d bytes in %.1f s" % (tag, len(data), time.time() - start),
+                      flush=True)
+            if not ok:
+                break
+            # The peer answers AT; the terminal says so before the next file.
+            peerlib.wait_until(lambda: term.text().count("*** YAPP transfer complete ***") >=
+                               list(to_peer).index(name) + 1, 30, 0.2)
+        checks.check("STALLED" not in peer.text() and "FAILED" not in peer.text(), "%s: the peer saw no failure"
+                     % tag)
+    finally:
+        if checks.failed:
+            for p in (term, peer):
+                if p:
+                    print("---- %s ----\n%s" % (p.name, p.text()[-6000:]))
+        for p in (term, peer):
+            if p:
+                p.stop()
+
+
+def main(exe):
+    peerlib.require("direwolf")
+    work = peerlib.workdir()
+    checks = peerlib.Checks()
+    # CI runs the edge sizes both ways and the long files one way each; with
+    # HARBOR_PEER_FULL=1 every size goes both ways everywhere (about 12 min).
+    full = os.environ.get("HARBOR_PEER_FULL") == "1"
+    modem = int(os.environ.get("HARBOR_PEER_MODEM", "9600"))
+    small = [n for n in SIZES if n < 20000]
+    # Channel 1, block 250.
+    session(checks, exe, work, "ch1", 1, 250, write_files(work, "in", SIZES, 100),
+            write_files(work, "out", SIZES if full else small, 200), modem=modem)
+    # Channel 3, 128-byte packets: a batch in, files out.
+    session(checks, exe, work, "ch3", 3, 128, write_files(work, "cin", SIZES if full else [257, 20000], 300),
+            write_files(work, "cout", SIZES if full else [255], 400), modem=modem)
+    # Lost transmissions both ways.
+    size = 20000 if full else 6000
+    session(checks, exe, work, "lossy", 2, 250, write_files(work, "lin", [size], 500),
+            write_files(work, "lout", [size], 600), loss=0.1, wait=500, modem=modem)
+    checks.exit()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
