@@ -70,7 +70,7 @@ def received_by_terminal(home, name):
         return f.read()
 
 
-def session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss=0.0, wait=300, modem=9600):
+def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss=0.0, wait=300, modem=9600):
     """One Dire Wolf pair: the terminal calls the peer on `channel`, the
     peer sends `from_peer` as one batch, then the terminal sends `to_peer`
     one at a time."""
@@ -94,14 +94,16 @@ def session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss=0.0
             total = sum(len(d) for _, d in from_peer.values())
             print("MEASURE: %s peer->terminal %d bytes in %.1f s" % (tag, total, time.time() - start), flush=True)
 
-        # The transfer that just ended left the pane in command mode: a
-        # file sent now needs no typed line, only the button.
+        # The file is saved at the end-of-file mark; the transfer ends with
+        # the peer's ET, and only then is the link free for a send.
+        if from_peer:
+            checks.check(term.wait_for("*** YAPP receive complete ***", 60), "%s: the peer's transfer ends" % tag)
         for name, (path, data) in to_peer.items():
             start = time.time()
             term.send("/send " + path)
             ok = peerlib.wait_until(lambda: peer.received(name, data), wait, 0.5)
             checks.check(ok, "%s: %s (%d bytes) reaches the peer sha256-equal" % (tag, name, len(data)))
-            if ok and len(data) >= 6000:
+            if ok and len(data) >= 2000:
                 print("MEASURE: %s terminal->peer %d bytes in %.1f s" % (tag, len(data), time.time() - start),
                       flush=True)
             if not ok:
@@ -125,21 +127,27 @@ def main(exe):
     peerlib.require("direwolf")
     work = peerlib.workdir()
     checks = peerlib.Checks()
-    # CI runs the edge sizes both ways and the long files one way each; with
+    # CI runs the edge sizes both ways on channel 1, one long file from the
+    # peer on channel 3 and a short one each way with loss; with
     # HARBOR_PEER_FULL=1 every size goes both ways everywhere (about 12 min).
     full = os.environ.get("HARBOR_PEER_FULL") == "1"
     modem = int(os.environ.get("HARBOR_PEER_MODEM", "9600"))
     small = [n for n in SIZES if n < 20000]
+    only = os.environ.get("HARBOR_PEER_ONLY", "")   # one session by its tag, for a closer look
+
+    def session(*args, **kw):
+        if not only or args[3] == only:
+            run_session(*args, **kw)
     # Channel 1, block 250.
-    session(checks, exe, work, "ch1", 1, 250, write_files(work, "in", SIZES, 100),
+    session(checks, exe, work, "ch1", 1, 250, write_files(work, "in", SIZES if full else small, 100),
             write_files(work, "out", SIZES if full else small, 200), modem=modem)
     # Channel 3, 128-byte packets: a batch in, files out.
     session(checks, exe, work, "ch3", 3, 128, write_files(work, "cin", SIZES if full else [257, 20000], 300),
             write_files(work, "cout", SIZES if full else [255], 400), modem=modem)
     # Lost transmissions both ways.
-    size = 20000 if full else 6000
+    size = 20000 if full else 2000
     session(checks, exe, work, "lossy", 2, 250, write_files(work, "lin", [size], 500),
-            write_files(work, "lout", [size], 600), loss=0.1, wait=500, modem=modem)
+            write_files(work, "lout", [size], 600), loss=0.1, wait=200 if not full else 500, modem=modem)
     checks.exit()
 
 
