@@ -90,6 +90,12 @@ TEST_F(PrimaryData, DoubledLineEndsCollapseOnce) {
     EXPECT_TRUE(t.converse().ends_with("A\r\nB\r\nC"));
 }
 
+TEST_F(PrimaryData, APeersCrLfIsOneLineEnd) {
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "A\r\nB\r\n"));
+    t.receive(IFrame("N0CALL", "PEER", 1, 0, "C\nD\r"));
+    EXPECT_TRUE(t.converse().ends_with("A\r\nB\r\nC\nD\r\n")) << t.converse();
+}
+
 TEST_F(PrimaryData, AcknowledgementRules) {
     struct Case {
         int nr;

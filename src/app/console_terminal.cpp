@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "station/file_transfer.h"
+#include "station/local_viewer.h"
+#include "station/personal_mailbox.h"
 #include "station/panes.h"
 #include "station/beacon.h"
 #include "station/keyboard.h"
@@ -34,6 +36,8 @@ constexpr const char* kHelp =
     "  /detail on|off the monitor shows every frame in detail, ours included\n"
     "  /send PATH     \"Send Mail by YAPP\" on the shown channel with that file\n"
     "  /cancel        the progress window's Cancel button\n"
+    "  /mailbox       press \"Personal Mailbox\" (L, Rn, Dn, B; a delete is confirmed by Y or N)\n"
+    "  /mailbox-enable yes|no  callers may leave messages on your call with SSID 3\n"
     "  /serial        press \"Connect Serial TNC\" (port, rate and mode from the settings files)\n"
     "  /setkiss MODEL press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)\n"
     "  /serial-setup PORT RATE HANDSHAKE MODE\n"
@@ -62,8 +66,16 @@ std::string ConsoleText(std::string_view converse) {
 }
 
 BoxAnswer ConsoleMessageBoxes::show(std::string_view text, std::string_view, BoxIcon, BoxButtons buttons) {
-    if (write) write("BOX: " + ConsoleText(text) + "\n");
-    return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    if (buttons != BoxButtons::YesNo) {
+        if (write) write("BOX: " + ConsoleText(text) + "\n");
+        return BoxAnswer::Ok;
+    }
+    if (!answerLater) {
+        if (write) write("BOX: " + ConsoleText(text) + " (No)\n");
+        return BoxAnswer::No;
+    }
+    if (write) write("BOX: " + ConsoleText(text) + " (answer Y or N)\n");
+    return BoxAnswer::Later;
 }
 
 ConsoleTerminal::ConsoleTerminal(const Options& options)
@@ -79,6 +91,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
         flush();
     };
     progress_.write = [this](std::string_view line) { tagged(line); };
+    messages_.answerLater = true;
     converse_.onInsert = [this](std::string_view text) {
         if (echoing_) out(stream_.feed(text));
     };
@@ -199,6 +212,15 @@ bool ConsoleTerminal::command(const std::string& line) {
     } else if (name == "/CANCEL") {
         CmdCancelTransferClick(station_);
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
+    } else if (name == "/MAILBOX") {
+        CmdLocalMailboxClick(station_);
+    } else if (name == "/MAILBOX-ENABLE") {
+        const std::string on = Upper(arg);
+        if (on != "YES" && on != "NO") tagged("BOX: Use /mailbox-enable yes or /mailbox-enable no\n");
+        else if (!SetMailboxEnabled(station_, on == "YES")) tagged("BOX: The mailbox setting could not be kept\n");
+        else if (on == "YES" && station_.mailbox.MailboxCallsign.empty())
+            tagged("BOX: The mailbox answers once a valid callsign is set\n");
+        else tagged("MAILBOX: " + std::string(on == "YES" ? "on, answering " + station_.mailbox.MailboxCallsign : "off") + "\n");
     } else if (name == "/HELP") {
         tagged(kHelp);
     } else {

@@ -28,6 +28,8 @@ class ConsoleMessageBoxes : public MessageBoxes {
 public:
     BoxAnswer show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) override;
     std::function<void(std::string_view)> write;
+    // Yes/No questions whose answer the next typed line gives.
+    bool answerLater = false;
 };
 
 class ConsoleTerminal : public QObject {

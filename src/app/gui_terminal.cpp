@@ -11,6 +11,7 @@
 #include "station/serial_link.h"
 #include "station/tnc_setup.h"
 #include "station/file_transfer.h"
+#include "station/local_viewer.h"
 #include "station/links.h"
 
 #include "station/panes.h"
@@ -94,6 +95,7 @@ void GuiTerminal::wireButtons() {
         on(w.cmdChannel[static_cast<std::size_t>(k)], [this, k] { SelectPane(station_, k + 1); });
     on(w.cmdDisconnect, [this] { CmdDisconnectClick(station_); });
     on(w.CmdSendYapp, [this] { CmdSendYappClick(station_); });
+    on(w.cmdLocalMailbox, [this] { CmdLocalMailboxClick(station_); });
     progress_.onButton = [this] { host_.deliver([this] { CmdCancelTransferClick(station_); }); };
     on(w.cmdConnectSerial, [this] { CmdConnectSerialClick(station_); });
     on(w.Cmdsetkiss, [this] {

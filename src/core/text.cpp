@@ -63,7 +63,10 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 std::string ReceivedTextForDisplay(ByteView info) {
     std::string expanded;
     expanded.reserve(info.size() + 8);
-    for (auto b : info) {
+    for (std::size_t i = 0; i < info.size(); ++i) {
+        const auto b = info[i];
+        // A peer's CR LF is one line end, not a line and an empty one.
+        if (b == '\n' && i > 0 && info[i - 1] == '\r') continue;
         expanded.push_back(static_cast<char>(b));
         if (b == '\r') expanded.push_back('\n');
     }

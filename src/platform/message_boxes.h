@@ -6,7 +6,8 @@ namespace harbor {
 
 enum class BoxIcon { Information, Warning, Critical, Question };
 enum class BoxButtons { Ok, YesNo };
-enum class BoxAnswer { Ok, Yes, No };
+// Later: a front end without modal boxes takes the answer from the next typed line.
+enum class BoxAnswer { Ok, Yes, No, Later };
 
 inline constexpr std::string_view kAppTitle = "HARBOR Terminal";
 

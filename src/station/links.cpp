@@ -7,6 +7,7 @@
 #include "station/keyboard.h"
 #include "station/kiss_port.h"
 #include "station/panes.h"
+#include "station/personal_mailbox.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -37,8 +38,8 @@ void PrimaryEvent(Station& st, const Link& link, const LinkEvent& e) {
     case LinkEvent::Kind::Connected:
         UpdateChannel1Connection(st);
         if (e.accepted && IsMailboxLink(st, link)) {
-            PrintConverse(st, "\r\n*** Personal Mailbox connection from " + call + "\r\n");
-            SetStatus(st, "Personal Mailbox: " + call);
+            // The dialogue tells the operator and greets the caller.
+            StartMailboxSession(st);
             break;
         }
         if (!e.accepted) {

@@ -1,21 +1,96 @@
 #include "station/personal_mailbox.h"
 
+#include <cstdio>
+#include <cmath>
+
+#include "ax25/link.h"
 #include "core/callsign.h"
 #include "core/text.h"
+#include "setup/settings_files.h"
+#include "station/console_output.h"
+#include "station/file_transfer.h"
+#include "station/links.h"
 #include "station/station.h"
 
 namespace harbor {
 
-void LoadMailboxSettings(Station& st) {
-    const std::string call = st.io.controls.field(FieldId::TxtCallsign).text();
-    std::string base = IsValidCallsign(call) ? BaseCall(call) : std::string();
-    st.mailbox.MailboxCallsign = base.empty() ? std::string() : base + "-3";
-    // Callers are not accepted until messages can be stored: a mailbox that
-    // takes a message it cannot keep would lose it.
-    st.mailbox.MailboxEnabled = false;
+namespace {
+
+constexpr std::string_view kSection = "PersonalMailbox";
+constexpr std::string_view kKey = "Enabled";
+
+mailbox::Timestamp Now(const Station& st) {
+    mailbox::Timestamp t;
+    const std::string date = st.io.clock.isoDate();
+    if (std::sscanf(date.c_str(), "%d-%d-%d", &t.year, &t.month, &t.day) != 3) t = {};
+    const auto secs = static_cast<long>(std::floor(st.Now()));
+    t.hour = static_cast<int>(secs / 3600 % 24);
+    t.minute = static_cast<int>(secs / 60 % 60);
+    t.second = static_cast<int>(secs % 60);
+    return t;
 }
 
-void MailboxSendGreeting(Station&) {}
-void HandleMailboxLine(Station&, std::string_view) {}
+void Drain(Station& st) {
+    Link& link = st.links[1];
+    for (auto& out : st.mailbox.dialogue->takeOutputs()) {
+        switch (out.kind) {
+        case mailbox::DialogueOutput::Kind::ToCaller:
+            // A transfer owns the link: the text follows it.
+            if (!HoldTextDuringTransfer(st, 1, out.text)) link.send(st.Now(), out.text);
+            break;
+        case mailbox::DialogueOutput::Kind::Operator: PrintConverse(st, out.text); break;
+        case mailbox::DialogueOutput::Kind::Status: SetStatus(st, out.text); break;
+        case mailbox::DialogueOutput::Kind::Disconnect: link.disconnect(st.Now()); break;
+        }
+    }
+}
+
+// The caller's text goes to the dialogue, never to the screen.
+class MailboxSession : public LinkSession {
+public:
+    void onData(Station& st, int, std::uint8_t pid, ByteView info) override {
+        if (pid != kPidNoLayer3 && pid != kPidEscape) return;
+        st.mailbox.dialogue->received(ToText(info), Now(st));
+        Drain(st);
+    }
+    void onWindowOpen(Station& st, int) override {
+        st.mailbox.dialogue->allAcknowledged();
+        Drain(st);
+    }
+    void onLinkDown(Station& st, int) override {
+        st.mailbox.dialogue->linkDown();
+        Drain(st);
+        // The next connection on channel 1 is an ordinary one again. This
+        // object is released by the swap, so nothing may follow it.
+        st.sessions[1] = std::make_unique<ConverseSession>();
+    }
+};
+
+}  // namespace
+
+void InitMailbox(Station& st) {
+    st.mailbox.store = std::make_unique<mailbox::MessageStore>(st.io.files, st.ProgramFolder);
+    st.mailbox.dialogue = std::make_unique<mailbox::CallerDialogue>(*st.mailbox.store);
+    st.mailbox.viewer = std::make_unique<mailbox::LocalViewer>(*st.mailbox.store);
+}
+
+void LoadMailboxSettings(Station& st) {
+    const std::string call = st.io.controls.field(FieldId::TxtCallsign).text();
+    st.mailbox.MailboxCallsign = IsValidCallsign(call) ? mailbox::MailboxCallsignFor(call) : std::string();
+    st.mailbox.MailboxEnabled = Upper(Trim(st.io.store.get(kStoreApp, kSection, kKey, "No"))) == "YES";
+}
+
+bool SetMailboxEnabled(Station& st, bool on) {
+    st.io.store.save(kStoreApp, kSection, kKey, on ? "Yes" : "No");
+    LoadMailboxSettings(st);
+    return st.mailbox.MailboxEnabled == on;
+}
+
+void StartMailboxSession(Station& st) {
+    const Link& link = st.links[1];
+    st.sessions[1] = std::make_unique<MailboxSession>();
+    st.mailbox.dialogue->connected({link.RemoteCall(), st.StationCallsign, link.LocalCall()});
+    Drain(st);
+}
 
 }  // namespace harbor

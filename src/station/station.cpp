@@ -1,6 +1,7 @@
 #include "station/station.h"
 
 #include "station/file_transfer.h"
+#include "station/personal_mailbox.h"
 
 namespace harbor {
 
@@ -9,6 +10,7 @@ Station::Station(Platform& platform, std::string programFolder)
     KissResetBuffer(kiss);
     for (auto& session : sessions) session = std::make_unique<ConverseSession>();
     InitFileTransfers(*this);
+    InitMailbox(*this);
 }
 
 }  // namespace harbor
