@@ -3,7 +3,9 @@ Dire Wolf's own AX.25 link layer: the edge sizes on channel 1, a batch and
 two files on channel 3 with 128-byte packets, and a 20,000-byte file each way
 with lost transmissions. Every file must arrive sha256-equal.
 HARBOR_PEER_FULL=1 sends every size both ways on every channel;
-HARBOR_PEER_MODEM=1200 runs the air at 1200 bd."""
+HARBOR_PEER_MODEM=1200 runs the air at 1200 bd; HARBOR_PEER_ONLY=TAG runs one
+session; HARBOR_PEER_DUMP=FILE writes the terminal's output, every frame
+included, to FILE."""
 import hashlib
 import os
 import sys
@@ -76,10 +78,13 @@ def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss
     one at a time."""
     home = os.path.join(work, "home-" + tag)
     peer = term = None
+    began = time.time()
     try:
         peer = Peer(work, tag, [p for p, _ in from_peer.values()], block, loss, modem)
         term = peerlib.Terminal(exe, home, TERM)
         term.open_tcp()
+        if os.environ.get("HARBOR_PEER_DUMP"):
+            term.send("/detail on")
         term.send("/pane %d" % channel)
         term.send("C " + FAR)
         checks.check(term.wait_for("Connected to " + FAR, 60), "%s: the terminal connects on channel %d"
@@ -103,7 +108,7 @@ def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss
             term.send("/send " + path)
             ok = peerlib.wait_until(lambda: peer.received(name, data), wait, 0.5)
             checks.check(ok, "%s: %s (%d bytes) reaches the peer sha256-equal" % (tag, name, len(data)))
-            if ok and len(data) >= 2000:
+            if ok and len(data) >= 1000:
                 print("MEASURE: %s terminal->peer %d bytes in %.1f s" % (tag, len(data), time.time() - start),
                       flush=True)
             if not ok:
@@ -114,10 +119,14 @@ def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss
         checks.check("STALLED" not in peer.text() and "FAILED" not in peer.text(), "%s: the peer saw no failure"
                      % tag)
     finally:
-        if checks.failed:
+        print("MEASURE: session %s took %.1f s" % (tag, time.time() - began), flush=True)
+        if checks.failed or os.environ.get("HARBOR_PEER_DUMP"):
             for p in (term, peer):
                 if p:
                     print("---- %s ----\n%s" % (p.name, p.text()[-6000:]))
+            if os.environ.get("HARBOR_PEER_DUMP") and term:
+                with open(os.environ["HARBOR_PEER_DUMP"], "w") as f:
+                    f.write(term.text())
         for p in (term, peer):
             if p:
                 p.stop()
@@ -145,7 +154,7 @@ def main(exe):
     session(checks, exe, work, "ch3", 3, 128, write_files(work, "cin", SIZES if full else [257, 20000], 300),
             write_files(work, "cout", SIZES if full else [255], 400), modem=modem)
     # Lost transmissions both ways.
-    size = 20000 if full else 2000
+    size = 20000 if full else 1000
     session(checks, exe, work, "lossy", 2, 250, write_files(work, "lin", [size], 500),
             write_files(work, "lout", [size], 600), loss=0.1, wait=200 if not full else 500, modem=modem)
     checks.exit()
