@@ -24,9 +24,13 @@ def main(exe, loss=0.0):
     checks = peerlib.Checks()
     a = b = term = agw = None
     try:
-        a = peerlib.DireWolf(work, "A", kiss_port=8100, udp_in=7355, udp_out=7356, mycall="N0CALL", air_env=air)
+        # The clean run only checks the link's behaviour: 9600 bd keeps it short.
+        # The lossy run keeps 1200 bd, where resends and polls meet real air time.
+        modem = 9600 if loss == 0 else 1200
+        a = peerlib.DireWolf(work, "A", kiss_port=8100, udp_in=7355, udp_out=7356, mycall="N0CALL", air_env=air,
+                             modem=modem)
         b = peerlib.DireWolf(work, "B", kiss_port=8101, udp_in=7356, udp_out=7355, agw_port=8001, mycall=FAR,
-                            air_env=dict(air, AIR_SEED="12"))
+                            air_env=dict(air, AIR_SEED="12"), modem=modem)
         time.sleep(1.0)
         agw = peerlib.Agw(8001)
         agw.send("X", FAR)
