@@ -24,10 +24,21 @@ namespace {
 using namespace harbor;
 namespace fs = std::filesystem;
 
+// The window as a real one is: it shows the latest texts and keeps no history.
+class LatestProgress : public ProgressWindow {
+public:
+    void show(const ProgressTexts& t) override { texts = t; }
+    void hide() override {}
+    ProgressTexts texts;
+};
+
 struct Side {
-    explicit Side(const std::string& folder) : st(mp.platform, folder) {}
+    explicit Side(const std::string& folder) : st(platform, folder) {}
     NativeFileSystem files;
     MemoryPlatform mp{files};
+    LatestProgress progress;
+    Platform platform{mp.converse, mp.monitor, mp.controls, mp.clock, mp.tcp, mp.serial,
+                      mp.messages, mp.store, files, progress, mp.chooser};
     Station st;
 };
 
@@ -84,7 +95,7 @@ void BM_TransferBetweenStations(benchmark::State& state) {
         deliver();
 
         state.PauseTiming();
-        if (a.mp.progress.texts.status != "Transfer Complete!" ||
+        if (a.progress.texts.status != "Transfer Complete!" ||
             fs::file_size(root / "b" / "Received" / "file.bin") != size)
             state.SkipWithError("the file did not arrive");
         state.ResumeTiming();
