@@ -38,7 +38,7 @@ struct Side {
     MemoryPlatform mp{files};
     LatestProgress progress;
     Platform platform{mp.converse, mp.monitor, mp.controls, mp.clock, mp.tcp, mp.serial,
-                      mp.messages, mp.store, files, progress, mp.chooser};
+                      mp.messages, mp.store, files, progress, mp.chooser, mp.programs};
     Station st;
 };
 

@@ -10,6 +10,7 @@
 #include "station/file_transfer.h"
 #include "station/local_viewer.h"
 #include "station/personal_mailbox.h"
+#include "station/sound_modem.h"
 #include "station/panes.h"
 #include "station/beacon.h"
 #include "station/keyboard.h"
@@ -36,6 +37,8 @@ constexpr const char* kHelp =
     "  /detail on|off the monitor shows every frame in detail, ours included\n"
     "  /send PATH     \"Send Mail by YAPP\" on the shown channel with that file\n"
     "  /cancel        the progress window's Cancel button\n"
+    "  /soundmodem    press \"  Sound Modem\": start the modem program chosen in the file set-up\n"
+    "  /soundmodem-reset  press \"Reset Soundmodem\" and answer Yes\n"
     "  /mailbox       press \"Personal Mailbox\" (L, Rn, Dn, B; a delete is confirmed by Y or N)\n"
     "  /mailbox-enable yes|no  callers may leave messages on your call with SSID 3\n"
     "  /serial        press \"Connect Serial TNC\" (port, rate and mode from the settings files)\n"
@@ -81,7 +84,8 @@ BoxAnswer ConsoleMessageBoxes::show(std::string_view text, std::string_view, Box
 ConsoleTerminal::ConsoleTerminal(const Options& options)
     : log_(options.monitorLog.empty() ? nullptr : std::make_unique<MonitorLog>(options.monitorLog)),
       monitor_(monitorBox_, log_.get()),
-      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_},
+      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_,
+                programs_},
       station_(platform_, options.home),
       host_(station_, tcp_, [this] { flush(); }),
       stdin_(STDIN_FILENO, QSocketNotifier::Read) {
@@ -212,6 +216,12 @@ bool ConsoleTerminal::command(const std::string& line) {
     } else if (name == "/CANCEL") {
         CmdCancelTransferClick(station_);
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
+    } else if (name == "/SOUNDMODEM") {
+        CmdSoundModemClick(station_);
+        tagged("MODEM: " + controls_.field(FieldId::txtshowmodem).text() + "\n");
+    } else if (name == "/SOUNDMODEM-RESET") {
+        // Typing the command is the confirmation.
+        ResetSoundModem(station_);
     } else if (name == "/MAILBOX") {
         CmdLocalMailboxClick(station_);
     } else if (name == "/MAILBOX-ENABLE") {

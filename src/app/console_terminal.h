@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/console_progress.h"
+#include "app/qt_programs.h"
 #include "app/console_stream.h"
 #include "app/monitor_log.h"
 #include "app/options.h"
@@ -60,6 +61,7 @@ private:
     ConsoleMessageBoxes messages_;
     ConsoleProgressWindow progress_;
     ConsoleFileChooser chooser_;
+    QtPrograms programs_;
     QtSettingsStore store_;
     NativeFileSystem files_;
     Platform platform_;

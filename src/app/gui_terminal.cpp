@@ -12,6 +12,7 @@
 #include "station/tnc_setup.h"
 #include "station/file_transfer.h"
 #include "station/local_viewer.h"
+#include "station/sound_modem.h"
 #include "station/links.h"
 
 #include "station/panes.h"
@@ -29,7 +30,8 @@ GuiTerminal::GuiTerminal(const Options& options)
       monitor_(monitorBox_, log_.get()),
       messages_(&window_),
       chooser_(&window_),
-      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_},
+      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_,
+                programs_},
       station_(platform_, options.home),
       host_(station_, tcp_, [this] {
           FlushMonitorLog(log_.get(), station_);
@@ -96,6 +98,8 @@ void GuiTerminal::wireButtons() {
     on(w.cmdDisconnect, [this] { CmdDisconnectClick(station_); });
     on(w.CmdSendYapp, [this] { CmdSendYappClick(station_); });
     on(w.cmdLocalMailbox, [this] { CmdLocalMailboxClick(station_); });
+    on(w.Command4, [this] { CmdSoundModemClick(station_); });
+    on(w.Command8, [this] { CmdResetSoundModemClick(station_); });
     progress_.onButton = [this] { host_.deliver([this] { CmdCancelTransferClick(station_); }); };
     on(w.cmdConnectSerial, [this] { CmdConnectSerialClick(station_); });
     on(w.Cmdsetkiss, [this] {

@@ -8,6 +8,7 @@
 #include "app/monitor_log.h"
 #include "app/options.h"
 #include "app/qt_progress_window.h"
+#include "app/qt_programs.h"
 #include "app/qt_serial_port.h"
 #include "app/qt_tcp_client.h"
 #include "app/qt_widgets.h"
@@ -44,6 +45,7 @@ private:
     QtMessageBoxes messages_;
     QtProgressWindow progress_;
     QtFileChooser chooser_;
+    QtPrograms programs_;
     QtSettingsStore store_;
     NativeFileSystem files_;
     Platform platform_;

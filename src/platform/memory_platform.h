@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_programs.h"
 #include "platform/memory_progress_window.h"
 #include "platform/platform.h"
 #include "platform/memory_converse_box.h"
@@ -195,7 +196,9 @@ struct MemoryPlatform {
     FileSystem& files;
     MemoryProgressWindow progress;
     MemoryFileChooser chooser;
-    Platform platform{converse, monitor, controls, clock, tcp, serial, messages, store, files, progress, chooser};
+    MemoryPrograms programs;
+    Platform platform{converse, monitor, controls, clock, tcp, serial, messages, store, files, progress, chooser,
+                      programs};
 };
 
 }  // namespace harbor

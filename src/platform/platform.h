@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/message_boxes.h"
 #include "platform/monitor_box.h"
+#include "platform/programs.h"
 #include "platform/progress_window.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
@@ -27,6 +28,7 @@ struct Platform {
     FileSystem& files;
     ProgressWindow& progress;
     FileChooser& chooser;
+    Programs& programs;
 };
 
 }  // namespace harbor

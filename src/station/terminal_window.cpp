@@ -9,6 +9,7 @@
 #include "station/panes.h"
 #include "station/console_output.h"
 #include "station/personal_mailbox.h"
+#include "station/sound_modem.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
 #include "station/station.h"
@@ -63,6 +64,7 @@ void TerminalLoad(Station& st) {
 
     if (auto enabled = files.readTruthField("buttonstates.dat"))
         controls.button(ButtonId::Command4).setEnabled(*enabled);
+    ShowSoundModemStatus(st);
 
     InitPanes(st);
     for (const auto& problem : files.takeProblems()) PrintConverse(st, problem + "\r\n");
