@@ -1,6 +1,10 @@
 #include "app/gui_terminal.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <utility>
 #include <QDateTime>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +16,8 @@
 #include "station/tnc_setup.h"
 #include "station/file_transfer.h"
 #include "station/local_viewer.h"
+#include "station/mail_handoff.h"
+#include "station/restart.h"
 #include "station/sound_modem.h"
 #include "station/links.h"
 
@@ -36,6 +42,7 @@ GuiTerminal::GuiTerminal(const Options& options)
       host_(station_, tcp_, [this] {
           FlushMonitorLog(log_.get(), station_);
       }) {
+    home_ = options.home;
     auto& w = window_;
     controls_.bind(ButtonId::CmdConnectTCP, *w.CmdConnectTCP);
     controls_.bind(ButtonId::cmdConnectSerial, *w.cmdConnectSerial);
@@ -117,12 +124,46 @@ void GuiTerminal::wireButtons() {
         setup->showMaximized();
     });
     on(w.CmdClearConverse, [this] { CmdClearConverseClick(station_); });
-    on(w.Command1, [this] { window_.close(); });
+    // EXIT: the start screen comes forward; the links and timers go on behind it.
+    on(w.Command1, [this] {
+        window_.hide();
+        start_.raise();
+        start_.activateWindow();
+    });
+    on(w.Command2, [this] { CmdReturnToPacketMailClick(station_, raiser_); });
+    QObject::connect(w.Cmdrestart, &QPushButton::clicked, &window_, [this] { restart(); });
+    start_.onEnter = [this] { enter(); };
+    start_.onExit = [this] { exitProgram([] { QCoreApplication::quit(); }); };
 }
 
-void GuiTerminal::show() {
+void GuiTerminal::show() { start_.showMaximized(); }
+
+void GuiTerminal::enter() {
+    host_.runNow([this] { ShowPortOnEnter(station_); });
     window_.showMaximized();
+    window_.raise();
+    window_.activateWindow();
     window_.TxtConverse->setFocus();
+}
+
+void GuiTerminal::exitProgram(std::function<void()> then) {
+    afterClose_ = std::move(then);
+    // Closing the main window asks when links are up, releases them, and
+    // unloads; afterClose_ runs from there.
+    if (!window_.close() && !releasing_) afterClose_ = nullptr;
+}
+
+void GuiTerminal::restart() {
+    std::optional<std::string> path;
+    host_.runNow([&] { path = CmdRestartClick(station_); });
+    if (!path) return;
+    const std::string exe = *path;
+    exitProgram([this, exe] {
+        // The fresh copy keeps this one's program folder.
+        QProcess::startDetached(QFile::decodeName(exe.c_str()),
+                                {QStringLiteral("--home"), QFile::decodeName(home_.c_str())});
+        QCoreApplication::quit();
+    });
 }
 
 void GuiTerminal::showClock() {
@@ -175,6 +216,10 @@ void GuiTerminal::unload() {
     clockTimer_.stop();
     TerminalUnload(station_);
     FlushMonitorLog(log_.get(), station_);
+    // Closing the main window itself ends the program too: the start
+    // screen would otherwise lead back to an unloaded terminal.
+    if (auto then = std::exchange(afterClose_, nullptr)) then();
+    else QCoreApplication::quit();
 }
 
 }  // namespace harbor

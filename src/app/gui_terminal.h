@@ -9,6 +9,8 @@
 #include "app/options.h"
 #include "app/qt_progress_window.h"
 #include "app/qt_programs.h"
+#include "app/start_screen.h"
+#include "app/x11_window_raiser.h"
 #include "app/qt_serial_port.h"
 #include "app/qt_tcp_client.h"
 #include "app/qt_widgets.h"
@@ -22,7 +24,9 @@ namespace harbor {
 class GuiTerminal {
 public:
     explicit GuiTerminal(const Options& options);
+    // Opens at the start screen; its ENTER shows the main window.
     void show();
+    StartScreen& startScreen() { return start_; }
     MainWindow& window() { return window_; }
     Controls& controls() { return controls_; }
     Station& station() { return station_; }
@@ -32,7 +36,12 @@ private:
     void showClock();
     void unload();
     bool mayClose();
+    void enter();
+    // Ends the program: links released first (at most 3 s), then unload.
+    void exitProgram(std::function<void()> then);
+    void restart();
 
+    StartScreen start_;
     MainWindow window_;
     std::unique_ptr<MonitorLog> log_;
     QtControls controls_;
@@ -46,6 +55,10 @@ private:
     QtProgressWindow progress_;
     QtFileChooser chooser_;
     QtPrograms programs_;
+    X11WindowRaiser raiser_{X11DisplayForQt()};
+    std::string home_;
+    // Runs once the links are released and the window unloaded.
+    std::function<void()> afterClose_;
     QtSettingsStore store_;
     NativeFileSystem files_;
     Platform platform_;

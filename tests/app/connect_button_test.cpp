@@ -36,6 +36,8 @@ protected:
         options.home = test::FreshFolder("gui");
         gui = std::make_unique<GuiTerminal>(options);
         gui->show();
+        // The program opens at the start screen; ENTER shows the main window.
+        gui->startScreen().findChild<QPushButton*>("CmdEnter")->click();
         w().TxtCallsign->setText("n0call");
     }
     MainWindow& w() { return gui->window(); }
@@ -144,6 +146,49 @@ TEST_F(MainWindowTcp, TextArrivingMidLineLeavesTheTypedLineWhole) {
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(std::string(frames[2].begin() + 16, frames[2].end()), "I am typing a long sentence here\r");
     EXPECT_LT(converse().find("news from afar"), converse().find("I am typing")) << "received text above the line";
+}
+
+TEST_F(MainWindowTcp, ExitShowsTheStartScreenAndEnterReturnsWithTheLinkUp) {
+    QTcpSocket* peer = openLink();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
+    ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
+    w().Command1->click();
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_TRUE(gui->startScreen().isVisible());
+    // The link keeps working behind the start screen.
+    Send(peer, test::IFrame("N0CALL", "PEER", 0, 0, "while away\r"));
+    ASSERT_TRUE(WaitFor([&] { return converse().find("while away") != std::string::npos; }));
+    gui->startScreen().findChild<QPushButton*>("CmdEnter")->click();
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(w().TxtStatus->text().toStdString(), "Connected to PEER");
+    EXPECT_EQ(w().Text2->text().toStdString(), "No Port Open");
+}
+
+TEST_F(MainWindowTcp, StartScreenExitWithALinkUpAsksReleasesAndSavesTheCallsign) {
+    QTcpSocket* peer = openLink();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
+    ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
+    w().Command1->click();
+    std::string asked;
+    QTimer::singleShot(200, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                asked = ToLatin1(box->text());
+                box->button(QMessageBox::Yes)->click();
+            }
+        }
+    });
+    gui->startScreen().findChild<QPushButton*>("CmdExit")->click();
+    EXPECT_EQ(asked, "1 connections are up. Disconnect and exit?");
+    auto frames = Heard(peer, 2);   // UA, DISC
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[1][14], 0x53);
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x73, false));
+    ASSERT_TRUE(WaitFor([&] { return !w().isVisible(); }, 3500));
+    QtSettingsStore store;
+    EXPECT_EQ(Upper(store.get("HARBOR Terminal", "Settings", "MyCallsign", "")), "N0CALL");
 }
 
 TEST_F(MainWindowTcp, ClosingWithALinkUpAsksThenReleasesIt) {
