@@ -1,0 +1,62 @@
+"""The sound-modem button starts the real Dire Wolf from its own folder (so
+the direwolf.conf there is used), the box shows DIREWOLF, and the terminal
+then connects to it over TCP."""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peerlib  # noqa: E402
+
+
+def main(exe):
+    peerlib.require("direwolf")
+    work = peerlib.workdir()
+    checks = peerlib.Checks()
+    home = os.path.join(work, "home")
+    modem = os.path.join(work, "modem folder")
+    os.makedirs(home)
+    os.makedirs(modem)
+    # Dire Wolf under the name the panel knows, beside its configuration.
+    os.symlink(shutil.which("direwolf"), os.path.join(modem, "direwolf"))
+    with open(os.path.join(modem, "direwolf.conf"), "w") as f:
+        f.write("ADEVICE udp:7399 null\nCHANNEL 0\nMYCALL N0CALL\nMODEM 9600\nAGWPORT 0\nKISSPORT 8100\n")
+    with open(os.path.join(home, "soundmodempacket.DAT"), "w") as f:
+        f.write('"%s"\r\n' % os.path.join(modem, "direwolf"))
+    term = None
+    try:
+        term = peerlib.Terminal(exe, home, "N0CALL-1")
+        term.send("/soundmodem")
+        checks.check(term.wait_for("MODEM: DIREWOLF", 10) or term.wait_for("MODEM: STARTING DIREWOLF...", 1),
+                     "the box names the modem once started")
+        log = os.path.join(home, "soundmodem.log")
+        ready = peerlib.wait_until(lambda: os.path.exists(log) and
+                                   "Ready to accept KISS TCP client" in open(log, errors="replace").read(), 15)
+        checks.check(ready, "Dire Wolf runs with the configuration from its folder (its output in soundmodem.log)")
+        term.send("/tcp")
+        checks.check(term.wait_for("STATUS: TCP connected", 10), "the terminal connects to it over TCP")
+        term.send("/soundmodem")
+        checks.check(term.wait_for("BOX: direwolf is already running.", 5), "a second press finds it running")
+    finally:
+        if term:
+            term.stop()
+        # Started detached: stop exactly the one from our folder.
+        out = subprocess.run(["pgrep", "-f", os.path.join(modem, "direwolf")], capture_output=True, text=True).stdout
+        for pid in out.split():
+            try:
+                os.kill(int(pid), signal.SIGTERM)
+            except OSError:
+                pass
+        time.sleep(0.5)
+        if checks.failed and os.path.exists(os.path.join(home, "soundmodem.log")):
+            print(open(os.path.join(home, "soundmodem.log"), errors="replace").read()[-3000:])
+            print(term.text()[-3000:] if term else "")
+        shutil.rmtree(work, ignore_errors=True)
+    checks.exit()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
