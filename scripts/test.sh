@@ -10,7 +10,8 @@ scripts/build.sh
 ctest --test-dir build --output-on-failure --timeout 600 -j2
 
 # The peer tests spend their time waiting on Dire Wolf, not in our code, and
-# the source scan does not depend on the build: both stay on the normal build.
+# the source scan does not depend on the build: both stay on the normal build,
+# as does the package, which is made from a release build.
 # Leak checking stays on; Qt's offscreen tests exit clean.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -20,4 +21,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # Test discovery runs the test binaries while building, so the options above
 # already apply there.
 cmake --build build-asan
-ctest --test-dir build-asan --output-on-failure --timeout 600 -j2 -LE 'peer|source'
+ctest --test-dir build-asan --output-on-failure --timeout 600 -j2 -LE 'peer|source|package'
