@@ -166,6 +166,7 @@ TEST_F(MainWindowTcp, ExitShowsTheStartScreenAndEnterReturnsWithTheLinkUp) {
 }
 
 TEST_F(MainWindowTcp, StartScreenExitWithALinkUpAsksReleasesAndSavesTheCallsign) {
+    QtSettingsStore().save("HARBOR Terminal", "Settings", "MyCallsign", "");
     QTcpSocket* peer = openLink();
     ASSERT_NE(peer, nullptr);
     Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
@@ -186,9 +187,11 @@ TEST_F(MainWindowTcp, StartScreenExitWithALinkUpAsksReleasesAndSavesTheCallsign)
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[1][14], 0x53);
     Send(peer, test::UFrame("N0CALL", "PEER", 0x73, false));
-    ASSERT_TRUE(WaitFor([&] { return !w().isVisible(); }, 3500));
+    // Unloading saves the callsign.
     QtSettingsStore store;
-    EXPECT_EQ(Upper(store.get("HARBOR Terminal", "Settings", "MyCallsign", "")), "N0CALL");
+    EXPECT_EQ(store.get("HARBOR Terminal", "Settings", "MyCallsign", ""), "") << "not before the links are released";
+    EXPECT_TRUE(WaitFor([&] { return Upper(store.get("HARBOR Terminal", "Settings", "MyCallsign", "")) == "N0CALL"; },
+                        3500));
 }
 
 TEST_F(MainWindowTcp, ClosingWithALinkUpAsksThenReleasesIt) {

@@ -4,6 +4,7 @@ then connects to it over TCP."""
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -32,10 +33,18 @@ def main(exe):
         term.send("/soundmodem")
         checks.check(term.wait_for("MODEM: DIREWOLF", 10) or term.wait_for("MODEM: STARTING DIREWOLF...", 1),
                      "the box names the modem once started")
-        log = os.path.join(home, "soundmodem.log")
-        ready = peerlib.wait_until(lambda: os.path.exists(log) and
-                                   "Ready to accept KISS TCP client" in open(log, errors="replace").read(), 15)
-        checks.check(ready, "Dire Wolf runs with the configuration from its folder (its output in soundmodem.log)")
+        # Dire Wolf listens on 8100 only if it read the direwolf.conf in its
+        # own folder (its default is 8001).
+        def listening():
+            try:
+                socket.create_connection(("127.0.0.1", 8100), timeout=0.5).close()
+                return True
+            except OSError:
+                return False
+        checks.check(peerlib.wait_until(listening, 30, 0.2),
+                     "Dire Wolf runs with the configuration from its folder")
+        checks.check(os.path.exists(os.path.join(home, "soundmodem.log")), "its output goes to soundmodem.log")
+        time.sleep(1.2)  # Dire Wolf looks at a new KISS client once a second
         term.send("/tcp")
         checks.check(term.wait_for("STATUS: TCP connected", 10), "the terminal connects to it over TCP")
         term.send("/soundmodem")
