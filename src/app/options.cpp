@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +53,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
         }
     }
     if (o.home.empty()) o.home = executableFolder;
+    // An installed program lives in a folder its user cannot write
+    // (/usr/bin): its files go to the user's data folder instead.
+    if (o.home == executableFolder && ::access(executableFolder.c_str(), W_OK) != 0) {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (data && *data) o.home = std::string(data) + "/harbor-terminal";
+        else if (home && *home) o.home = std::string(home) + "/.local/share/harbor-terminal";
+    }
     // The folder as the platform reports it: no trailing separator but at the root.
     while (o.home.size() > 1 && o.home.back() == '/') o.home.pop_back();
     return o;
