@@ -38,7 +38,8 @@ bin="$work/root/usr/bin/harbor-terminal"
 # Every library the program loads must come from a package it depends on.
 if command -v dpkg-query >/dev/null; then
   for lib in $(objdump -p "$bin" | awk '$1 == "NEEDED" {print $2}'); do
-    path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+    # No early exit in awk: ldconfig would die of SIGPIPE and pipefail end the script.
+    path=$(ldconfig -p | awk -v l="$lib" '$1 == l && !found {print $NF; found = 1}')
     [[ -n $path ]] || fail "$lib is not on this machine"
     owner=
     for candidate in "$(readlink -f "$path")" "$path" "${path#/usr}" "/usr$path"; do

@@ -15,6 +15,16 @@ import peerlib  # noqa: E402
 
 def main(exe):
     peerlib.require("direwolf")
+    # The panel looks for any process named direwolf: other tests' Dire Wolfs
+    # must not be seen, so this one runs with its own process list.
+    if os.environ.get("HARBOR_OWN_PIDS") != "1":
+        if os.geteuid() == 0 and shutil.which("unshare"):
+            env = dict(os.environ, HARBOR_OWN_PIDS="1")
+            os.execvpe("unshare", ["unshare", "-pf", "--mount-proc", sys.executable, os.path.abspath(__file__), exe],
+                       env)
+        if subprocess.run(["pgrep", "-x", "direwolf"], capture_output=True).returncode == 0:
+            print("SKIP: another Dire Wolf runs and no private process list can be made")
+            sys.exit(peerlib.SKIP)
     work = peerlib.workdir()
     checks = peerlib.Checks()
     home = os.path.join(work, "home")
