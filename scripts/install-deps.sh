@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkgconf ccache libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-serialport-dev libxkbcommon-dev libxcb1-dev xvfb xauth socat direwolf python3
-          util-linux iproute2)
+          util-linux iproute2 procps dpkg-dev)
 if [[ "${HARBOR_FUZZ:-0}" == 1 ]]; then packages+=(clang-16 libclang-rt-16-dev); fi
 missing=()
 for p in "${packages[@]}"; do
