@@ -13,6 +13,7 @@
 #include "station/panes.h"
 #include "setup/settings_files.h"
 #include "station/station.h"
+#include "station/station_callsign.h"
 
 namespace harbor {
 
@@ -72,18 +73,11 @@ void CmdConnectSerialClick(Station& st) {
     ResetBeaconTimer(st);
     st.io.converse.setText("");
     st.io.converse.moveCaretToEnd();
-    const std::string typed = Canon(st.io.controls.field(FieldId::TxtCallsign).text());
     st.StationCallsign.clear();
-    if (typed.empty()) {
-        Box(st, "Enter your callsign first.", BoxIcon::Information);
+    if (auto refused = TakeStationCallsign(st)) {
+        Box(st, *refused, BoxIcon::Information);
         return;
     }
-    // Only a call an AX.25 address can carry goes on the air.
-    if (!IsValidCallsign(typed)) {
-        Box(st, kInvalidCallsignBox, BoxIcon::Information);
-        return;
-    }
-    st.StationCallsign = NormalCall(typed);
 
     SettingsFiles files(st.io.files, st.ProgramFolder);
     const auto line = files.readLine(kPortFile);

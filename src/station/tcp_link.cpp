@@ -13,6 +13,7 @@
 #include "core/elapsed.h"
 #include "station/kiss_port.h"
 #include "station/station.h"
+#include "station/station_callsign.h"
 
 namespace harbor {
 
@@ -84,18 +85,11 @@ void CmdConnectTCPClick(Station& st) {
     ResetBeaconTimer(st);
     st.io.converse.setText("");
     st.io.converse.moveCaretToEnd();
-    const std::string typed = Canon(st.io.controls.field(FieldId::TxtCallsign).text());
     st.StationCallsign.clear();
-    if (typed.empty()) {
-        st.io.messages.show("Enter your callsign first.", kAppTitle, BoxIcon::Information, BoxButtons::Ok);
+    if (auto refused = TakeStationCallsign(st)) {
+        st.io.messages.show(*refused, kAppTitle, BoxIcon::Information, BoxButtons::Ok);
         return;
     }
-    // Only a call an AX.25 address can carry goes on the air.
-    if (!IsValidCallsign(typed)) {
-        st.io.messages.show(kInvalidCallsignBox, kAppTitle, BoxIcon::Information, BoxButtons::Ok);
-        return;
-    }
-    st.StationCallsign = NormalCall(typed);
     std::string error;
     if (!StartAttempt(st, error)) {
         ShowClosed(st);

@@ -6,6 +6,7 @@
 #include "core/elapsed.h"
 #include "station/console_output.h"
 #include "station/station.h"
+#include "station/station_callsign.h"
 
 namespace harbor {
 
@@ -93,16 +94,10 @@ void CmdsetkissClick(Station& st, std::string_view modelText, bool selected) {
         return;
     }
     const std::string model = Trim(modelText);
-    const std::string typed = Canon(st.io.controls.field(FieldId::TxtCallsign).text());
-    if (typed.empty()) {
-        Warn(st, "Enter your callsign first.");
+    if (auto refused = TakeStationCallsign(st)) {
+        Warn(st, *refused);
         return;
     }
-    if (!IsValidCallsign(typed)) {
-        Warn(st, kInvalidCallsignBox);
-        return;
-    }
-    st.StationCallsign = NormalCall(typed);
 
     try {
         port.setReceiveThreshold(0);
