@@ -124,6 +124,7 @@ void GuiTerminal::wireButtons() {
         setup->showMaximized();
     });
     on(w.CmdClearConverse, [this] { CmdClearConverseClick(station_); });
+    QObject::connect(w.CmdReturntoDirectory, &QPushButton::clicked, &window_, [this] { openFileSetup(); });
     // EXIT: the start screen comes forward; the links and timers go on behind it.
     on(w.Command1, [this] {
         window_.hide();
@@ -137,6 +138,27 @@ void GuiTerminal::wireButtons() {
 }
 
 void GuiTerminal::show() { start_.showMaximized(); }
+
+GuiTerminal::~GuiTerminal() { delete fileSetup_; }
+
+void GuiTerminal::openFileSetup() {
+    if (fileSetup_) return;
+    // The main window hides; its links and timers go on.
+    window_.hide();
+    fileSetup_ = new FileSetupScreen(
+        station_, [this](const std::function<void()>& work) { host_.runNow(work); },
+        QFile::decodeName(station_.ProgramFolder.c_str()));
+    fileSetup_->onShowMainWindow = [this] {
+        window_.showMaximized();
+        window_.raise();
+    };
+    fileSetup_->onClosed = [this] {
+        fileSetup_->deleteLater();
+        fileSetup_ = nullptr;
+    };
+    fileSetup_->onReload = [this] { openFileSetup(); };
+    fileSetup_->showMaximized();
+}
 
 void GuiTerminal::enter() {
     host_.runNow([this] { ShowPortOnEnter(station_); });

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/file_setup_screen.h"
 #include "app/main_window.h"
 #include "app/monitor_log.h"
 #include "app/options.h"
@@ -26,7 +27,10 @@ public:
     explicit GuiTerminal(const Options& options);
     // Opens at the start screen; its ENTER shows the main window.
     void show();
+    ~GuiTerminal();
     StartScreen& startScreen() { return start_; }
+    // The file set-up screen while it is shown, else null.
+    FileSetupScreen* fileSetup() { return fileSetup_; }
     MainWindow& window() { return window_; }
     Controls& controls() { return controls_; }
     Station& station() { return station_; }
@@ -40,6 +44,7 @@ private:
     // Ends the program: links released first (at most 3 s), then unload.
     void exitProgram(std::function<void()> then);
     void restart();
+    void openFileSetup();
 
     StartScreen start_;
     MainWindow window_;
@@ -65,6 +70,8 @@ private:
     Station station_;
     TerminalHost host_;
     QTimer clockTimer_;
+    // The file set-up screen while it is shown; a window of its own.
+    FileSetupScreen* fileSetup_ = nullptr;
     bool unloaded_ = false;
     bool releasing_ = false;
     bool released_ = false;

@@ -94,17 +94,19 @@ std::string QtSettingsStore::get(std::string_view app, std::string_view section,
     return ToLatin1(s.value(StoreKey(section, key), FromLatin1(fallback)).toString());
 }
 
-void QtSettingsStore::save(std::string_view app, std::string_view section, std::string_view key,
+bool QtSettingsStore::save(std::string_view app, std::string_view section, std::string_view key,
                            std::string_view value) {
     QSettings s = Open(app);
     s.setValue(StoreKey(section, key), FromLatin1(value));
     s.sync();
-    if (s.status() != QSettings::NoError && !writeErrorShown_) {
+    if (s.status() == QSettings::NoError) return true;
+    if (!writeErrorShown_) {
         // Said once: a read-only config folder would otherwise fail silently at every save.
         writeErrorShown_ = true;
         std::fprintf(stderr, "harbor-terminal: the settings cannot be saved to %s\n",
                      s.fileName().toLocal8Bit().constData());
     }
+    return false;
 }
 
 std::string SystemClock::isoDate() const { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }

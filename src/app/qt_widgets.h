@@ -87,7 +87,7 @@ public:
     QtSettingsStore();
     std::string get(std::string_view app, std::string_view section, std::string_view key,
                     std::string_view fallback) const override;
-    void save(std::string_view app, std::string_view section, std::string_view key,
+    bool save(std::string_view app, std::string_view section, std::string_view key,
               std::string_view value) override;
 
 private:

@@ -77,9 +77,11 @@ std::string MemorySettingsStore::get(std::string_view app, std::string_view sect
     return it == values_.end() ? std::string(fallback) : it->second;
 }
 
-void MemorySettingsStore::save(std::string_view app, std::string_view section, std::string_view key,
+bool MemorySettingsStore::save(std::string_view app, std::string_view section, std::string_view key,
                                std::string_view value) {
+    if (refuseWrites) return false;
     values_[StoreKey(app, section, key)] = std::string(value);
+    return true;
 }
 
 }  // namespace harbor

@@ -175,8 +175,10 @@ class MemorySettingsStore : public SettingsStore {
 public:
     std::string get(std::string_view app, std::string_view section, std::string_view key,
                     std::string_view fallback) const override;
-    void save(std::string_view app, std::string_view section, std::string_view key,
+    bool save(std::string_view app, std::string_view section, std::string_view key,
               std::string_view value) override;
+    // A store that can no longer be written (a read-only settings file).
+    bool refuseWrites = false;
 
 private:
     std::map<std::string, std::string> values_;

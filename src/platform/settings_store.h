@@ -11,7 +11,8 @@ public:
     virtual ~SettingsStore() = default;
     virtual std::string get(std::string_view app, std::string_view section, std::string_view key,
                             std::string_view fallback) const = 0;
-    virtual void save(std::string_view app, std::string_view section, std::string_view key,
+    // False when the store refused the value (a read-only or broken store).
+    virtual bool save(std::string_view app, std::string_view section, std::string_view key,
                       std::string_view value) = 0;
 };
 

@@ -82,7 +82,17 @@ std::optional<bool> SettingsFiles::readTruthField(std::string_view fileName) con
 }
 
 bool SettingsFiles::writeLine(std::string_view fileName, std::string_view text) {
-    return files_.write(path(fileName), std::string(text) + "\r\n");
+    return writeAll(fileName, std::string(text) + "\r\n");
+}
+
+bool SettingsFiles::writeAll(std::string_view fileName, std::string_view contents) {
+    // Written beside and renamed over, so a crash mid-write leaves the old file whole.
+    const std::string target = path(fileName);
+    const std::string temporary = target + ".new";
+    if (!files_.write(temporary, contents)) return false;
+    if (files_.rename(temporary, target)) return true;
+    files_.remove(temporary);
+    return false;
 }
 
 bool SettingsFiles::appendLine(std::string_view fileName, std::string_view text) {

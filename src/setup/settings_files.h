@@ -37,6 +37,9 @@ public:
     std::optional<bool> readTruthField(std::string_view fileName) const;
     bool writeLine(std::string_view fileName, std::string_view text);
     bool appendLine(std::string_view fileName, std::string_view text);
+    // Replaces the whole file, or leaves the old one when it cannot.
+    bool writeAll(std::string_view fileName, std::string_view contents);
+    FileSystem& fileSystem() const { return files_; }
     // Every line of the file, as written.
     std::optional<std::string> readAll(std::string_view fileName) const;
     // Files that were found but could not be used, as lines for the operator.

@@ -63,18 +63,24 @@ DisplaySettings LoadDisplaySettings(const SettingsStore& store) {
     return d;
 }
 
-void SaveDisplaySettings(SettingsStore& store, const DisplaySettings& d) {
+bool SaveDisplaySettings(SettingsStore& store, const DisplaySettings& d) {
     char size[32];
     auto [end, ec] = std::to_chars(size, size + sizeof size, d.ConverseFontSize);
     (void)ec;
-    store.save(kStoreApp, kColors, "FontSize", std::string_view(size, static_cast<std::size_t>(end - size)));
+    bool saved =
+        store.save(kStoreApp, kColors, "FontSize", std::string_view(size, static_cast<std::size_t>(end - size)));
     auto colour = [&](std::string_view key, OleColor c) {
-        store.save(kStoreApp, kColors, key, std::to_string(static_cast<std::int32_t>(c)));
+        saved = SaveStoredColour(store, key, c) && saved;
     };
     colour("BackColor", d.ConverseBackColor);
     colour("TextColor", d.ConverseTextColor);
     colour("ReceiveColor", d.ConverseReceiveColor);
     colour("TransmitColor", d.ConverseTransmitColor);
+    return saved;
+}
+
+bool SaveStoredColour(SettingsStore& store, std::string_view key, OleColor c) {
+    return store.save(kStoreApp, kColors, key, std::to_string(static_cast<std::int32_t>(c)));
 }
 
 bool LoadMailboxEnabled(const SettingsStore& store) {

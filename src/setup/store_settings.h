@@ -15,7 +15,10 @@ class SettingsStore;
 // Converse colours and size; a value that is missing or not a number gives
 // the default, a size of 0 or less gives 12.
 DisplaySettings LoadDisplaySettings(const SettingsStore& store);
-void SaveDisplaySettings(SettingsStore& store, const DisplaySettings& display);
+// False when the store refused any of the five values.
+bool SaveDisplaySettings(SettingsStore& store, const DisplaySettings& display);
+// One of "BackColor", "TextColor", "ReceiveColor", "TransmitColor".
+bool SaveStoredColour(SettingsStore& store, std::string_view key, OleColor colour);
 bool LoadMailboxEnabled(const SettingsStore& store);
 void SaveMyCallsign(SettingsStore& store, std::string_view typed);
 std::string LoadMyCallsign(const SettingsStore& store);

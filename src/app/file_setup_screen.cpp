@@ -1,0 +1,222 @@
+#include "app/file_setup_screen.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QCloseEvent>
+#include <QStorageInfo>
+#include <QTimer>
+
+#include "app/latin1.h"
+#include "station/station.h"
+#include "ui_file_setup_screen.h"
+
+namespace harbor {
+
+namespace {
+
+QColor ToQt(OleColor c) { return QColor(int(RedOf(c)), int(GreenOf(c)), int(BlueOf(c))); }
+
+void Paint(QWidget* preview, OleColor c) {
+    QPalette p = preview->palette();
+    p.setColor(QPalette::Window, ToQt(c));
+    preview->setPalette(p);
+}
+
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::size_t Index(FileSetup::Group g) { return static_cast<std::size_t>(g); }
+
+}  // namespace
+
+QStringList DriveChoices() {
+    QStringList drives{QStringLiteral("/"), QDir::homePath()};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        if (!volume.isValid() || !volume.isReady()) continue;
+        for (const char* under : {"/media/", "/run/media/", "/mnt/"})
+            if (root.startsWith(QLatin1String(under)) && !drives.contains(root)) drives << root;
+    }
+    return drives;
+}
+
+FileSetupScreen::FileSetupScreen(Station& st, Runner run, const QString& start, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::FileSetupForm>()), st_(st), run_(std::move(run)) {
+    ui_->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    chooseColour = [this](OleColor from, const QString& title) -> std::optional<OleColor> {
+        QColor c = QColorDialog::getColor(ToQt(from), this, title);
+        if (!c.isValid()) return std::nullopt;
+        return Rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
+    };
+    lists_[0] = {ui_->Drive1, ui_->Dir1Path, ui_->Dir1, ui_->File1, nullptr, nullptr};
+    lists_[1] = {ui_->Drive2, ui_->Dir2Path, ui_->Dir2, ui_->File2, nullptr, nullptr};
+    lists_[2] = {ui_->Drive3, ui_->Dir3Path, ui_->Dir3, ui_->File3, nullptr, nullptr};
+    lists_[3] = {ui_->Drive4, ui_->Dir4Path, ui_->Dir4, ui_->File4, nullptr, nullptr};
+    for (const auto& size : FontSizeChoices()) ui_->cboTerminalFontSize->addItem(FromLatin1(size));
+
+    run_([this] { setup_ = std::make_unique<FileSetup>(st_); });
+    for (auto g : {FileSetup::Group::Receive, FileSetup::Group::Send, FileSetup::Group::SoundModem,
+                   FileSetup::Group::TerminalProgram}) {
+        wireLists(g);
+        openFolder(g, start);
+    }
+    ui_->cboTerminalFontSize->setCurrentIndex(setup_->sizeChoice() ? int(*setup_->sizeChoice()) : -1);
+    ui_->chkPersonalMailbox->setChecked(setup_->mailboxTicked());
+    wire();
+    refresh();
+}
+
+FileSetupScreen::~FileSetupScreen() = default;
+
+void FileSetupScreen::wireLists(FileSetup::Group group) {
+    Lists& l = lists_[Index(group)];
+    l.dirModel = new QFileSystemModel(this);
+    l.dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    l.dirModel->setRootPath(QStringLiteral("/"));
+    l.dirs->setModel(l.dirModel);
+    for (int c = 1; c < l.dirModel->columnCount(); ++c) l.dirs->hideColumn(c);
+    l.fileModel = new QFileSystemModel(this);
+    l.fileModel->setFilter(QDir::Files);
+    l.files->setModel(l.fileModel);
+    l.files->setSelectionMode(QAbstractItemView::SingleSelection);
+    l.drive->addItems(DriveChoices());
+    l.drive->setCurrentIndex(-1);
+
+    // A drive opens its top folder; a folder shows its files.
+    connect(l.drive, &QComboBox::textActivated, this, [this, group](const QString& drive) {
+        Lists& l = lists_[Index(group)];
+        if (!QDir(drive).exists()) return;  // not mounted any more
+        l.dirs->setRootIndex(l.dirModel->index(drive));
+        openFolder(group, drive);
+    });
+    auto follow = [this, group](const QModelIndex& index) {
+        Lists& l = lists_[Index(group)];
+        const QString path = l.dirModel->filePath(index);
+        l.path->setText(path);
+        l.files->setRootIndex(l.fileModel->setRootPath(path));
+        l.files->clearSelection();
+    };
+    connect(l.dirs->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [follow](const QModelIndex& now, const QModelIndex&) { follow(now); });
+    // ENTER on a highlighted folder opens it.
+    connect(l.dirs, &QAbstractItemView::activated, this, [l](const QModelIndex& index) { l.dirs->expand(index); });
+}
+
+void FileSetupScreen::openFolder(FileSetup::Group group, const QString& path) {
+    Lists& l = lists_[Index(group)];
+    const QModelIndex index = l.dirModel->index(QDir(path).absolutePath());
+    if (!index.isValid()) return;
+    l.dirs->setCurrentIndex(index);
+    l.dirs->scrollTo(index);
+}
+
+QString FileSetupScreen::folder(FileSetup::Group group) const { return lists_[Index(group)].path->text(); }
+
+std::string FileSetupScreen::selectedFile(FileSetup::Group group) const {
+    const Lists& l = lists_[Index(group)];
+    const auto picked = l.files->selectionModel()->selectedIndexes();
+    if (picked.isEmpty()) return {};
+    return PathBytes(l.fileModel->fileName(picked.first()));
+}
+
+void FileSetupScreen::wire() {
+    using G = FileSetup::Group;
+    auto on = [this](QPushButton* b, std::function<void()> action) {
+        connect(b, &QPushButton::clicked, this, [this, action] {
+            run_(action);
+            refresh();
+        });
+    };
+    auto enter = [this](G g) { setup_->enter(g, PathBytes(folder(g)), selectedFile(g)); };
+    on(ui_->Command1, [enter] { enter(G::Receive); });
+    on(ui_->Command4, [enter] { enter(G::Send); });
+    on(ui_->Command8, [enter] { enter(G::SoundModem); });
+    on(ui_->Command9, [enter] { enter(G::TerminalProgram); });
+    on(ui_->CmdCreatDir, [this] {
+        if (setup_->createFolder(G::Receive, PathBytes(folder(G::Receive)), ToLatin1(ui_->Text1->text())))
+            ui_->Text1->clear();
+    });
+    on(ui_->Command5, [this] {
+        if (setup_->createFolder(G::Send, PathBytes(folder(G::Send)), ToLatin1(ui_->Text3->text())))
+            ui_->Text3->clear();
+    });
+    on(ui_->CmdAdd, [this] {
+        if (setup_->addCallsign(ToLatin1(ui_->Text4->text()))) ui_->Text4->clear();
+    });
+    on(ui_->CommandDelete, [this] {
+        const int row = ui_->List2->currentRow();
+        setup_->deleteCallsign(row >= 0 && ui_->List2->currentItem()->isSelected() ? std::optional<std::size_t>(row)
+                                                                                    : std::nullopt);
+    });
+    connect(ui_->List2, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = ui_->List2->row(item);
+        run_([this, row] { setup_->selectCallsign(std::size_t(row)); });
+    });
+    using C = FileSetup::Colour;
+    connect(ui_->cmdbackcolor, &QPushButton::clicked, this, [this] { pickColour(C::Back, "Back Color"); });
+    connect(ui_->cmdtextcolor, &QPushButton::clicked, this, [this] { pickColour(C::Text, "Text Color"); });
+    connect(ui_->cmdreceivecolor, &QPushButton::clicked, this,
+            [this] { pickColour(C::Receive, "Receive Text Color"); });
+    connect(ui_->cmdtransmitcolor, &QPushButton::clicked, this,
+            [this] { pickColour(C::Transmit, "Transmit Text Color"); });
+    // Each starts the screen afresh; the reload must not run inside the click.
+    for (QPushButton* again : {ui_->Command2, ui_->Command6, ui_->Command7})
+        connect(again, &QPushButton::clicked, this, [this] { finish(onReload); });
+    connect(ui_->CmdQuit, &QPushButton::clicked, this, [this] { finish(nullptr); });
+    connect(ui_->Command3, &QPushButton::clicked, this, [this] { returnToTerminal(); });
+}
+
+void FileSetupScreen::pickColour(FileSetup::Colour which, const QString& title) {
+    const auto chosen = chooseColour(setup_->colour(which), title);
+    run_([&] { setup_->colourChosen(which, chosen); });
+    refresh();
+}
+
+void FileSetupScreen::returnToTerminal() {
+    const int size = ui_->cboTerminalFontSize->currentIndex();
+    const bool mailbox = ui_->chkPersonalMailbox->isChecked();
+    if (onShowMainWindow) onShowMainWindow();
+    run_([&] {
+        setup_->returnToTerminal(size >= 0 ? std::optional<std::size_t>(size) : std::nullopt, mailbox);
+    });
+    finish(nullptr);
+}
+
+void FileSetupScreen::closeEvent(QCloseEvent* event) {
+    // The window's own close is "Exit Program".
+    event->accept();
+    finish(nullptr);
+}
+
+void FileSetupScreen::finish(const std::function<void()>& then) {
+    if (finished_) return;
+    finished_ = true;
+    hide();
+    auto closed = onClosed;
+    // After this handler returns: the owner may delete this screen.
+    QTimer::singleShot(0, this, [closed, then] {
+        if (closed) closed();
+        if (then) then();
+    });
+}
+
+void FileSetupScreen::refresh() {
+    using G = FileSetup::Group;
+    auto path = [this](G g) { return QFile::decodeName(setup_->shown(g).c_str()); };
+    ui_->Text8->setText(path(G::Receive));
+    ui_->Text2->setText(path(G::Send));
+    ui_->Text5->setText(path(G::SoundModem));
+    ui_->Text6->setText(path(G::TerminalProgram));
+    const int row = ui_->List2->currentRow();
+    ui_->List2->clear();
+    for (const auto& call : setup_->callsigns()) ui_->List2->addItem(FromLatin1(call));
+    if (row >= 0 && row < ui_->List2->count()) ui_->List2->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    using C = FileSetup::Colour;
+    Paint(ui_->Picbackcolor, setup_->colour(C::Back));
+    Paint(ui_->Pictextcolor, setup_->colour(C::Text));
+    Paint(ui_->Picreceivecolor, setup_->colour(C::Receive));
+    Paint(ui_->Pictransmitcolor, setup_->colour(C::Transmit));
+}
+
+}  // namespace harbor

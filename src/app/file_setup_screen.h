@@ -1,0 +1,81 @@
+// The file set-up screen's window: drive, folder and file lists over the
+// file system, the callsign list, colour buttons and the text size. It
+// reports picks to a FileSetup and shows what that holds.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/colour.h"
+#include "station/file_setup.h"
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QListView;
+class QTreeView;
+
+namespace Ui {
+class FileSetupForm;
+}
+
+namespace harbor {
+
+struct Station;
+
+// The drives an operator can start from: "/", the home folder, and every
+// mounted file system under /media, /run/media and /mnt.
+QStringList DriveChoices();
+
+class FileSetupScreen : public QWidget {
+public:
+    using Runner = std::function<void(const std::function<void()>&)>;
+    // `run` runs station work one handler at a time; `start` is where the
+    // folder lists open.
+    FileSetupScreen(Station& st, Runner run, const QString& start, QWidget* parent = nullptr);
+    ~FileSetupScreen() override;
+
+    // "Return to Terminal": the main window comes back before the confirmation.
+    std::function<void()> onShowMainWindow;
+    // "Save Directory" and "Enter Saved Directories to Drive": a fresh showing.
+    std::function<void()> onReload;
+    // The screen closed ("Exit Program", or after "Return to Terminal").
+    std::function<void()> onClosed;
+    // The colour dialog; nothing when cancelled.
+    std::function<std::optional<OleColor>(OleColor start, const QString& title)> chooseColour;
+
+    // The folder a group's folder list has open.
+    QString folder(FileSetup::Group group) const;
+    void openFolder(FileSetup::Group group, const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Lists {
+        QComboBox* drive;
+        QLabel* path;
+        QTreeView* dirs;
+        QListView* files;
+        QFileSystemModel* dirModel;
+        QFileSystemModel* fileModel;
+    };
+    void wire();
+    void wireLists(FileSetup::Group group);
+    void refresh();
+    std::string selectedFile(FileSetup::Group group) const;
+    void pickColour(FileSetup::Colour which, const QString& title);
+    void returnToTerminal();
+    void finish(const std::function<void()>& then);
+
+    std::unique_ptr<Ui::FileSetupForm> ui_;
+    Station& st_;
+    Runner run_;
+    std::unique_ptr<FileSetup> setup_;
+    Lists lists_[4];
+    bool finished_ = false;
+};
+
+}  // namespace harbor
