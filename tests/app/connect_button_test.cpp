@@ -1,6 +1,7 @@
 // The main window against a local KISS server: the TCP button's captions and
 // states, heard frames in the monitor, typed commands on the air.
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextCursor>
@@ -192,6 +193,50 @@ TEST_F(MainWindowTcp, StartScreenExitWithALinkUpAsksReleasesAndSavesTheCallsign)
     EXPECT_EQ(store.get("HARBOR Terminal", "Settings", "MyCallsign", ""), "") << "not before the links are released";
     EXPECT_TRUE(WaitFor([&] { return Upper(store.get("HARBOR Terminal", "Settings", "MyCallsign", "")) == "N0CALL"; },
                         3500));
+}
+
+TEST_F(MainWindowTcp, SetUpFilesHidesTheWindowWhileTheLinkGoesOnAndReturnsToIt) {
+    QTcpSocket* peer = openLink();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
+    ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
+    w().CmdReturntoDirectory->click();
+    ASSERT_NE(gui->fileSetup(), nullptr);
+    EXPECT_TRUE(w().isHidden());
+    EXPECT_TRUE(gui->fileSetup()->isVisible());
+    Send(peer, test::IFrame("N0CALL", "PEER", 0, 0, "during setup\r"));
+    ASSERT_TRUE(WaitFor([&] { return converse().find("during setup") != std::string::npos; }));
+
+    // "Exit Program" leaves the start screen; only its ENTER brings the window back.
+    gui->fileSetup()->findChild<QPushButton*>("CmdQuit")->click();
+    ASSERT_TRUE(WaitFor([&] { return gui->fileSetup() == nullptr; }));
+    EXPECT_TRUE(w().isHidden());
+    EXPECT_TRUE(gui->startScreen().isVisible());
+    gui->startScreen().findChild<QPushButton*>("CmdEnter")->click();
+    EXPECT_TRUE(w().isVisible());
+
+    // "Return to Terminal" brings the window back with the chosen text size.
+    w().CmdReturntoDirectory->click();
+    ASSERT_NE(gui->fileSetup(), nullptr);
+    gui->fileSetup()->findChild<QComboBox*>("cboTerminalFontSize")->setCurrentText("20");
+    std::vector<std::string> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                boxes.push_back(ToLatin1(box->text()));
+                box->button(QMessageBox::Ok)->click();
+            }
+    });
+    answer.start(50);
+    gui->fileSetup()->findChild<QPushButton*>("Command3")->click();
+    ASSERT_TRUE(WaitFor([&] { return gui->fileSetup() == nullptr; }));
+    EXPECT_TRUE(w().isVisible());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].starts_with("stationc.txt not found at: "));
+    EXPECT_TRUE(boxes[1].starts_with("Your settings have been saved."));
+    EXPECT_EQ(w().TxtConverse->currentCharFormat().fontPointSize(), 20.0);
+    EXPECT_EQ(w().TxtStatus->text().toStdString(), "Connected to PEER");
 }
 
 TEST_F(MainWindowTcp, ClosingWithALinkUpAsksThenReleasesIt) {
