@@ -239,6 +239,64 @@ TEST_F(MainWindowTcp, SetUpFilesHidesTheWindowWhileTheLinkGoesOnAndReturnsToIt) 
     EXPECT_EQ(w().TxtStatus->text().toStdString(), "Connected to PEER");
 }
 
+// Every other button of the main window answers a click in a way the
+// operator sees, with nothing set up yet (no link, no settings files).
+TEST_F(MainWindowTcp, EveryButtonAnswersAClick) {
+    auto text = [](QLineEdit* f) { return ToLatin1(f->text()); };
+    struct Case {
+        QPushButton* button;
+        const char* box;  // the start of the message shown; "" for none
+        std::function<bool()> seen;
+    };
+    w().TxtConverse->insertPlainText("old text");
+    const std::vector<Case> cases = {
+        {w().CmdClearConverse, "", [&] { return converse().empty(); }},
+        {w().cmdBeaconToggle, "", [&] { return ToLatin1(w().cmdBeaconToggle->text()) == "Beacon ON"; }},
+        {w().cmdBeaconToggle, "", [&] { return ToLatin1(w().cmdBeaconToggle->text()) == "Beacon OFF"; }},
+        {w().CmdSendYapp, "Channel 1 is not connected.", [] { return true; }},
+        {w().cmdDisconnect, "", [&] { return text(w().TxtStatus) == "Ready"; }},
+        {w().Command4, "Sound modem has not been selected.", [&] { return text(w().txtshowmodem) == "NOT SELECTED"; }},
+        {w().Command8, "Do you want to reset Soundmodem?", [] { return true; }},
+        {w().Cmdrestart, "This will close and restart the Terminal.", [&] { return w().isVisible(); }},
+        {w().cmdConnectSerial, "PortNumber.txt not found at:", [] { return true; }},
+        {w().Cmdsetkiss, "Open the serial port first.", [] { return true; }},
+        {w().Command2, "HARBOR Packet Mail window not found.", [] { return true; }},
+        {w().cmdLocalMailbox, "", [&] { return converse().find("*** LOCAL PERSONAL MAILBOX ***") != std::string::npos; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> boxes;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    boxes.push_back(ToLatin1(box->text()));
+                    box->button(box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok)->click();
+                }
+        });
+        answer.start(20);
+        c.button->click();
+        const std::string name = ToLatin1(c.button->text());
+        EXPECT_TRUE(WaitFor([&] { return c.seen(); }, 1000)) << name;
+        if (*c.box) {
+            EXPECT_TRUE(WaitFor([&] { return !boxes.empty(); }, 1000)) << name;
+            EXPECT_TRUE(!boxes.empty() && boxes[0].starts_with(c.box)) << name << ": " << (boxes.empty() ? "" : boxes[0]);
+        } else {
+            QTest::qWait(50);
+            EXPECT_TRUE(boxes.empty()) << name << ": " << boxes[0];
+        }
+    }
+
+    // The serial set-up screen takes the window's place until it is left.
+    w().Cmdserialport->click();
+    EXPECT_TRUE(w().isHidden());
+    QPushButton* cancel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->findChild<QPushButton*>("CmdCancel")) cancel = top->findChild<QPushButton*>("CmdCancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_TRUE(WaitFor([&] { return w().isVisible(); }));
+}
+
 TEST_F(MainWindowTcp, ClosingWithALinkUpAsksThenReleasesIt) {
     QTcpSocket* peer = openLink();
     ASSERT_NE(peer, nullptr);
