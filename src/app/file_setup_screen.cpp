@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QStorageInfo>
 #include <QTimer>
+#include <QTreeView>
 
 #include "app/latin1.h"
 #include "station/station.h"
@@ -26,6 +27,16 @@ void Paint(QWidget* preview, OleColor c) {
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::size_t Index(FileSetup::Group g) { return static_cast<std::size_t>(g); }
+
+// Opens the tree down to the folder just opened and scrolls it into view,
+// until it is in view; after that the operator's scrolling is left alone.
+void Reveal(QTreeView& tree) {
+    const QModelIndex current = tree.currentIndex();
+    if (!current.isValid() || !tree.property("reveal").toBool()) return;
+    for (QModelIndex up = current.parent(); up.isValid() && up != tree.rootIndex(); up = up.parent()) tree.expand(up);
+    tree.scrollTo(current, QAbstractItemView::PositionAtCenter);
+    if (tree.viewport()->rect().intersects(tree.visualRect(current))) tree.setProperty("reveal", false);
+}
 
 }  // namespace
 
@@ -81,14 +92,19 @@ void FileSetupScreen::wireLists(FileSetup::Group group) {
     l.files->setModel(l.fileModel);
     l.files->setSelectionMode(QAbstractItemView::SingleSelection);
     l.drive->addItems(DriveChoices());
-    l.drive->setCurrentIndex(-1);
+    // Long paths are cut in the view rather than widening the screen.
+    l.drive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    l.drive->setMinimumContentsLength(8);
+    l.path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l.path->setToolTip(QStringLiteral("The folder the list has open"));
+    // The folder comes into view once its parent has been read.
+    connect(l.dirModel, &QFileSystemModel::directoryLoaded, this, [l] { Reveal(*l.dirs); });
+    // The model sorts a folder's entries a moment after reading them.
+    connect(l.dirModel, &QAbstractItemModel::layoutChanged, this, [l] { Reveal(*l.dirs); });
 
     // A drive opens its top folder; a folder shows its files.
     connect(l.drive, &QComboBox::textActivated, this, [this, group](const QString& drive) {
-        Lists& l = lists_[Index(group)];
-        if (!QDir(drive).exists()) return;  // not mounted any more
-        l.dirs->setRootIndex(l.dirModel->index(drive));
-        openFolder(group, drive);
+        if (QDir(drive).exists()) openFolder(group, drive);  // else: not mounted any more
     });
     auto follow = [this, group](const QModelIndex& index) {
         Lists& l = lists_[Index(group)];
@@ -105,10 +121,24 @@ void FileSetupScreen::wireLists(FileSetup::Group group) {
 
 void FileSetupScreen::openFolder(FileSetup::Group group, const QString& path) {
     Lists& l = lists_[Index(group)];
-    const QModelIndex index = l.dirModel->index(QDir(path).absolutePath());
+    const QString folder = QDir(path).absolutePath();
+    const QModelIndex index = l.dirModel->index(folder);
     if (!index.isValid()) return;
+    // The drive is the longest one the folder lies on; the tree starts there.
+    int drive = 0;
+    for (int i = 0; i < l.drive->count(); ++i) {
+        const QString d = l.drive->itemText(i);
+        if ((folder == d || folder.startsWith(d.endsWith('/') ? d : d + '/')) &&
+            d.size() > l.drive->itemText(drive).size())
+            drive = i;
+    }
+    l.drive->setCurrentIndex(drive);
+    const QString top = l.drive->itemText(drive);
+    const QModelIndex root = top == QLatin1String("/") ? QModelIndex() : l.dirModel->index(top);
+    l.dirs->setRootIndex(root);
     l.dirs->setCurrentIndex(index);
-    l.dirs->scrollTo(index);
+    l.dirs->setProperty("reveal", true);
+    Reveal(*l.dirs);
 }
 
 QString FileSetupScreen::folder(FileSetup::Group group) const { return lists_[Index(group)].path->text(); }

@@ -97,7 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     addPair(QStringLiteral("PORT NUMBER"), Text2 = MakeField());
     addPair(QStringLiteral("Connection Status"), TxtStatus = MakeField());
     TxtStatus->setReadOnly(true);
-    Text2->setMaximumWidth(110);
+    Text2->setMaximumWidth(160);
     const QString cyan = Css(128, 255, 255);
     txtClock = MakeField(QStringLiteral("Time"));
     txtDate = MakeField(QStringLiteral("Date"));
@@ -154,7 +154,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
     auto* columns = new QHBoxLayout(this);
     columns->addLayout(left, 1);
-    columns->addLayout(centre, 3);
+    columns->addLayout(centre, 2);
     columns->addLayout(right, 1);
 
     // The date and the status never clip: the longest ones they show fit,
@@ -164,6 +164,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     };
     fit(txtDate, QStringLiteral("Wednesday, September 30, 2026"));
     fit(TxtStatus, QStringLiteral("TNC link lost - reconnecting"));
+    fit(Text2, QStringLiteral("No Port Open"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -94,8 +93,8 @@ TEST_F(FileSetupScreenTest, ShowsTheSavedChoicesUnderTheirCaptions) {
     EXPECT_EQ(size->currentIndex(), -1);  // 13 is not offered
     EXPECT_TRUE(find<QCheckBox>(*s, "chkPersonalMailbox")->isChecked());
     EXPECT_EQ(find<QFrame>(*s, "Picbackcolor")->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_EQ(find<QGroupBox>(*s, "FrameReceive")->title(), "Set DRIVE and DIRECTORY to Receive ");
-    EXPECT_EQ(find<QGroupBox>(*s, "FrameCallsign")->title(), "  Click on Your Station Call Sign");
+    EXPECT_EQ(find<QLabel>(*s, "LabelReceive")->text(), "Set DRIVE and DIRECTORY to Receive ");
+    EXPECT_EQ(find<QLabel>(*s, "LabelCallsign")->text(), "  Click on Your Station Call Sign");
     EXPECT_EQ(button(*s, "cmdtransmitcolor")->text(), "Transmit  Text Color");
     EXPECT_EQ(button(*s, "CmdCreatDir")->text(), "Creat Directory");
     for (const char* display : {"Text8", "Text2", "Text5", "Text6"})
