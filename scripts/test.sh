@@ -21,4 +21,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # Test discovery runs the test binaries while building, so the options above
 # already apply there.
 cmake --build build-asan
-ctest --test-dir build-asan --output-on-failure --timeout 600 -j2 -LE 'peer|source|package'
+# The screenshots' X11 platform leaks inside libdbus at exit; the pictures need no sanitizer.
+ctest --test-dir build-asan --output-on-failure --timeout 600 -j2 -LE 'peer|source|package' -E '^app\.screenshots$'

@@ -1,6 +1,8 @@
 #include "support/test_station.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,19 @@
 namespace harbor::test {
 
 std::string FreshFolder(const std::string& name) {
-    static int counter = 0;
-    auto dir = std::filesystem::path(testing::TempDir()) /
-               ("harbor-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(dir);
+    // Each folder gets a parent of its own: the settings files that lie
+    // beside a program folder land there, and looking one up lists only it,
+    // not the whole temporary folder. All are removed when the tests end.
+    static std::vector<std::filesystem::path>& made = *new std::vector<std::filesystem::path>;
+    if (made.empty()) std::atexit([] {
+        std::error_code ec;
+        for (const auto& parent : made) std::filesystem::remove_all(parent, ec);
+    });
+    const auto parent = std::filesystem::path(testing::TempDir()) /
+                        ("harbor-" + std::to_string(::getpid()) + "-" + std::to_string(made.size() + 1));
+    made.push_back(parent);
+    const auto dir = parent / name;
+    std::filesystem::remove_all(parent);
     std::filesystem::create_directories(dir);
     return dir.string();
 }
