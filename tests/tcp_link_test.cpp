@@ -141,9 +141,15 @@ TEST_F(TcpLink, PeerCloseDuringAConnectionResetsIt) {
     t.openTcp("N0CALL");
     t.receive(test::UFrame("N0CALL", "PEER", 0x3F, true));
     ASSERT_TRUE(t.linkUp());
+    t.type("first line");
+    t.type("second line");
     WskissClose(t.st);
     EXPECT_FALSE(t.linkUp());
-    EXPECT_NE(t.converse().find("\r\n*** TCP connection closed\r\n\r\ncmd:"), std::string::npos);
+    // The text the far station never acknowledged is counted, not dropped in silence.
+    EXPECT_NE(t.converse().find("\r\n*** TCP connection closed\r\n*** Link to PEER ended\r\n"
+                                "*** 23 characters not sent\r\n\r\ncmd:"),
+              std::string::npos)
+        << t.converse();
 }
 
 TEST_F(TcpLink, ButtonDisconnectsAConnectionBeforeClosingTheLink) {

@@ -186,6 +186,14 @@ void DrainLinks(Station& st) {
     }
 }
 
+std::string PrimaryLinkLostNote(const Station& st) {
+    const Link& link = st.links[1];
+    if (!link.InUse()) return {};
+    std::string note = "*** Link to " + link.RemoteCall() + " ended\r\n";
+    if (link.unsent() > 0) note += "*** " + std::to_string(link.unsent()) + " characters not sent\r\n";
+    return note;
+}
+
 int LinksInUse(const Station& st) {
     int n = 0;
     for (int k = 1; k <= kChannelCount; ++k) n += st.links[k].InUse() ? 1 : 0;

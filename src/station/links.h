@@ -28,6 +28,9 @@ void ResetAllLinks(Station& st);
 void DrainLinks(Station& st);
 // Links that are up or being made or ended.
 int LinksInUse(const Station& st);
+// Said on channel 1 when the transport goes away under its link: which link
+// ended and how much typed text never went out. Empty with no link.
+std::string PrimaryLinkLostNote(const Station& st);
 // Closing the program: DISC on every link that is up, attempts abandoned.
 // Returns the characters that were still waiting to be sent.
 std::size_t ReleaseAllLinks(Station& st);

@@ -228,6 +228,7 @@ void SerialPortLost(Station& st, std::string_view reason) {
     if (!st.serial.SerialLinkOpen && st.ActiveTransport != PortKind::Serial) return;
     CloseQuietly(st);
     const std::string lost = "*** Serial port lost: " + std::string(reason);
+    const std::string primaryNote = PrimaryLinkLostNote(st);
     for (int n = 2; n <= kChannelCount; ++n) {
         const Link& link = ChannelLink(st, n);
         if (!link.InUse()) continue;
@@ -239,6 +240,7 @@ void SerialPortLost(Station& st, std::string_view reason) {
     ShowClosed(st);
     SetStatus(st, "Ready");
     PrintConverse(st, "\r\n" + lost + "\r\n");
+    if (!primaryNote.empty()) PrintConverse(st, primaryNote);
     PrintConverse(st, "\r\ncmd:");
 }
 

@@ -139,6 +139,7 @@ void WskissClose(Station& st) {
     st.tcp.Opening = false;
     if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
     const bool primaryInUse = ChannelLink(st, 1).InUse();
+    const std::string primaryNote = PrimaryLinkLostNote(st);
     for (int n = 2; n <= kChannelCount; ++n) {
         const Link& link = ChannelLink(st, n);
         if (!link.InUse()) continue;
@@ -149,6 +150,7 @@ void WskissClose(Station& st) {
     ResetAllLinks(st);
     if (primaryInUse) {
         PrintConverse(st, "\r\n*** TCP connection closed\r\n");
+        PrintConverse(st, primaryNote);
         PrintConverse(st, "\r\ncmd:");
     }
     if (!wanted) {
