@@ -207,6 +207,31 @@ TEST_P(LinkTest, RejOfTheOutstandingFrameResendsItAheadOfTheQueue) {
     EXPECT_EQ(f[0][14] & 0x0E, 0x00);
 }
 
+TEST_P(LinkTest, ASabmOnALinkThatIsUpResetsItAndResendsWhatWasNotAcknowledged) {
+    up();
+    link.send(now, "first\r");
+    link.send(now, "second\r");
+    frames();
+    feed(UFrame("ME", "PEER", 0x3F, true));
+    auto f = frames();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0][14], 0x73);  // UA
+    EXPECT_EQ(f[1][14] & 0x0E, 0x00) << "N(S) starts again at 0";
+    EXPECT_TRUE(link.Connected());
+    // Everything arrives again, in order, as the far station acknowledges it.
+    std::string again = Info(f[1]);
+    while (link.unsent() > 0) {
+        feed(SFrame("ME", "PEER", kRR, link.VS(), false, false));
+        for (const auto& frame : frames()) again += Info(frame);
+    }
+    EXPECT_EQ(again, "first\rsecond\r");
+
+    // Once everything is acknowledged, a reset has nothing to send again.
+    frames();
+    feed(UFrame("ME", "PEER", 0x3F, true));
+    EXPECT_EQ(controls(), std::vector<int>{0x73});
+}
+
 TEST_P(LinkTest, PollsAreAnsweredWithFinal) {
     up();
     feed(SFrame("ME", "PEER", kRR, 0, true, true));

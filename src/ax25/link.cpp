@@ -85,7 +85,18 @@ void Link::sendField(float now, ByteView field) {
 // ---- received frames -----------------------------------------------------------
 
 void Link::accept(float now, const ReceivedFrame& sabm) {
-    (void)now;
+    // The same station resetting a link that is up (most often: our UA was
+    // lost and it asks again) has not taken what it did not acknowledge;
+    // that and the queue go out again after the reset instead of vanishing.
+    std::deque<Piece> again;
+    if (state_ == LinkState::Connected && remote_ == Canon(sabm.source) && local_ == Canon(sabm.destination)) {
+        if (unacked_ > 0) again.push_back(lastSent_);
+        for (std::size_t i = 0; i < queue_.size(); ++i) {
+            Piece p = queue_[i];
+            if (i == 0) p.bytes.erase(0, frontTaken_);
+            if (!p.bytes.empty()) again.push_back(std::move(p));
+        }
+    }
     header_.reverseOf(sabm);
     remote_ = Canon(sabm.source);
     local_ = Canon(sabm.destination);
@@ -94,6 +105,11 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
     discTimer_.stop();
     frames_.push_back(UaReplyTo(sabm.bytes));
     enterConnected(true);
+    for (auto& p : again) {
+        queuedBytes_ += p.bytes.size();
+        queue_.push_back(std::move(p));
+    }
+    flush(now);
 }
 
 void Link::onIFrame(float now, const ReceivedFrame& f) {
