@@ -90,6 +90,17 @@ TEST_F(PrimaryData, DoubledLineEndsCollapseOnce) {
     EXPECT_TRUE(t.converse().ends_with("A\r\nB\r\nC"));
 }
 
+TEST_F(PrimaryData, ALineCutIntoFramesShowsWholeButOtherTextStillStartsALine) {
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "the quick brown fox ju"));
+    t.receive(IFrame("N0CALL", "PEER", 1, 0, "mps over the lazy dog\rnext"));
+    EXPECT_TRUE(t.converse().ends_with("the quick brown fox jumps over the lazy dog\r\nnext")) << t.converse();
+    // The operator's own line in between: the station's next frame starts a line.
+    t.type("hi");
+    t.receive(IFrame("N0CALL", "PEER", 2, 0, " more"));
+    EXPECT_EQ(t.converse().find("hi more"), std::string::npos) << t.converse();
+    EXPECT_TRUE(t.converse().ends_with("\r\n more")) << t.converse();
+}
+
 TEST_F(PrimaryData, APeersCrLfIsOneLineEnd) {
     t.receive(IFrame("N0CALL", "PEER", 0, 0, "A\r\nB\r\n"));
     t.receive(IFrame("N0CALL", "PEER", 1, 0, "C\nD\r"));

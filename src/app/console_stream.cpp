@@ -27,7 +27,21 @@ Tag Classify(std::string_view s) {
     return s[i] == ' ' ? Tag::Yes : Tag::No;
 }
 
+// The terminal's own messages start with "*" or are its "cmd:" prompt.
+Tag ClassifyReceived(std::string_view s) {
+    if (s.empty()) return Tag::Maybe;
+    if (s[0] == '*') return Tag::Yes;
+    constexpr std::string_view kPrompt = "cmd:";
+    std::size_t i = 0;
+    while (i < s.size() && i < kPrompt.size() && (s[i] | 0x20) == kPrompt[i]) ++i;
+    if (i == kPrompt.size()) return Tag::Yes;
+    if (i == s.size()) return Tag::Maybe;
+    return Classify(s);
+}
+
 }  // namespace
+
+bool LooksLikeOwnLine(std::string_view line) { return ClassifyReceived(line) == Tag::Yes; }
 
 void AppendVisible(std::string& out, char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -40,9 +54,11 @@ void AppendVisible(std::string& out, char c) {
     }
 }
 
-std::string ConverseStream::feed(std::string_view converse) {
+std::string ConverseStream::feed(std::string_view converse, bool received) {
     std::string out;
     out.reserve(converse.size() + 8);
+    if (!held_.empty() && heldReceived_ != received) out.append(release());
+    heldReceived_ = received;
     for (char c : converse) take(c, out);
     return out;
 }
@@ -64,7 +80,7 @@ void ConverseStream::take(char c, std::string& out) {
         return;
     }
     held_.push_back(c);
-    switch (Classify(held_)) {
+    switch (heldReceived_ ? ClassifyReceived(held_) : Classify(held_)) {
     case Tag::Maybe: return;
     case Tag::Yes: out.push_back('\\'); break;
     case Tag::No: break;

@@ -2,8 +2,9 @@
 // control bytes show as "<0xNN>", so a station cannot drive the operator's
 // terminal; and a line that would begin like one of the console's own tagged
 // lines ("STATUS: ", "CH 2: ", any upper-case word and ": ") or with a
-// backslash gets a backslash in front, so a station's text never passes for
-// the terminal's output.
+// backslash gets a backslash in front. A station's line that begins like the
+// terminal's own messages ("*** ...", "cmd:") gets one too, so a station's
+// text never passes for the terminal's output.
 #pragma once
 
 #include <string>
@@ -15,7 +16,8 @@ class ConverseStream {
 public:
     // What can be written now; the start of a line that may still turn into
     // a tag is held back.
-    std::string feed(std::string_view converse);
+    // `received`: the text came from a station.
+    std::string feed(std::string_view converse, bool received = false);
     // The held start of a line, as it is (text that follows a held start
     // comes from the terminal itself, never from a station).
     std::string release();
@@ -24,9 +26,13 @@ public:
 private:
     void take(char c, std::string& out);
     std::string held_;
+    bool heldReceived_ = false;
     bool lineStart_ = true;
     bool afterCr_ = false;
 };
+
+// A whole line from a station that would read like the console's own output.
+bool LooksLikeOwnLine(std::string_view line);
 
 // A byte as the console shows it: itself, or "<0xNN>" for a control byte
 // other than TAB.

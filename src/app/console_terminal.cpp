@@ -97,13 +97,15 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     progress_.write = [this](std::string_view line) { tagged(line); };
     messages_.answerLater = true;
     converse_.onInsert = [this](std::string_view text) {
-        if (echoing_) out(stream_.feed(text));
+        if (echoing_) out(stream_.feed(text, station_.ShowingReceivedText));
     };
     monitorBox_.setMaxLines(1000);
     monitorBox_.onLine = [this](std::string_view line) { tagged("MON: " + MonitorLogLine(line)); };
     controls_.memoryField(FieldId::TxtStatus).onChange = [this](const std::string& s) { tagged("STATUS: " + s + "\n"); };
 
-    station_.onHiddenPaneText = [this](int pane, std::string_view text) { hiddenPaneText(pane, text); };
+    station_.onHiddenPaneText = [this](int pane, std::string_view text, bool received) {
+        hiddenPaneText(pane, text, received);
+    };
     host_.attachSerial(serial_);
     TerminalLoad(station_);
     ApplyOptions(options, station_);
@@ -118,7 +120,15 @@ void ConsoleTerminal::tagged(std::string_view line) {
     // A tagged line always starts a line of its own, even after a prompt.
     out(stream_.release());
     if (!atLineStart_) Write("\n");
-    out(line);
+    // Its text may hold a station's bytes (a file name, a call): they must
+    // not drive the operator's terminal. Line ends are the console's own.
+    std::string shown;
+    shown.reserve(line.size());
+    for (char c : line) {
+        if (c == '\n') shown.push_back(c);
+        else AppendVisible(shown, c);
+    }
+    out(shown);
 }
 
 void ConsoleTerminal::out(std::string_view text) {
@@ -239,10 +249,12 @@ bool ConsoleTerminal::command(const std::string& line) {
     return true;
 }
 
-void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text) {
+void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool received) {
     const std::string tag = "CH " + std::to_string(pane) + ": ";
     std::string line;
     auto flushLine = [&] {
+        // A station's line never reads like the terminal's own after the tag.
+        if (received && LooksLikeOwnLine(line)) line.insert(0, "\\");
         if (!line.empty()) tagged(tag + line + "\n");
         line.clear();
     };

@@ -46,7 +46,7 @@ private:
     bool command(const std::string& line);
     void out(std::string_view text);
     void tagged(std::string_view line);
-    void hiddenPaneText(int pane, std::string_view text);
+    void hiddenPaneText(int pane, std::string_view text, bool received);
     void flush();
     void finish();
 

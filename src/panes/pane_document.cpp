@@ -61,6 +61,16 @@ std::string PaneDocument::text() const {
     return out;
 }
 
+std::string PaneDocument::lastLine() const {
+    std::string tail;
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) {
+        const auto nl = it->text.rfind('\n');
+        if (nl != std::string::npos) return it->text.substr(nl + 1) + tail;
+        tail.insert(0, it->text);
+    }
+    return tail;
+}
+
 bool PaneDocument::endsWithLineBreak() const {
     return !runs_.empty() && !runs_.back().text.empty() && runs_.back().text.back() == '\n';
 }

@@ -27,6 +27,8 @@ public:
     std::string text() const;
     bool empty() const { return runs_.empty(); }
     bool endsWithLineBreak() const;
+    // The text after the last line break.
+    std::string lastLine() const;
     // Characters at the end that are the operator's unsent input.
     std::size_t inputLength = 0;
     std::size_t lineBreaks() const { return breaks_; }

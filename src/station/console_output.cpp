@@ -52,6 +52,11 @@ void PrintConverse(Station& st, std::string_view text) {
 
 void PrintReceived(Station& st, std::string_view text) {
     auto& box = st.io.converse;
+    struct Showing {
+        Station& st;
+        explicit Showing(Station& s) : st(s) { st.ShowingReceivedText = true; }
+        ~Showing() { st.ShowingReceivedText = false; }
+    } showing(st);
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     if (!box.input().empty()) {
         InsertAboveInput(st, text, {st.display.ConverseReceiveColor, size, true});
@@ -62,12 +67,18 @@ void PrintReceived(Station& st, std::string_view text) {
         box.setSelFontSize(size);
         box.setSelBold(true);
     };
+    // A station's text starts on a new line, unless it goes on with the line
+    // its previous frame left open (a long line cut into frames).
+    auto& open = st.panes.OpenReceivedLine[static_cast<std::size_t>(st.panes.ActiveChannel)];
+    const bool goesOn = open && box.lastLine() == *open;
     box.moveCaretToEnd();
     attributes();
-    if (!box.empty() && !box.endsWithLineBreak()) box.insertText(kCrLf);
+    if (!box.empty() && !box.endsWithLineBreak() && !goesOn) box.insertText(kCrLf);
     attributes();
     box.insertText(text);
     box.moveCaretToEnd();
+    open.reset();
+    if (!box.endsWithLineBreak()) open = box.lastLine();
     // What is typed next is the operator's alone, even after "Name?".
     box.markInputStart();
 }

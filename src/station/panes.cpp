@@ -93,17 +93,22 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text) {
         return;
     }
     // A hidden pane's text goes to its document; the box is not touched.
-    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text);
+    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, true);
     auto& doc = st.panes.PaneText[static_cast<std::size_t>(ch)];
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     if (doc.empty()) doc.append("cmd:", {st.display.ConverseTextColor, size, true});
     const TextAttributes received{st.display.ConverseReceiveColor, size, true};
+    auto& open = st.panes.OpenReceivedLine[static_cast<std::size_t>(ch)];
     if (doc.inputLength > 0) {
         doc.insertAboveInput(text, received);
+        open.reset();
         return;
     }
-    if (!doc.endsWithLineBreak()) doc.append(kCrLf, received);
+    // As in the shown pane: a line the station's last frame left open goes on.
+    if (!doc.endsWithLineBreak() && !(open && doc.lastLine() == *open)) doc.append(kCrLf, received);
     doc.append(text, received);
+    open.reset();
+    if (!doc.endsWithLineBreak()) open = doc.lastLine();
 }
 
 void PrintToChannel(Station& st, int ch, std::string_view text) {
@@ -112,7 +117,7 @@ void PrintToChannel(Station& st, int ch, std::string_view text) {
         PrintConverse(st, text);
         return;
     }
-    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text);
+    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, false);
     auto& doc = st.panes.PaneText[static_cast<std::size_t>(ch)];
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     const TextAttributes own{st.display.ConverseTextColor, size, true};

@@ -39,8 +39,12 @@ struct Station {
     // Where each link's converse text is kept, one file per call and day; empty: nowhere.
     std::string SessionLogFolder;
     bool SessionLogFailed = false;
-    // Text that lands in a pane while another is shown (the console prints it).
-    std::function<void(int pane, std::string_view text)> onHiddenPaneText;
+    // Text that lands in a pane while another is shown (the console prints
+    // it); `received` when a station sent it rather than the terminal.
+    std::function<void(int pane, std::string_view text, bool received)> onHiddenPaneText;
+    // True while a station's text is being put in the converse box, so a
+    // front end can tell it from the terminal's own lines.
+    bool ShowingReceivedText = false;
 
     KissState kiss;
     TcpLinkState tcp;

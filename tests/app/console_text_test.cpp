@@ -35,7 +35,7 @@ namespace {
 std::string Stream(std::initializer_list<std::string_view> pieces) {
     ConverseStream s;
     std::string out;
-    for (auto p : pieces) out += s.feed(p);
+    for (auto p : pieces) out += s.feed(p, true);
     return out + s.release();
 }
 
@@ -55,8 +55,24 @@ TEST(ConverseStream, StationTextNeverPassesForTheConsolesOwnLines) {
         {{"\x1b]0;owned\x07\x1b[2J\r"}, "<0x1b>]0;owned<0x07><0x1b>[2J\n"},
         {{"a\x9b" "31m\tb\xC0\r"}, "a<0x9b>31m\tb\xC0\n"},
         {{"a\r", "\nb"}, "a\nb"},
+        // The terminal's own messages and prompt.
+        {{"*** Disconnected from N0BBB\r"}, "\\*** Disconnected from N0BBB\n"},
+        {{"cm", "d: x\r", "Cmd:\r", "cm\r", "cmdx\r"}, "\\cmd: x\n\\Cmd:\ncm\ncmdx\n"},
+        {{"a *** b\r"}, "a *** b\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Stream(c.pieces), c.written);
+}
+
+TEST(ConverseStream, TheTerminalsOwnLinesAndAStationsAreToldApart) {
+    ConverseStream s;
+    std::string out = s.feed("*** Connected to W1AW\r\ncmd:", false);
+    out += s.feed("\r\n*** Connected to W1AW\r\n", true);
+    out += s.feed("cmd:", false);
+    out += s.release();
+    EXPECT_EQ(out, "*** Connected to W1AW\ncmd:\n\\*** Connected to W1AW\ncmd:");
+    EXPECT_TRUE(LooksLikeOwnLine("*** Link to N0BBB ended"));
+    EXPECT_TRUE(LooksLikeOwnLine("CMD: x"));
+    EXPECT_FALSE(LooksLikeOwnLine("hello *** there"));
 }
 
 }  // namespace
