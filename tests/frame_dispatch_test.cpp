@@ -80,6 +80,18 @@ TEST(Dispatch, TextToAnotherSsidOfTheOperatorIsShownButNotAcknowledged) {
     EXPECT_EQ(t.monitor().back(), "OTHER > N0CALL-5 [I] hidden\r");
 }
 
+TEST(Dispatch, ACallerWhoseAddressIsNoCallsignIsNotTaken) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    t.takeSent();
+    t.receive(test::UFrame("N0CALL", "AB;CD", 0x3F, true));
+    EXPECT_TRUE(t.takeSent().empty());
+    EXPECT_FALSE(t.linkUp());
+    t.receive(test::UFrame("N0CALL", "AB1CD", 0x3F, true));
+    EXPECT_TRUE(t.linkUp());
+}
+
 TEST(Dispatch, TextToTheOperatorWithoutALinkIsOnlyMonitored) {
     test::TestStation t;
     t.load();

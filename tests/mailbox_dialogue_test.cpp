@@ -116,7 +116,7 @@ TEST_F(MailboxDialogue, WholeSessionFromGreetingToFarewell) {
 
 TEST_F(MailboxDialogue, MenuCommands) {
     struct Case {
-        const char* line;
+        std::string line;
         std::string reply;
         PersonalMailboxState then;
     };
@@ -130,6 +130,10 @@ TEST_F(MailboxDialogue, MenuCommands) {
              Case{"list\r", "\r\nUnknown command: list\r\n" + kMenu, PersonalMailboxState::Menu},
              Case{"/EX\r", "\r\nUnknown command: /EX\r\n" + kMenu, PersonalMailboxState::Menu},
              Case{"T B\r", "\r\nUnknown command: T B\r\n" + kMenu, PersonalMailboxState::Menu},
+             // A caller's long line or terminal sequence is not sent back as it came.
+             Case{std::string(300, 'A') + "\x1b]0;x\x07\r", "\r\nUnknown command: " + std::string(40, 'A') + "...\r\n" + kMenu,
+                  PersonalMailboxState::Menu},
+             Case{"\x1b[2Jhi\r", "\r\nUnknown command: [2Jhi\r\n" + kMenu, PersonalMailboxState::Menu},
          }) {
         connect();
         EXPECT_EQ(say(c.line), c.reply) << c.line;

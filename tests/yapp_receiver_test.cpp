@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"FolderOnly", "dir/", "YAPP.DAT"},
                     NameCase{"ControlBytes", "a\x01" "b\x1f\x7f.txt", "ab.txt"},
                     NameCase{"LineBreaks", "\r\nfake\r\n", "fake"},
+                    NameCase{"C1Controls", "\x9b" "2Jc\x85" "1.txt", "2Jc1.txt"},
                     NameCase{"Trimmed", "  report.txt  ", "report.txt"},
                     NameCase{"Latin1", "caf\xe9.txt", "caf\xe9.txt"},
                     NameCase{"Long", std::string(240, 'a') + ".txt", std::string(196, 'a') + ".txt"}),

@@ -8,6 +8,22 @@ namespace harbor::mailbox {
 
 namespace {
 
+// What is said back of an unknown command: a short excerpt with control
+// bytes left out, so a caller cannot make us transmit its long lines or
+// terminal sequences under our call.
+std::string EchoOf(std::string_view line) {
+    constexpr std::size_t kMax = 40;
+    std::string out;
+    for (char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || (b >= 0x7F && b < 0xA0)) continue;
+        if (out.size() == kMax) return out + "...";
+        out.push_back(c);
+    }
+    return out;
+}
+
+
 using State = PersonalMailboxState;
 using Input = CallerDialogue::Input;
 using Action = CallerDialogue::Action;
@@ -204,7 +220,7 @@ void CallerDialogue::run(Action action, const Timestamp& now) {
         toCaller(std::string(kHelp));
         break;
     case Action::Unknown:
-        toCaller(Framed("Unknown command: " + line_));
+        toCaller(Framed("Unknown command: " + EchoOf(line_)));
         toCaller(std::string(kMenu));
         break;
     case Action::PressEnter:

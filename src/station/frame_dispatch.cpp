@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ax25/link_frames.h"
+#include "core/callsign.h"
 #include "ax25/monitor_detail.h"
 #include "station/console_output.h"
 #include "station/kiss_port.h"
@@ -39,6 +40,9 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
         return;
     }
     if (!AddressedToUs(st, f.destination)) return;
+    // A caller whose address is no callsign is not taken: its call would
+    // reach the screen and the status line as it came.
+    if (!IsValidCallsign(f.source)) return;
     Link& primary = st.links[1];
     if (primary.Connected()) {
         Refuse(st, f);

@@ -14,7 +14,7 @@ constexpr int kMaxVariants = 9999;
 
 bool IsControl(char c) {
     auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F;
+    return b < 0x20 || (b >= 0x7F && b < 0xA0);  // C0, DEL and C1
 }
 
 // Where the extension starts: the last "." that is not the first character.
