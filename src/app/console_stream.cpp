@@ -41,7 +41,11 @@ Tag ClassifyReceived(std::string_view s) {
 
 }  // namespace
 
-bool LooksLikeOwnLine(std::string_view line) { return ClassifyReceived(line) == Tag::Yes; }
+bool LooksLikeOwnMessage(std::string_view line) {
+    if (line.empty()) return false;
+    if (line[0] == '*' || line[0] == '\\') return true;
+    return line.size() >= 4 && ClassifyReceived(line.substr(0, 4)) == Tag::Yes;
+}
 
 void AppendVisible(std::string& out, char c) {
     const auto b = static_cast<unsigned char>(c);

@@ -31,8 +31,10 @@ private:
     bool afterCr_ = false;
 };
 
-// A whole line from a station that would read like the console's own output.
-bool LooksLikeOwnLine(std::string_view line);
+// A station's line that would read like one of the terminal's own messages
+// ("*** ...", "cmd:") or like an escaped line (a backslash first). After a
+// "CH n: " tag that is all that needs a backslash: a tag word cannot mislead there.
+bool LooksLikeOwnMessage(std::string_view line);
 
 // A byte as the console shows it: itself, or "<0xNN>" for a control byte
 // other than TAB.

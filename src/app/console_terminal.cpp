@@ -254,7 +254,7 @@ void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool recei
     std::string line;
     auto flushLine = [&] {
         // A station's line never reads like the terminal's own after the tag.
-        if (received && LooksLikeOwnLine(line)) line.insert(0, "\\");
+        if (received && LooksLikeOwnMessage(line)) line.insert(0, "\\");
         if (!line.empty()) tagged(tag + line + "\n");
         line.clear();
     };

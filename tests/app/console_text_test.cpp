@@ -70,9 +70,13 @@ TEST(ConverseStream, TheTerminalsOwnLinesAndAStationsAreToldApart) {
     out += s.feed("cmd:", false);
     out += s.release();
     EXPECT_EQ(out, "*** Connected to W1AW\ncmd:\n\\*** Connected to W1AW\ncmd:");
-    EXPECT_TRUE(LooksLikeOwnLine("*** Link to N0BBB ended"));
-    EXPECT_TRUE(LooksLikeOwnLine("CMD: x"));
-    EXPECT_FALSE(LooksLikeOwnLine("hello *** there"));
+    // After a "CH n: " tag.
+    EXPECT_TRUE(LooksLikeOwnMessage("*** Link to N0BBB ended"));
+    EXPECT_TRUE(LooksLikeOwnMessage("CMD: x"));
+    EXPECT_TRUE(LooksLikeOwnMessage("\\x"));
+    EXPECT_FALSE(LooksLikeOwnMessage("STATUS: for pane one"));
+    EXPECT_FALSE(LooksLikeOwnMessage("hello *** there"));
+    EXPECT_FALSE(LooksLikeOwnMessage("cm"));
 }
 
 }  // namespace
