@@ -150,6 +150,8 @@ TEST_F(TcpLink, PeerCloseDuringAConnectionResetsIt) {
                                 "*** 23 characters not sent\r\n\r\ncmd:"),
               std::string::npos)
         << t.converse();
+    // The reconnect notice is not glued to the prompt.
+    EXPECT_NE(t.converse().find("cmd:\r\n*** TNC link lost - reconnecting\r\n"), std::string::npos) << t.converse();
 }
 
 TEST_F(TcpLink, ButtonDisconnectsAConnectionBeforeClosingTheLink) {

@@ -41,8 +41,10 @@ void PrintConverse(Station& st, std::string_view text) {
     }
     box.moveCaretToEnd();
     ApplyTextAttributes(st);
-    // A response to a typed line starts on a line of its own.
-    if (st.input.EchoLineBreak && !text.starts_with(kCrLf) && !box.endsWithLineBreak()) box.insertText(kCrLf);
+    // A response to a typed line starts on a line of its own, and so does
+    // every "***" message (never glued to a "cmd:" prompt).
+    const bool ownLine = st.input.EchoLineBreak || text.starts_with("***");
+    if (ownLine && !text.starts_with(kCrLf) && !box.empty() && !box.endsWithLineBreak()) box.insertText(kCrLf);
     st.input.EchoLineBreak = false;
     box.insertText(text);
     box.moveCaretToEnd();
