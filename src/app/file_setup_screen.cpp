@@ -1,6 +1,10 @@
 #include "app/file_setup_screen.h"
 
+#include <dirent.h>
+
 #include <QColorDialog>
+#include <cerrno>
+#include <cstring>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QCloseEvent>
@@ -9,6 +13,7 @@
 #include <QTreeView>
 
 #include "app/latin1.h"
+#include "platform/message_boxes.h"
 #include "station/station.h"
 #include "ui_file_setup_screen.h"
 
@@ -36,6 +41,14 @@ void Reveal(QTreeView& tree) {
     for (QModelIndex up = current.parent(); up.isValid() && up != tree.rootIndex(); up = up.parent()) tree.expand(up);
     tree.scrollTo(current, QAbstractItemView::PositionAtCenter);
     if (tree.viewport()->rect().intersects(tree.visualRect(current))) tree.setProperty("reveal", false);
+}
+
+// Why the file list cannot show a folder, or nothing when it can.
+std::optional<std::string> UnreadableFolder(const QString& path) {
+    DIR* dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir) return std::string(std::strerror(errno));
+    ::closedir(dir);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -104,7 +117,16 @@ void FileSetupScreen::wireLists(FileSetup::Group group) {
 
     // A drive opens its top folder; a folder shows its files.
     connect(l.drive, &QComboBox::textActivated, this, [this, group](const QString& drive) {
-        if (QDir(drive).exists()) openFolder(group, drive);  // else: not mounted any more
+        if (QDir(drive).exists()) {
+            openFolder(group, drive);
+            return;
+        }
+        // Unmounted since the list was made: the list goes back to the drive in use.
+        run_([&] {
+            st_.io.messages.show("The drive is not available: " + PathBytes(drive), kAppTitle, BoxIcon::Warning,
+                                 BoxButtons::Ok);
+        });
+        openFolder(group, folder(group));
     });
     auto follow = [this, group](const QModelIndex& index) {
         Lists& l = lists_[Index(group)];
@@ -112,6 +134,12 @@ void FileSetupScreen::wireLists(FileSetup::Group group) {
         l.path->setText(path);
         l.files->setRootIndex(l.fileModel->setRootPath(path));
         l.files->clearSelection();
+        // A folder that went away or cannot be read shows no files: say why.
+        if (const auto why = UnreadableFolder(path))
+            run_([&] {
+                st_.io.messages.show("Error saving directory path: " + *why, kAppTitle, BoxIcon::Critical,
+                                     BoxButtons::Ok);
+            });
     };
     connect(l.dirs->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [follow](const QModelIndex& now, const QModelIndex&) { follow(now); });

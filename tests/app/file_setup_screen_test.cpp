@@ -130,6 +130,22 @@ TEST_F(FileSetupScreenTest, FolderAndFileListsPickWhatEnterStores) {
     EXPECT_EQ(find<QLineEdit>(*s, "Text5")->text().toStdString(), dir + "/direwolf");
 }
 
+TEST_F(FileSetupScreenTest, AFolderThatWentAwayIsSaidAndShowsNoFiles) {
+    const std::string dir = test::FreshFolder("gone");
+    std::filesystem::create_directory(dir + "/soon");
+    auto s = open(dir);
+    auto* dirs = find<QTreeView>(*s, "Dir2");
+    const auto index =
+        static_cast<const QFileSystemModel*>(dirs->model())->index(QString::fromStdString(dir + "/soon"));
+    ASSERT_TRUE(index.isValid());
+    std::filesystem::remove(dir + "/soon");
+    dirs->setCurrentIndex(index);
+    ASSERT_FALSE(t.mp.messages.shown.empty());
+    EXPECT_EQ(t.mp.messages.shown.back().text, "Error saving directory path: No such file or directory");
+    button(*s, "Command4")->click();  // still stores what the list shows
+    EXPECT_EQ(file("SENDterminal.DAT"), dir + "/soon\r\n");
+}
+
 TEST_F(FileSetupScreenTest, CallsignsAreAddedPickedAndDeleted) {
     auto s = open(t.st.ProgramFolder);
     auto* box = find<QLineEdit>(*s, "Text4");
