@@ -27,13 +27,15 @@ QWidget* TopLevelWith(const char* child) {
     return nullptr;
 }
 
-void Keep(QWidget* window, const QString& folder, const char* name) {
+// A maximized window is pictured at a 1280 x 1000 screen's size; a small one
+// (the progress window) at its own.
+void Keep(QWidget* window, const QString& folder, const char* name, bool maximized = true) {
     if (!window) {
         std::fprintf(stderr, "FAIL: %s: the window is not shown\n", name);
         ++failures;
         return;
     }
-    window->resize(1280, 1000);
+    if (maximized) window->resize(1280, 1000);
     window->move(0, 0);
     window->raise();
     QTest::qWait(300);  // mapped and painted by the X server
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
     harbor::QtProgressWindow progress;
     progress.show({"Receiving - Channel 3", "LOGBOOK.TXT", "Transferring...", "1000 of 5000 bytes",
                    "Rate: 250 bytes/sec", "Time remaining: 00:16", "Cancel", 5000, 1000});
-    Keep(TopLevelWith("ProgressBar1"), out, "progress_window");
+    Keep(TopLevelWith("ProgressBar1"), out, "progress_window", false);
 
     QDir(home).removeRecursively();
     return failures == 0 ? 0 : 1;
