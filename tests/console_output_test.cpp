@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "station/console_output.h"
+#include "station/panes.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -29,6 +30,25 @@ TEST_P(ReceivedText, AlwaysStartsOnANewLine) {
 INSTANTIATE_TEST_SUITE_P(Boxes, ReceivedText,
                          testing::Values(ReceivedCase{"", "hi"}, ReceivedCase{"x\r\ncmd:", "x\r\ncmd:\r\nhi"},
                                          ReceivedCase{"x\r\n", "x\r\nhi"}));
+
+TEST(ReceivedTextOnChannels, AStationsLineGoesOnButTheTerminalsOwnLinesNeverJoinIt) {
+    test::TestStation t;
+    t.load();
+    AddReceivedTextToChannel(t.st, 1, "73 b", "PEER");
+    AddReceivedTextToChannel(t.st, 1, "ye", "PEER");
+    AddReceivedTextToChannel(t.st, 1, "*** Disconnected from PEER\r\n");
+    EXPECT_TRUE(t.converse().ends_with("73 bye\r\n*** Disconnected from PEER\r\n")) << t.converse();
+
+    // The same in a pane that is not shown.
+    AddReceivedTextToChannel(t.st, 2, "73 b", "PEER2");
+    AddReceivedTextToChannel(t.st, 2, "ye", "PEER2");
+    AddReceivedTextToChannel(t.st, 2, "*** Disconnected from PEER2\r\n");
+    AddReceivedTextToChannel(t.st, 2, "late", "PEER2");
+    AddReceivedTextToChannel(t.st, 2, "cmd:");
+    SelectPane(t.st, 2);
+    EXPECT_NE(t.converse().find("73 bye\r\n*** Disconnected from PEER2\r\nlate\r\ncmd:"), std::string::npos)
+        << t.converse();
+}
 
 TEST(ConsoleOutput, ZeroFontSizePrintsAtTwelve) {
     test::TestStation t;

@@ -101,6 +101,12 @@ TEST_F(PrimaryData, ALineCutIntoFramesShowsWholeButOtherTextStillStartsALine) {
     EXPECT_TRUE(t.converse().ends_with("\r\n more")) << t.converse();
 }
 
+TEST_F(PrimaryData, AnotherStationsTextNeverGoesOnAnOpenLine) {
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "Your name: "));
+    t.receive(IFrame("N0CALL", "OTHER", 0, 0, "QST de OTHER\r"));
+    EXPECT_TRUE(t.converse().ends_with("Your name: \r\nQST de OTHER\r\n")) << t.converse();
+}
+
 TEST_F(PrimaryData, APeersCrLfIsOneLineEnd) {
     t.receive(IFrame("N0CALL", "PEER", 0, 0, "A\r\nB\r\n"));
     t.receive(IFrame("N0CALL", "PEER", 1, 0, "C\nD\r"));

@@ -30,7 +30,9 @@ Tag Classify(std::string_view s) {
 // The terminal's own messages start with "*" or are its "cmd:" prompt.
 Tag ClassifyReceived(std::string_view s) {
     if (s.empty()) return Tag::Maybe;
-    if (s[0] == '*') return Tag::Yes;
+    // Also a line led by a byte above ASCII: an invisible character (a UTF-8
+    // BOM on the operator's terminal) could hide what follows it.
+    if (s[0] == '*' || static_cast<unsigned char>(s[0]) >= 0x80) return Tag::Yes;
     constexpr std::string_view kPrompt = "cmd:";
     std::size_t i = 0;
     while (i < s.size() && i < kPrompt.size() && (s[i] | 0x20) == kPrompt[i]) ++i;
@@ -43,8 +45,12 @@ Tag ClassifyReceived(std::string_view s) {
 
 bool LooksLikeOwnMessage(std::string_view line) {
     if (line.empty()) return false;
-    if (line[0] == '*' || line[0] == '\\') return true;
-    return line.size() >= 4 && ClassifyReceived(line.substr(0, 4)) == Tag::Yes;
+    if (line[0] == '*' || line[0] == '\\' || static_cast<unsigned char>(line[0]) >= 0x80) return true;
+    constexpr std::string_view kPrompt = "cmd:";
+    if (line.size() < kPrompt.size()) return false;
+    for (std::size_t i = 0; i < kPrompt.size(); ++i)
+        if ((line[i] | 0x20) != kPrompt[i]) return false;
+    return true;
 }
 
 void AppendVisible(std::string& out, char c) {

@@ -22,6 +22,12 @@ public:
     // comes from the terminal itself, never from a station).
     std::string release();
     bool atLineStart() const { return lineStart_ && held_.empty(); }
+    // The console went on to a new line by itself (a tagged line): what
+    // follows is looked at as a line start again.
+    void startLine() {
+        held_.clear();
+        lineStart_ = true;
+    }
 
 private:
     void take(char c, std::string& out);

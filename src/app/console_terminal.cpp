@@ -129,6 +129,7 @@ void ConsoleTerminal::tagged(std::string_view line) {
         else AppendVisible(shown, c);
     }
     out(shown);
+    stream_.startLine();
 }
 
 void ConsoleTerminal::out(std::string_view text) {

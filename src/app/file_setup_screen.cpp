@@ -192,11 +192,11 @@ void FileSetupScreen::wire() {
     on(ui_->Command8, [enter] { enter(G::SoundModem); });
     on(ui_->Command9, [enter] { enter(G::TerminalProgram); });
     on(ui_->CmdCreatDir, [this] {
-        if (setup_->createFolder(G::Receive, PathBytes(folder(G::Receive)), ToLatin1(ui_->Text1->text())))
+        if (setup_->createFolder(G::Receive, PathBytes(folder(G::Receive)), PathBytes(ui_->Text1->text())))
             ui_->Text1->clear();
     });
     on(ui_->Command5, [this] {
-        if (setup_->createFolder(G::Send, PathBytes(folder(G::Send)), ToLatin1(ui_->Text3->text())))
+        if (setup_->createFolder(G::Send, PathBytes(folder(G::Send)), PathBytes(ui_->Text3->text())))
             ui_->Text3->clear();
     });
     on(ui_->CmdAdd, [this] {

@@ -52,16 +52,18 @@ void PrintConverse(Station& st, std::string_view text) {
     box.markInputStart();
 }
 
-void PrintReceived(Station& st, std::string_view text) {
+void PrintReceived(Station& st, std::string_view text, std::string_view from) {
     auto& box = st.io.converse;
     struct Showing {
         Station& st;
-        explicit Showing(Station& s) : st(s) { st.ShowingReceivedText = true; }
+        Showing(Station& s, bool station) : st(s) { st.ShowingReceivedText = station; }
         ~Showing() { st.ShowingReceivedText = false; }
-    } showing(st);
+    } showing(st, !from.empty());
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
+    auto& open = st.panes.OpenReceivedLine[static_cast<std::size_t>(st.panes.ActiveChannel)];
     if (!box.input().empty()) {
         InsertAboveInput(st, text, {st.display.ConverseReceiveColor, size, true});
+        open.reset();
         return;
     }
     auto attributes = [&] {
@@ -71,8 +73,7 @@ void PrintReceived(Station& st, std::string_view text) {
     };
     // A station's text starts on a new line, unless it goes on with the line
     // its previous frame left open (a long line cut into frames).
-    auto& open = st.panes.OpenReceivedLine[static_cast<std::size_t>(st.panes.ActiveChannel)];
-    const bool goesOn = open && box.lastLine() == *open;
+    const bool goesOn = !from.empty() && open && open->from == from && box.lastLine() == open->tail;
     box.moveCaretToEnd();
     attributes();
     if (!box.empty() && !box.endsWithLineBreak() && !goesOn) box.insertText(kCrLf);
@@ -80,7 +81,7 @@ void PrintReceived(Station& st, std::string_view text) {
     box.insertText(text);
     box.moveCaretToEnd();
     open.reset();
-    if (!box.endsWithLineBreak()) open = box.lastLine();
+    if (!from.empty() && !box.endsWithLineBreak()) open = PaneState::OpenLine{std::string(from), box.lastLine()};
     // What is typed next is the operator's alone, even after "Name?".
     box.markInputStart();
 }

@@ -9,7 +9,9 @@ struct Station;
 
 void PrintConverse(Station& st, std::string_view text);
 // Received text: bold, receive colour, always starting on a new line.
-void PrintReceived(Station& st, std::string_view text);
+// `from`: the station that sent the text; empty for the terminal's own lines
+// that are shown in the receive colour (a channel's "*** Connected to ...").
+void PrintReceived(Station& st, std::string_view text, std::string_view from = {});
 void PrintMonitor(Station& st, std::string_view line);
 // Any text that mentions a disconnect shows as "Ready".
 void SetStatus(Station& st, std::string_view text);

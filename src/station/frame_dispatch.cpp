@@ -94,7 +94,7 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
     if (SameCall(f.source, st.links[1].LocalCall())) return;
     if (BaseCall(f.destination) != BaseCall(st.StationCallsign)) return;
     if (f.pid() != kPidNoLayer3 && f.pid() != kPidEscape) return;
-    PrintReceived(st, ReceivedTextForDisplay(info));
+    PrintReceived(st, ReceivedTextForDisplay(info), f.source);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ void ConverseSession::onData(Station& st, int channel, std::uint8_t pid, ByteVie
     if (pid != kPidNoLayer3 && pid != kPidEscape) return;
     std::string text = ReceivedTextForDisplay(info);
     LogSession(st, channel, text);
-    AddReceivedTextToChannel(st, channel, text);
+    AddReceivedTextToChannel(st, channel, text, st.links[channel].RemoteCall());
 }
 
 void LogSession(Station& st, int n, std::string_view text) {

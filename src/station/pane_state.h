@@ -17,9 +17,14 @@ struct PaneState {
     // Panes 1..5 while hidden; the shown one lives in the converse box.
     std::array<PaneDocument, 6> PaneText;
     std::array<bool, 6> ChannelCommandMode{};
-    // A station's line that its last frame left unfinished, per pane: its next
-    // frame goes on with it while the pane still ends with exactly that text.
-    std::array<std::optional<std::string>, 6> OpenReceivedLine;
+    // A station's line that its last frame left unfinished, per pane: that
+    // station's next frame goes on with it while the pane still ends with
+    // exactly that text.
+    struct OpenLine {
+        std::string from;
+        std::string tail;
+    };
+    std::array<std::optional<OpenLine>, 6> OpenReceivedLine;
     // Lines typed on each pane, newest last (at most 100), and the one shown
     // while Up and Down walk them (size() = none).
     std::array<std::deque<std::string>, 6> History;

@@ -86,14 +86,14 @@ void RefreshChannelButtons(Station& st) {
 
 int GetActiveTerminalChannel(const Station& st) { return st.panes.ActiveChannel; }
 
-void AddReceivedTextToChannel(Station& st, int ch, std::string_view text) {
+void AddReceivedTextToChannel(Station& st, int ch, std::string_view text, std::string_view from) {
     if (ch < 1 || ch > 5) return;
     if (ch == st.panes.ActiveChannel) {
-        PrintReceived(st, text);
+        PrintReceived(st, text, from);
         return;
     }
     // A hidden pane's text goes to its document; the box is not touched.
-    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, true);
+    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, !from.empty());
     auto& doc = st.panes.PaneText[static_cast<std::size_t>(ch)];
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     if (doc.empty()) doc.append("cmd:", {st.display.ConverseTextColor, size, true});
@@ -105,10 +105,11 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text) {
         return;
     }
     // As in the shown pane: a line the station's last frame left open goes on.
-    if (!doc.endsWithLineBreak() && !(open && doc.lastLine() == *open)) doc.append(kCrLf, received);
+    const bool goesOn = !from.empty() && open && open->from == from && doc.lastLine() == open->tail;
+    if (!doc.endsWithLineBreak() && !goesOn) doc.append(kCrLf, received);
     doc.append(text, received);
     open.reset();
-    if (!doc.endsWithLineBreak()) open = doc.lastLine();
+    if (!from.empty() && !doc.endsWithLineBreak()) open = PaneState::OpenLine{std::string(from), doc.lastLine()};
 }
 
 void PrintToChannel(Station& st, int ch, std::string_view text) {

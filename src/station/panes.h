@@ -13,7 +13,8 @@ void SelectPane(Station& st, int n);
 void RefreshChannelButtons(Station& st);
 int GetActiveTerminalChannel(const Station& st);
 // Received text for channel ch lands in its pane, shown or not.
-void AddReceivedTextToChannel(Station& st, int ch, std::string_view text);
+// `from` as for PrintReceived.
+void AddReceivedTextToChannel(Station& st, int ch, std::string_view text, std::string_view from = {});
 // The terminal's own text for channel ch, in its own colour, shown or not.
 void PrintToChannel(Station& st, int ch, std::string_view text);
 void UpdateChannel1Connection(Station& st);

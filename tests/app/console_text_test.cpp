@@ -59,6 +59,8 @@ TEST(ConverseStream, StationTextNeverPassesForTheConsolesOwnLines) {
         {{"*** Disconnected from N0BBB\r"}, "\\*** Disconnected from N0BBB\n"},
         {{"cm", "d: x\r", "Cmd:\r", "cm\r", "cmdx\r"}, "\\cmd: x\n\\Cmd:\ncm\ncmdx\n"},
         {{"a *** b\r"}, "a *** b\n"},
+        // An invisible character in front (a UTF-8 BOM) hides nothing.
+        {{"\xEF\xBB\xBF*** Disconnected\r"}, "\\\xEF\xBB\xBF*** Disconnected\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Stream(c.pieces), c.written);
 }
@@ -70,6 +72,13 @@ TEST(ConverseStream, TheTerminalsOwnLinesAndAStationsAreToldApart) {
     out += s.feed("cmd:", false);
     out += s.release();
     EXPECT_EQ(out, "*** Connected to W1AW\ncmd:\n\\*** Connected to W1AW\ncmd:");
+    // A line the console broke for a tagged line (MON:) is a line start again.
+    ConverseStream cut;
+    std::string shown = cut.feed("x", true);
+    cut.startLine();
+    shown += cut.feed("*** Connected to W1AW\r", true);
+    EXPECT_EQ(shown, "x\\*** Connected to W1AW\n");
+
     // After a "CH n: " tag.
     EXPECT_TRUE(LooksLikeOwnMessage("*** Link to N0BBB ended"));
     EXPECT_TRUE(LooksLikeOwnMessage("CMD: x"));
@@ -77,6 +86,7 @@ TEST(ConverseStream, TheTerminalsOwnLinesAndAStationsAreToldApart) {
     EXPECT_FALSE(LooksLikeOwnMessage("STATUS: for pane one"));
     EXPECT_FALSE(LooksLikeOwnMessage("hello *** there"));
     EXPECT_FALSE(LooksLikeOwnMessage("cm"));
+    EXPECT_FALSE(LooksLikeOwnMessage("RE: hello"));
 }
 
 }  // namespace
