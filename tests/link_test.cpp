@@ -218,6 +218,7 @@ TEST_P(LinkTest, ASabmOnALinkThatIsUpResetsItAndResendsWhatWasNotAcknowledged) {
     EXPECT_EQ(f[0][14], 0x73);  // UA
     EXPECT_EQ(f[1][14] & 0x0E, 0x00) << "N(S) starts again at 0";
     EXPECT_TRUE(link.Connected());
+    EXPECT_TRUE(events().empty()) << "the same session goes on";
     // Everything arrives again, in order, as the far station acknowledges it.
     std::string again = Info(f[1]);
     while (link.unsent() > 0) {

@@ -89,7 +89,9 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
     // lost and it asks again) has not taken what it did not acknowledge;
     // that and the queue go out again after the reset instead of vanishing.
     std::deque<Piece> again;
-    if (state_ == LinkState::Connected && remote_ == Canon(sabm.source) && local_ == Canon(sabm.destination)) {
+    const bool reset =
+        state_ == LinkState::Connected && remote_ == Canon(sabm.source) && local_ == Canon(sabm.destination);
+    if (reset) {
         if (unacked_ > 0) again.push_back(lastSent_);
         for (std::size_t i = 0; i < queue_.size(); ++i) {
             Piece p = queue_[i];
@@ -104,7 +106,8 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
     connectTimer_.stop();
     discTimer_.stop();
     frames_.push_back(UaReplyTo(sabm.bytes));
-    enterConnected(true);
+    // A reset goes on with the same session: no second "connected".
+    if (!reset) enterConnected(true);
     for (auto& p : again) {
         queuedBytes_ += p.bytes.size();
         queue_.push_back(std::move(p));
