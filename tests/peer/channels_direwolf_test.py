@@ -2,7 +2,6 @@
 to three far callsigns registered on Dire Wolf B's AGW port, over a channel
 that loses transmissions; each far station hears only its own channel."""
 import os
-import shutil
 import sys
 import time
 
@@ -74,17 +73,7 @@ def main(exe, loss=0.1, size=2000, modem=9600):
         for far in FARS:
             checks.check(term.wait_for("*** Disconnected from " + far, 40), "%s disconnected cleanly" % far)
     finally:
-        for p in (term, a, b):
-            if p:
-                p.stop()
-        if agw:
-            agw.close()
-        if checks.failed:
-            print("--- terminal ---\n" + (term.text()[-6000:] if term else ""))
-            print("--- direwolf B ---\n" + (b.text()[-3000:] if b else ""))
-            print("kept " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+        peerlib.finish(checks, work, (term, a, b), agw, (("terminal", term, 6000), ("direwolf B", b, 3000)))
     checks.exit()
 
 

@@ -2,7 +2,6 @@
 simulated channel, the terminal on A's KISS port, the far station N0CALL-2
 run by Dire Wolf B's data link through its AGW port."""
 import os
-import shutil
 import sys
 import time
 
@@ -84,17 +83,7 @@ def main(exe, loss=0.0):
         checks.check(peerlib.wait_until(lambda: ("*** Disconnected from " + FAR) in term.text()[before:], 20),
                      "the caller's disconnect ends the link")
     finally:
-        for p in (term, a, b):
-            if p:
-                p.stop()
-        if agw:
-            agw.close()
-        if checks.failed:
-            print("--- terminal ---\n" + (term.text()[-6000:] if term else ""))
-            print("--- direwolf B ---\n" + (b.text()[-6000:] if b else ""))
-            print("kept " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+        peerlib.finish(checks, work, (term, a, b), agw, (("terminal", term, 6000), ("direwolf B", b, 6000)))
     checks.exit()
 
 

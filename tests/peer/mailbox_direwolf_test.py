@@ -4,7 +4,6 @@ messages and says B; the message files must be exactly the expected bytes."""
 import datetime
 import os
 import re
-import shutil
 import sys
 import time
 
@@ -77,17 +76,7 @@ def main(exe, loss=0.1):
                      "the caller's text is never shown to the operator")
         checks.check("*** Personal Mailbox connection from " + FAR in term.text(), "the operator is told of the call")
     finally:
-        for p in (term, a, b):
-            if p:
-                p.stop()
-        if agw:
-            agw.close()
-        if checks.failed:
-            print("--- terminal ---\n" + (term.text()[-6000:] if term else ""))
-            print("--- direwolf B ---\n" + (b.text()[-4000:] if b else ""))
-            print("kept " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+        peerlib.finish(checks, work, (term, a, b), agw, (("terminal", term, 6000), ("direwolf B", b, 4000)))
     checks.exit()
 
 

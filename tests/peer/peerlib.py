@@ -215,5 +215,21 @@ class Checks:
         sys.exit(1 if self.failed else 0)
 
 
+def finish(checks, work, processes, agw=None, show=()):
+    """Stops what a test started; on a failure prints the tails of `show`
+    ((title, process, characters) each) and keeps the work folder."""
+    for p in processes:
+        if p:
+            p.stop()
+    if agw:
+        agw.close()
+    if checks.failed:
+        for title, p, chars in show:
+            print("--- %s ---\n%s" % (title, p.text()[-chars:] if p else ""))
+        print("kept " + work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def workdir():
     return tempfile.mkdtemp(prefix="harbor-peer-")
