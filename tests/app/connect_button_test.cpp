@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gui_terminal.h"
+#include "gui_test_support.h"
 #include "app/main_window.h"
 #include "app/latin1.h"
 #include "support/frames.h"
@@ -22,13 +23,7 @@
 namespace harbor {
 namespace {
 
-template <class Pred> bool WaitFor(Pred pred, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (pred()) return true;
-        QTest::qWait(10);
-    }
-    return pred();
-}
+using test::WaitFor;
 
 class MainWindowTcp : public testing::Test {
 protected:
@@ -173,17 +168,9 @@ TEST_F(MainWindowTcp, StartScreenExitWithALinkUpAsksReleasesAndSavesTheCallsign)
     Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
     ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
     w().Command1->click();
-    std::string asked;
-    QTimer::singleShot(200, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                asked = ToLatin1(box->text());
-                box->button(QMessageBox::Yes)->click();
-            }
-        }
-    });
+    test::BoxAnswerer answer(QMessageBox::Yes);
     gui->startScreen().findChild<QPushButton*>("CmdExit")->click();
-    EXPECT_EQ(asked, "1 connections are up. Disconnect and exit?");
+    EXPECT_EQ(answer.said, std::vector<std::string>{"1 connections are up. Disconnect and exit?"});
     auto frames = Heard(peer, 2);   // UA, DISC
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[1][14], 0x53);
@@ -219,16 +206,8 @@ TEST_F(MainWindowTcp, SetUpFilesHidesTheWindowWhileTheLinkGoesOnAndReturnsToIt) 
     w().CmdReturntoDirectory->click();
     ASSERT_NE(gui->fileSetup(), nullptr);
     gui->fileSetup()->findChild<QComboBox*>("cboTerminalFontSize")->setCurrentText("20");
-    std::vector<std::string> boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                boxes.push_back(ToLatin1(box->text()));
-                box->button(QMessageBox::Ok)->click();
-            }
-    });
-    answer.start(50);
+    test::BoxAnswerer answer(QMessageBox::Ok);
+    const auto& boxes = answer.said;
     gui->fileSetup()->findChild<QPushButton*>("Command3")->click();
     ASSERT_TRUE(WaitFor([&] { return gui->fileSetup() == nullptr; }));
     EXPECT_TRUE(w().isVisible());
@@ -264,16 +243,8 @@ TEST_F(MainWindowTcp, EveryButtonAnswersAClick) {
         {w().cmdLocalMailbox, "", [&] { return converse().find("*** LOCAL PERSONAL MAILBOX ***") != std::string::npos; }},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> boxes;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                    boxes.push_back(ToLatin1(box->text()));
-                    box->button(box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok)->click();
-                }
-        });
-        answer.start(20);
+        test::BoxAnswerer answer(QMessageBox::No);
+        const auto& boxes = answer.said;
         c.button->click();
         const std::string name = ToLatin1(c.button->text());
         EXPECT_TRUE(WaitFor([&] { return c.seen(); }, 1000)) << name;
@@ -302,17 +273,9 @@ TEST_F(MainWindowTcp, ClosingWithALinkUpAsksThenReleasesIt) {
     ASSERT_NE(peer, nullptr);
     Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
     ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
-    std::string asked;
-    QTimer::singleShot(200, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                asked = ToLatin1(box->text());
-                box->button(QMessageBox::Yes)->click();
-            }
-        }
-    });
+    test::BoxAnswerer answer(QMessageBox::Yes);
     w().close();
-    EXPECT_EQ(asked, "1 connections are up. Disconnect and exit?");
+    EXPECT_EQ(answer.said, std::vector<std::string>{"1 connections are up. Disconnect and exit?"});
     EXPECT_TRUE(w().isVisible()) << "waits for the far station";
     auto frames = Heard(peer, 2);   // UA, DISC
     ASSERT_GE(frames.size(), 2u);

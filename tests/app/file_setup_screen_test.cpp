@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/file_setup_screen.h"
+#include "gui_test_support.h"
 #include "app/latin1.h"
 #include "setup/settings_files.h"
 #include "support/test_station.h"
@@ -25,13 +26,7 @@
 namespace harbor {
 namespace {
 
-template <class Pred> bool WaitFor(Pred pred, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (pred()) return true;
-        QTest::qWait(10);
-    }
-    return pred();
-}
+using test::WaitFor;
 
 class FileSetupScreenTest : public testing::Test {
 protected:
