@@ -7,7 +7,7 @@ seconds=${1:-60}
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g -O1"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DHARBOR_BUILD_APP=OFF -DHARBOR_BUILD_TESTS=OFF -DHARBOR_BUILD_BENCH=OFF -DHARBOR_BUILD_FUZZ=ON >/dev/null
+  -DHARBOR_BUILD_APP=OFF -DHARBOR_BUILD_TESTS=OFF -DHARBOR_BUILD_BENCH=OFF -DHARBOR_BUILD_FUZZ=ON -DHARBOR_WERROR=ON >/dev/null
 cmake --build build-fuzz --target air_fuzz yapp_fuzz mailbox_fuzz settings_fuzz
 
 # target, seed folder

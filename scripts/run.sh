@@ -4,5 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# Only the program: tests and benchmarks are for scripts/test.sh.
+HARBOR_TARGET=harbor-terminal scripts/build.sh
 exec build/src/app/harbor-terminal "$@"

@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# Warnings fail the project's own checks; a plain build only reports them.
+scripts/build.sh -DHARBOR_WERROR=ON
 ctest --test-dir build --output-on-failure --timeout 600 -j2
 
 # The peer tests spend their time waiting on Dire Wolf, not in our code, and
@@ -17,7 +18,7 @@ sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
-  -DHARBOR_BUILD_BENCH=OFF >/dev/null
+  -DHARBOR_BUILD_BENCH=OFF -DHARBOR_WERROR=ON >/dev/null
 # Test discovery runs the test binaries while building, so the options above
 # already apply there.
 cmake --build build-asan

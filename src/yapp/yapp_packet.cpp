@@ -150,7 +150,11 @@ Bytes YappEndOfTransmission() { return {kYappEot, 0x01}; }
 
 Bytes YappCancelPacket(std::string_view reason) {
     reason = reason.substr(0, 255);
-    Bytes p{kYappCan, static_cast<std::uint8_t>(reason.size())};
+    Bytes p;
+    // Built in one growth: GCC 12 at -O3 misreads an insert after a two-byte list as out of bounds.
+    p.reserve(2 + reason.size());
+    p.push_back(kYappCan);
+    p.push_back(static_cast<std::uint8_t>(reason.size()));
     p.insert(p.end(), reason.begin(), reason.end());
     return p;
 }
