@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QShortcut>
 #include <utility>
 #include <QDateTime>
 #include <chrono>
@@ -102,6 +103,12 @@ void GuiTerminal::wireButtons() {
     on(w.cmdMonitor, [this] { SelectPane(station_, 0); });
     for (int k = 0; k < 5; ++k)
         on(w.cmdChannel[static_cast<std::size_t>(k)], [this, k] { SelectPane(station_, k + 1); });
+    // Alt+0 the monitor, Alt+1..5 the channels, wherever the focus is.
+    for (int k = 0; k <= 5; ++k) {
+        auto* key = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + k)), &window_);
+        key->setContext(Qt::ApplicationShortcut);
+        QObject::connect(key, &QShortcut::activated, &window_, [this, k] { host_.deliver([this, k] { SelectPane(station_, k); }); });
+    }
     on(w.cmdDisconnect, [this] { CmdDisconnectClick(station_); });
     on(w.CmdSendYapp, [this] { CmdSendYappClick(station_); });
     on(w.cmdLocalMailbox, [this] { CmdLocalMailboxClick(station_); });

@@ -48,10 +48,23 @@ void QtButton::setToolTip(std::string_view text) { b_.setToolTip(FromLatin1(text
 
 void QtButton::setBackColor(OleColor colour) {
     colour_ = colour;
-    b_.setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); color: black; }")
-                         .arg(RedOf(colour))
-                         .arg(GreenOf(colour))
-                         .arg(BlueOf(colour)));
+    applyStyle();
+}
+
+void QtButton::setMarked(bool marked) {
+    if (marked == marked_) return;
+    marked_ = marked;
+    applyStyle();
+}
+
+void QtButton::applyStyle() {
+    // A heavy frame and bold caption: several buttons may share a colour.
+    const QString frame = marked_ ? QStringLiteral("border: 3px solid black; font-weight: bold;") : QString();
+    b_.setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); color: black; %4 }")
+                         .arg(RedOf(colour_))
+                         .arg(GreenOf(colour_))
+                         .arg(BlueOf(colour_))
+                         .arg(frame));
 }
 
 std::string QtField::text() const { return ToLatin1(e_.text()); }

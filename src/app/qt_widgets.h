@@ -43,10 +43,14 @@ public:
     void setEnabled(bool e) override { b_.setEnabled(e); }
     std::string toolTip() const override;
     void setToolTip(std::string_view text) override;
+    bool marked() const override { return marked_; }
+    void setMarked(bool marked) override;
 
 private:
+    void applyStyle();
     QPushButton& b_;
     OleColor colour_ = 0;
+    bool marked_ = false;
 };
 
 class QtField : public TextField {

@@ -51,6 +51,9 @@ public:
     // What a click does, shown when the pointer rests on the button.
     virtual std::string toolTip() const = 0;
     virtual void setToolTip(std::string_view text) = 0;
+    // The button of what is shown now, told apart from its neighbours of the same colour.
+    virtual bool marked() const = 0;
+    virtual void setMarked(bool marked) = 0;
 };
 
 class TextField {

@@ -43,6 +43,8 @@ public:
     void setEnabled(bool e) override { enabled_ = e; }
     std::string toolTip() const override { return toolTip_; }
     void setToolTip(std::string_view t) override { toolTip_ = std::string(t); }
+    bool marked() const override { return marked_; }
+    void setMarked(bool m) override { marked_ = m; }
 
 private:
     std::string caption_;
@@ -50,6 +52,7 @@ private:
     OleColor colour_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
+    bool marked_ = false;
 };
 
 class MemoryField : public TextField {

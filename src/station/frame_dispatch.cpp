@@ -8,6 +8,7 @@
 #include "station/console_output.h"
 #include "station/kiss_port.h"
 #include "station/links.h"
+#include "station/panes.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -94,7 +95,7 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
     if (SameCall(f.source, st.links[1].LocalCall())) return;
     if (BaseCall(f.destination) != BaseCall(st.StationCallsign)) return;
     if (f.pid() != kPidNoLayer3 && f.pid() != kPidEscape) return;
-    PrintReceived(st, ReceivedTextForDisplay(info), f.source);
+    AddReceivedTextToChannel(st, 1, ReceivedTextForDisplay(info), f.source);
 }
 
 }  // namespace

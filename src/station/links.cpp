@@ -1,5 +1,7 @@
 #include "station/links.h"
 
+#include <array>
+
 #include "ax25/link.h"
 #include "core/callsign.h"
 #include "station/console_output.h"
@@ -48,15 +50,15 @@ void PrimaryEvent(Station& st, const Link& link, const LinkEvent& e) {
             ResetLocalCommandMode(st);
             st.panes.ChannelCommandMode[1] = false;
         }
-        PrintConverse(st, "\r\n*** Connected to " + call + "\r\n");
-        SetStatus(st, "Connected to " + call);
+        PrintToChannel(st, 1, "\r\n*** Connected to " + call + "\r\n");
+        if (st.panes.ActiveChannel == 1) ShowChannelStatus(st);
         break;
     case LinkEvent::Kind::Disconnected:
         UpdateChannel1Connection(st);
-        PrintConverse(st, "\r\n" + PrimaryEndMessage(e.end, call) + "\r\n");
-        if (e.unsent > 0) PrintConverse(st, "*** " + std::to_string(e.unsent) + " characters not sent\r\n");
-        PrintConverse(st, "\r\ncmd:");
-        SetStatus(st, "Ready");
+        PrintToChannel(st, 1, "\r\n" + PrimaryEndMessage(e.end, call) + "\r\n");
+        if (e.unsent > 0) PrintToChannel(st, 1, "*** " + std::to_string(e.unsent) + " characters not sent\r\n");
+        PrintToChannel(st, 1, "\r\ncmd:");
+        if (st.panes.ActiveChannel == 1) ShowChannelStatus(st);
         break;
     default:
         break;
@@ -70,6 +72,7 @@ void ChannelEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
         UpdateMultiChannelConnection(st, n);
         RestoreChannelConverseMode(st, n);
         AddReceivedTextToChannel(st, n, "*** Connected to " + call + "\r\n");
+        if (st.panes.ActiveChannel == n) ShowChannelStatus(st);
         break;
     case LinkEvent::Kind::Disconnected:
         UpdateMultiChannelConnection(st, n);
@@ -77,6 +80,7 @@ void ChannelEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
         AddReceivedTextToChannel(st, n, PrimaryEndMessage(e.end, call) + "\r\n");
         if (e.unsent > 0) AddReceivedTextToChannel(st, n, "*** " + std::to_string(e.unsent) + " characters not sent\r\n");
         if (e.end != LinkEnd::Released) AddReceivedTextToChannel(st, n, "cmd:");
+        if (st.panes.ActiveChannel == n) ShowChannelStatus(st);
         break;
     default:
         break;
@@ -186,12 +190,31 @@ void DrainLinks(Station& st) {
     }
 }
 
-std::string PrimaryLinkLostNote(const Station& st) {
-    const Link& link = st.links[1];
-    if (!link.InUse()) return {};
-    std::string note = "*** Link to " + link.RemoteCall() + " ended\r\n";
-    if (link.unsent() > 0) note += "*** " + std::to_string(link.unsent()) + " characters not sent\r\n";
-    return note;
+bool EndLinksWithTransport(Station& st, std::string_view why, bool disc) {
+    const bool primaryInUse = st.links[1].InUse();
+    std::array<std::string, kChannelCount + 1> notes;
+    for (int n = 1; n <= kChannelCount; ++n) {
+        const Link& link = st.links[n];
+        if (!link.InUse()) continue;
+        std::string& note = notes[static_cast<std::size_t>(n)];
+        note = n == 1 ? "\r\n*** " + std::string(why) + "\r\n*** Link to " + link.RemoteCall() + " ended\r\n"
+                      : "*** " + std::string(why) + " - link to " + link.RemoteCall() + " ended\r\n";
+        if (link.unsent() > 0) note += "*** " + std::to_string(link.unsent()) + " characters not sent\r\n";
+    }
+    if (disc) {
+        // The far stations hear that the links end while the TNC can still carry it.
+        for (int n = 1; n <= kChannelCount; ++n)
+            if (st.links[n].Connected() && !st.links[n].Disconnecting()) st.links[n].disconnect(st.Now());
+        DrainLinks(st);
+    }
+    ResetAllLinks(st);
+    for (int n = 1; n <= kChannelCount; ++n) {
+        const std::string& note = notes[static_cast<std::size_t>(n)];
+        if (note.empty()) continue;
+        if (n == 1) PrintToChannel(st, 1, note + "\r\ncmd:");
+        else AddReceivedTextToChannel(st, n, note);
+    }
+    return primaryInUse;
 }
 
 int LinksInUse(const Station& st) {

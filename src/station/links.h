@@ -28,9 +28,11 @@ void ResetAllLinks(Station& st);
 void DrainLinks(Station& st);
 // Links that are up or being made or ended.
 int LinksInUse(const Station& st);
-// Said on channel 1 when the transport goes away under its link: which link
-// ended and how much typed text never went out. Empty with no link.
-std::string PrimaryLinkLostNote(const Station& st);
+// The TNC link closed or went away: every channel's link ends, and each pane
+// says which link ended, why, and how many typed characters never went out.
+// `disc`: the TNC can still carry a DISC to each far station. True when
+// channel 1 had a link.
+bool EndLinksWithTransport(Station& st, std::string_view why, bool disc);
 // Closing the program: DISC on every link that is up, attempts abandoned.
 // Returns the characters that were still waiting to be sent.
 std::size_t ReleaseAllLinks(Station& st);

@@ -66,14 +66,27 @@ void SelectPane(Station& st, int n) {
     if (n < 0 || n > 5) return;
     SwitchConversePane(st, n);
     RefreshChannelButtons(st);
+    ShowChannelStatus(st);
+}
+
+void ShowChannelStatus(Station& st) {
+    const int n = st.panes.ActiveChannel;
+    if (n < 1 || n > 5) return;
+    const Link& link = ChannelLink(st, n);
+    if (link.Connecting()) SetStatus(st, "Connecting to " + link.RemoteCall() + "...");
+    else if (link.Connected() && !link.Disconnecting()) SetStatus(st, "Connected to " + link.RemoteCall());
+    else SetStatus(st, "Ready");
 }
 
 void RefreshChannelButtons(Station& st) {
     auto& panes = st.panes;
-    st.io.controls.button(ButtonId::cmdMonitor).setBackColor(panes.ActiveChannel == 0 ? kYellow : kRed);
+    Button& monitor = st.io.controls.button(ButtonId::cmdMonitor);
+    monitor.setBackColor(panes.ActiveChannel == 0 ? kYellow : kRed);
+    monitor.setMarked(panes.ActiveChannel == 0);
     for (int k = 1; k <= 5; ++k) {
         auto i = static_cast<std::size_t>(k);
         Button& b = ChannelButton(st, k);
+        b.setMarked(panes.ActiveChannel == k);
         if (panes.PaneConnected[i]) {
             b.setBackColor(kGreen);
             b.setCaption(panes.PaneCaption[i]);

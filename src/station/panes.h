@@ -10,6 +10,8 @@ struct Station;
 
 void InitPanes(Station& st);
 void SelectPane(Station& st, int n);
+// The status box describes the channel whose pane is shown.
+void ShowChannelStatus(Station& st);
 void RefreshChannelButtons(Station& st);
 int GetActiveTerminalChannel(const Station& st);
 // Received text for channel ch lands in its pane, shown or not.

@@ -10,6 +10,7 @@
 #include "station/console_output.h"
 #include "station/file_transfer.h"
 #include "station/links.h"
+#include "station/panes.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -38,8 +39,10 @@ void Drain(Station& st) {
             // A transfer owns the link: the text follows it.
             if (!HoldTextDuringTransfer(st, 1, out.text)) link.send(st.Now(), out.text);
             break;
-        case mailbox::DialogueOutput::Kind::Operator: PrintConverse(st, out.text); break;
-        case mailbox::DialogueOutput::Kind::Status: SetStatus(st, out.text); break;
+        case mailbox::DialogueOutput::Kind::Operator: PrintToChannel(st, 1, out.text); break;
+        case mailbox::DialogueOutput::Kind::Status:
+            if (st.panes.ActiveChannel == 1) SetStatus(st, out.text);
+            break;
         case mailbox::DialogueOutput::Kind::Disconnect: link.disconnect(st.Now()); break;
         }
     }

@@ -63,6 +63,7 @@ void CmdConnectSerialClick(Station& st) {
             DisconnectTerminal(st);
             return;
         }
+        EndLinksWithTransport(st, "Serial port closed", true);
         CloseQuietly(st);
         ShowClosed(st);
         SetStatus(st, "Ready");
@@ -228,20 +229,14 @@ void SerialPortLost(Station& st, std::string_view reason) {
     if (!st.serial.SerialLinkOpen && st.ActiveTransport != PortKind::Serial) return;
     CloseQuietly(st);
     const std::string lost = "*** Serial port lost: " + std::string(reason);
-    const std::string primaryNote = PrimaryLinkLostNote(st);
-    for (int n = 2; n <= kChannelCount; ++n) {
-        const Link& link = ChannelLink(st, n);
-        if (!link.InUse()) continue;
-        std::string note = lost + " - link to " + link.RemoteCall() + " ended\r\n";
-        if (link.unsent() > 0) note += "*** " + std::to_string(link.unsent()) + " characters not sent\r\n";
-        AddReceivedTextToChannel(st, n, note);
-    }
-    ResetAllLinks(st);
+    const bool saidOnPane1 = EndLinksWithTransport(st, lost.substr(4), false);
     ShowClosed(st);
     SetStatus(st, "Ready");
-    PrintConverse(st, "\r\n" + lost + "\r\n");
-    if (!primaryNote.empty()) PrintConverse(st, primaryNote);
-    PrintConverse(st, "\r\ncmd:");
+    // The operator hears of it on the pane in front, whatever ran on it.
+    if (!saidOnPane1 || st.panes.ActiveChannel != 1) {
+        PrintConverse(st, "\r\n" + lost + "\r\n");
+        PrintConverse(st, "\r\ncmd:");
+    }
 }
 
 void ForceSerialDisconnect(Station& st) {

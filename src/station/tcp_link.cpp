@@ -75,6 +75,7 @@ void CmdConnectTCPClick(Station& st) {
             DisconnectTerminal(st);
             return;
         }
+        EndLinksWithTransport(st, "TCP disconnected", true);
         CloseQuietly(st);
         ShowClosed(st);
         PrintConverse(st, "*** TCP disconnected\r\n");
@@ -138,21 +139,7 @@ void WskissClose(Station& st) {
     const bool wanted = st.tcp.TcpLinkOpen;
     st.tcp.Opening = false;
     if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
-    const bool primaryInUse = ChannelLink(st, 1).InUse();
-    const std::string primaryNote = PrimaryLinkLostNote(st);
-    for (int n = 2; n <= kChannelCount; ++n) {
-        const Link& link = ChannelLink(st, n);
-        if (!link.InUse()) continue;
-        std::string note = "*** TCP connection closed - link to " + link.RemoteCall() + " ended\r\n";
-        if (link.unsent() > 0) note += "*** " + std::to_string(link.unsent()) + " characters not sent\r\n";
-        AddReceivedTextToChannel(st, n, note);
-    }
-    ResetAllLinks(st);
-    if (primaryInUse) {
-        PrintConverse(st, "\r\n*** TCP connection closed\r\n");
-        PrintConverse(st, primaryNote);
-        PrintConverse(st, "\r\ncmd:");
-    }
+    EndLinksWithTransport(st, "TCP connection closed", false);
     if (!wanted) {
         ShowClosed(st);
         SetStatus(st, "Ready");
