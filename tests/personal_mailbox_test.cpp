@@ -231,7 +231,7 @@ TEST_F(Viewer, ListReadDeleteAndLeave) {
     EXPECT_TRUE(Has(Read(Msg(p.b, 2)).value_or(""), "\r\nfour\r\n"));
 }
 
-TEST_F(Viewer, AFrontEndWithoutModalBoxesTakesTheAnswerFromTheNextLine) {
+TEST_F(Viewer, AFrontEndWithoutBoxesTakesTheAnswerFromTheNextLine) {
     CmdLocalMailboxClick(p.b.st);
     typed("D1");
     p.b.mp.messages.answer(BoxAnswer::Later);
