@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mp.store.save(kStoreApp, "PersonalMailbox", "Enabled", bytes.substr(0, 8));
     mp.store.save(kStoreApp, "KissTcp", "Host", bytes.substr(0, 64));
     mp.store.save(kStoreApp, "KissTcp", "Port", bytes.substr(size / 2, 12));
-    mp.messages.answer = BoxAnswer::Yes;
     Station st(mp.platform, Home());
     TerminalLoad(st);
     ShowSoundModemStatus(st);
-    (void)CmdRestartClick(st);
+    CmdRestartClick(st, [](const std::string&) {});
+    mp.messages.answer(BoxAnswer::Yes);
     SettingsFiles files(fs, Home());
     (void)ReadSerialMode(files);
     if (auto line = files.readLine("PortNumber.txt")) (void)ParsePortLine(Trim(*line));

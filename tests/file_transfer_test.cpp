@@ -152,6 +152,51 @@ TEST(FileTransfer, TwoChannelsAtOnce) {
     EXPECT_EQ(g[0].mp.progress.history.back().direction, "Sending - Channel 4");
 }
 
+// The file dialog's answer meets the link as it is then: gone, or up to
+// another station, it starts nothing and says why.
+TEST(FileTransfer, AFileChosenAfterTheLinkChangedIsNotSent) {
+    struct LateCase {
+        const char* name;
+        bool down;
+        const char* reconnect;  // the call channel 2 is connected to meanwhile, or nullptr
+        const char* box;        // nullptr: the file goes
+    };
+    for (const auto& c : {LateCase{"still up", false, nullptr, nullptr},
+                          LateCase{"down", true, nullptr, "Channel 2 is not connected."},
+                          LateCase{"up to another", true, "N0CCC",
+                                   "Channel 2 is now connected to N0CCC, not N0BBB: the file was not sent."}}) {
+        test::StationGroup g({"N0AAA", "N0BBB", "N0CCC"});
+        auto run = [&](float s) { g.run(s); };
+        Connect(g[0], 2, "N0BBB", run);
+        const std::string folder = test::FreshFolder("late");
+        Write(folder + "/note.txt", "hello");
+        g[0].mp.controls.field(FieldId::Text1).setText(folder);
+        CmdSendYappClick(g[0].st);
+        ASSERT_EQ(g[0].mp.chooser.openDialogs(), 1u) << c.name;
+        if (c.down) {
+            CmdDisconnectClick(g[0].st);
+            g.run(10.0f);
+            ASSERT_FALSE(g[0].linkUp(2)) << c.name;
+        }
+        if (c.reconnect) Connect(g[0], 2, c.reconnect, run);
+        // The operator has another pane in front by then.
+        SelectPane(g[0].st, 1);
+        const auto boxesBefore = g[0].mp.messages.shown.size();
+        g[0].mp.chooser.pick(folder + "/note.txt");
+        RunUntil(run, [&] { return fs::exists(Received(g[1], "note.txt")); }, c.box ? 20 : 120);
+        const auto& boxes = g[0].mp.messages.shown;
+        if (c.box) {
+            ASSERT_EQ(boxes.size(), boxesBefore + 1) << c.name;
+            EXPECT_EQ(boxes.back().text, c.box);
+            EXPECT_EQ(boxes.back().title, "YAPP Transfer");
+            EXPECT_FALSE(fs::exists(Received(g[1], "note.txt"))) << c.name;
+            EXPECT_FALSE(fs::exists(Received(g[2], "note.txt"))) << c.name;
+        } else {
+            EXPECT_EQ(Read(Received(g[1], "note.txt")), "hello") << c.name;
+        }
+    }
+}
+
 struct CancelCase {
     int callerChannel;
     bool senderCancels;
@@ -297,9 +342,9 @@ TEST_P(SendButton, AsksOrRefuses) {
     Write(base + "/out/note.txt", "hello");
     const std::string text1 = *c.sendFolder ? base + c.sendFolder : "";
     p.a.mp.controls.field(FieldId::Text1).setText(text1);
-    p.a.mp.chooser.pick = c.pick ? base + "/out/note.txt" : "";
     SelectPane(p.a.st, c.pane);
     CmdSendYappClick(p.a.st);
+    p.a.mp.chooser.pick(c.pick ? base + "/out/note.txt" : "");
     p.run(10.0f);
 
     const auto& boxes = p.a.mp.messages.shown;

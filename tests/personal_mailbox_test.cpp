@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -200,14 +202,17 @@ TEST_F(Viewer, ListReadDeleteAndLeave) {
     EXPECT_TRUE(Has(typed("L"), "Press ENTER to return to menu."));
     EXPECT_TRUE(Has(typed(""), "*** LOCAL PERSONAL MAILBOX ***"));
 
-    p.b.mp.messages.answer = BoxAnswer::No;
     typed("D2");
+    p.b.mp.messages.answer(BoxAnswer::No);
     ASSERT_EQ(p.b.mp.messages.shown.size(), 1u);
     EXPECT_EQ(p.b.mp.messages.shown[0].text, "Delete message 2?");
     EXPECT_EQ(p.b.mp.messages.shown[0].title, "Personal Mailbox");
     EXPECT_TRUE(fs::exists(Msg(p.b, 2)));
-    p.b.mp.messages.answer = BoxAnswer::Yes;
-    out = typed("D2");
+    const auto before = p.b.converse().size();
+    typed("D2");
+    EXPECT_TRUE(fs::exists(Msg(p.b, 2))) << "not before the answer";
+    p.b.mp.messages.answer(BoxAnswer::Yes);
+    out = p.b.converse().substr(before);
     EXPECT_TRUE(Has(out, "Message 2 deleted."));
     EXPECT_FALSE(fs::exists(Msg(p.b, 2)));
     EXPECT_FALSE(Has(out.substr(out.find("deleted")), "2  From:"));
@@ -226,20 +231,48 @@ TEST_F(Viewer, ListReadDeleteAndLeave) {
     EXPECT_TRUE(Has(Read(Msg(p.b, 2)).value_or(""), "\r\nfour\r\n"));
 }
 
-TEST_F(Viewer, AFrontEndWithoutModalBoxesTakesTheAnswerFromTheNextLine) {
+TEST_F(Viewer, AFrontEndWithoutBoxesTakesTheAnswerFromTheNextLine) {
     CmdLocalMailboxClick(p.b.st);
-    p.b.mp.messages.answer = BoxAnswer::Later;
     typed("D1");
+    p.b.mp.messages.answer(BoxAnswer::Later);
     EXPECT_TRUE(fs::exists(Msg(p.b, 1)));
     EXPECT_TRUE(Has(typed("Y"), "Message 1 deleted."));
     EXPECT_FALSE(fs::exists(Msg(p.b, 1)));
     typed("D3");
+    p.b.mp.messages.answer(BoxAnswer::Later);
     typed("N");
     EXPECT_TRUE(fs::exists(Msg(p.b, 3)));
     // Any other line withdraws the question.
     typed("D3");
+    p.b.mp.messages.answer(BoxAnswer::Later);
     typed("L");
     typed("Y");
+    EXPECT_TRUE(fs::exists(Msg(p.b, 3)));
+}
+
+// A Yes that comes after the question went away deletes nothing: the viewer
+// was left, the question was withdrawn by a typed line, or another took its place.
+TEST_F(Viewer, ALateYesTouchesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> meanwhile;  // lines typed while the box is open
+    };
+    for (const auto& c : {Case{"left", {"B"}}, Case{"left and back", {"B", "@open"}},
+                          Case{"withdrawn", {"L"}}, Case{"another asked", {"D3"}}}) {
+        CmdLocalMailboxClick(p.b.st);
+        typed("D1");
+        for (const char* line : c.meanwhile) {
+            if (std::string(line) == "@open") CmdLocalMailboxClick(p.b.st);
+            else typed(line);
+        }
+        const auto before = p.b.converse().size();
+        p.b.mp.messages.answer(BoxAnswer::Yes);
+        EXPECT_TRUE(fs::exists(Msg(p.b, 1))) << c.name;
+        EXPECT_EQ(p.b.converse().substr(before), "") << c.name;
+        while (p.b.mp.messages.answer(BoxAnswer::No)) {
+        }
+        if (p.b.st.input.LocalMailboxMode) typed("B");
+    }
     EXPECT_TRUE(fs::exists(Msg(p.b, 3)));
 }
 

@@ -1,5 +1,8 @@
 // "Restart Program" and the start screen's port display.
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,25 +23,51 @@ TEST_F(Restart, QuotedPathStartsTheProgram) {
     const std::string exe = test::FreshFolder("bin") + "/harbor-terminal";
     std::ofstream(exe) << "x";
     write("Terminalprogram.DAT", "\"" + exe + "\"\r\n");
-    t.mp.messages.answer = BoxAnswer::Yes;
-    EXPECT_EQ(CmdRestartClick(t.st), exe);
+    std::vector<std::string> started;
+    CmdRestartClick(t.st, [&](const std::string& program) { started.push_back(program); });
+    EXPECT_TRUE(started.empty()) << "not before the answer";
+    t.mp.messages.answer(BoxAnswer::Yes);
+    EXPECT_EQ(started, std::vector<std::string>{exe});
     EXPECT_EQ(t.mp.messages.shown.size(), 1u);
     EXPECT_EQ(t.mp.messages.shown[0].title, "Restart Terminal");
 }
 
 TEST_F(Restart, RefusalsAndNo) {
-    t.mp.messages.answer = BoxAnswer::No;
-    EXPECT_EQ(CmdRestartClick(t.st), std::nullopt);
+    std::vector<std::string> started;
+    auto restart = [&](const std::string& program) { started.push_back(program); };
+    CmdRestartClick(t.st, restart);
+    t.mp.messages.answer(BoxAnswer::No);
     EXPECT_EQ(t.mp.messages.shown.size(), 1u);  // the question only
 
-    t.mp.messages.answer = BoxAnswer::Yes;
-    EXPECT_EQ(CmdRestartClick(t.st), std::nullopt);
+    CmdRestartClick(t.st, restart);
+    t.mp.messages.answer(BoxAnswer::Yes);
     EXPECT_EQ(t.mp.messages.shown.back().text,
               "terminalprogram.dat was not found.\r\n\r\nPlease select the Terminal program first.");
     write("Terminalprogram.DAT", "/nowhere/harbor-terminal\r\n");
-    EXPECT_EQ(CmdRestartClick(t.st), std::nullopt);
+    CmdRestartClick(t.st, restart);
+    t.mp.messages.answer(BoxAnswer::Yes);
     EXPECT_EQ(t.mp.messages.shown.back().text,
               "The Terminal program could not be found.\r\n\r\nSaved location:\r\n/nowhere/harbor-terminal");
+    EXPECT_TRUE(started.empty());
+}
+
+// The program is looked up when Yes comes, not when the question went up.
+TEST_F(Restart, TheAnswerReadsTheProgramAsItIsThen) {
+    const std::string exe = test::FreshFolder("bin") + "/harbor-terminal";
+    std::ofstream(exe) << "x";
+    std::vector<std::string> started;
+    auto restart = [&](const std::string& program) { started.push_back(program); };
+    CmdRestartClick(t.st, restart);
+    write("Terminalprogram.DAT", exe + "\r\n");
+    t.mp.messages.answer(BoxAnswer::Yes);
+    EXPECT_EQ(started, std::vector<std::string>{exe});
+
+    CmdRestartClick(t.st, restart);
+    std::filesystem::remove(exe);
+    t.mp.messages.answer(BoxAnswer::Yes);
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(t.mp.messages.shown.back().text,
+              "The Terminal program could not be found.\r\n\r\nSaved location:\r\n" + exe);
 }
 
 TEST_F(Restart, PortDisplayOnEnter) {

@@ -67,11 +67,12 @@ TEST_F(SoundModem, DireWolfStartsInItsOwnFolderOnceAndTheButtonStaysDown) {
     t.load();
     EXPECT_FALSE(armed());
     // Reset answered No changes nothing; Yes re-arms it.
-    t.mp.messages.answer = BoxAnswer::No;
     CmdResetSoundModemClick(t.st);
+    t.mp.messages.answer(BoxAnswer::No);
     EXPECT_FALSE(armed());
-    t.mp.messages.answer = BoxAnswer::Yes;
     CmdResetSoundModemClick(t.st);
+    EXPECT_FALSE(armed()) << "not before the answer";
+    t.mp.messages.answer(BoxAnswer::Yes);
     EXPECT_TRUE(armed());
     EXPECT_EQ(buttonFile(), "#TRUE#\r");
     EXPECT_EQ(t.mp.messages.shown.back().title, "Reset Confirmation");

@@ -28,10 +28,14 @@ private:
     Clock::time_point lastProgress_{};
 };
 
-// The console has no dialog: /send names the file.
+// The console has no dialog: /send names the file. Asked anyway, it
+// cancels, through `deliver`, which must run the answer after this call.
 class ConsoleFileChooser : public FileChooser {
 public:
-    std::string chooseFile(const std::string&) override { return {}; }
+    void chooseFile(const std::string&, std::function<void(std::string path)> chosen) override {
+        if (deliver && chosen) deliver([chosen = std::move(chosen)] { chosen({}); });
+    }
+    std::function<void(std::function<void()>)> deliver;
 };
 
 }  // namespace harbor

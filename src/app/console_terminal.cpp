@@ -4,6 +4,7 @@
 #include "app/console_stream.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -68,17 +69,14 @@ std::string ConsoleText(std::string_view converse) {
     return out;
 }
 
-BoxAnswer ConsoleMessageBoxes::show(std::string_view text, std::string_view, BoxIcon, BoxButtons buttons) {
-    if (buttons != BoxButtons::YesNo) {
-        if (write) write("BOX: " + ConsoleText(text) + "\n");
-        return BoxAnswer::Ok;
-    }
-    if (!answerLater) {
-        if (write) write("BOX: " + ConsoleText(text) + " (No)\n");
-        return BoxAnswer::No;
-    }
-    if (write) write("BOX: " + ConsoleText(text) + " (answer Y or N)\n");
-    return BoxAnswer::Later;
+void ConsoleMessageBoxes::show(std::string_view text, std::string_view, BoxIcon) {
+    if (write) write("BOX: " + ConsoleText(text) + "\n");
+}
+
+void ConsoleMessageBoxes::ask(std::string_view text, std::string_view, std::function<void(BoxAnswer)> answered) {
+    const BoxAnswer a = answerLater ? BoxAnswer::Later : BoxAnswer::No;
+    if (write) write("BOX: " + ConsoleText(text) + (answerLater ? " (answer Y or N)\n" : " (No)\n"));
+    if (deliver && answered) deliver([answered = std::move(answered), a] { answered(a); });
 }
 
 ConsoleTerminal::ConsoleTerminal(const Options& options)
@@ -96,6 +94,8 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     };
     progress_.write = [this](std::string_view line) { tagged(line); };
     messages_.answerLater = true;
+    messages_.deliver = [this](std::function<void()> answer) { deliverLater(std::move(answer)); };
+    chooser_.deliver = [this](std::function<void()> answer) { deliverLater(std::move(answer)); };
     converse_.onInsert = [this](std::string_view text) {
         if (echoing_) out(stream_.feed(text, station_.ShowingReceivedText));
     };
@@ -115,6 +115,12 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
 }
 
 ConsoleTerminal::~ConsoleTerminal() { finish(); }
+
+void ConsoleTerminal::deliverLater(std::function<void()> answer) {
+    QTimer::singleShot(0, this, [this, answer = std::move(answer)] {
+        if (!finished_) host_.deliver(answer);
+    });
+}
 
 void ConsoleTerminal::tagged(std::string_view line) {
     // A tagged line always starts a line of its own, even after a prompt.

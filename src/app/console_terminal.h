@@ -27,8 +27,12 @@ namespace harbor {
 
 class ConsoleMessageBoxes : public MessageBoxes {
 public:
-    BoxAnswer show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) override;
+    void show(std::string_view text, std::string_view title, BoxIcon icon) override;
+    // Answered No, or Later when a typed line answers; the answer comes
+    // through `deliver`, which must run it after this call.
+    void ask(std::string_view text, std::string_view title, std::function<void(BoxAnswer)> answered) override;
     std::function<void(std::string_view)> write;
+    std::function<void(std::function<void()>)> deliver;
     // Yes/No questions whose answer the next typed line gives.
     bool answerLater = false;
 };
@@ -49,6 +53,8 @@ private:
     void hiddenPaneText(int pane, std::string_view text, bool received);
     void flush();
     void finish();
+    // Runs an answer as an input of its own, after the handler that asked.
+    void deliverLater(std::function<void()> answer);
 
     std::unique_ptr<MonitorLog> log_;
     MemoryConverseBox converse_;

@@ -68,10 +68,18 @@ FileSetupScreen::FileSetupScreen(Station& st, Runner run, const QString& start, 
     : QWidget(parent), ui_(std::make_unique<Ui::FileSetupForm>()), st_(st), run_(std::move(run)) {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    chooseColour = [this](OleColor from, const QString& title) -> std::optional<OleColor> {
-        QColor c = QColorDialog::getColor(ToQt(from), this, title);
-        if (!c.isValid()) return std::nullopt;
-        return Rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
+    chooseColour = [this](OleColor from, const QString& title, ColourChosen chosen) {
+        // Window-modal with no event loop of its own: links and timers go on.
+        auto* dialog = new QColorDialog(ToQt(from), this);
+        dialog->setWindowTitle(title);
+        connect(dialog, &QDialog::finished, this, [dialog, chosen = std::move(chosen)](int result) {
+            dialog->deleteLater();
+            const QColor c = dialog->selectedColor();
+            if (result != QDialog::Accepted || !c.isValid()) chosen(std::nullopt);
+            else chosen(Rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue())));
+        });
+        colourDialog_ = dialog;
+        dialog->open();
     };
     lists_[0] = {ui_->Drive1, ui_->Dir1Path, ui_->Dir1, ui_->File1, nullptr, nullptr};
     lists_[1] = {ui_->Drive2, ui_->Dir2Path, ui_->Dir2, ui_->File2, nullptr, nullptr};
@@ -91,7 +99,13 @@ FileSetupScreen::FileSetupScreen(Station& st, Runner run, const QString& start, 
     refresh();
 }
 
-FileSetupScreen::~FileSetupScreen() = default;
+FileSetupScreen::~FileSetupScreen() {
+    // Its answer would reach a screen half gone.
+    if (colourDialog_) {
+        disconnect(colourDialog_, nullptr, this, nullptr);
+        delete colourDialog_;
+    }
+}
 
 void FileSetupScreen::wireLists(FileSetup::Group group) {
     Lists& l = lists_[Index(group)];
@@ -123,8 +137,7 @@ void FileSetupScreen::wireLists(FileSetup::Group group) {
         }
         // Unmounted since the list was made: the list goes back to the drive in use.
         run_([&] {
-            st_.io.messages.show("The drive is not available: " + PathBytes(drive), kAppTitle, BoxIcon::Warning,
-                                 BoxButtons::Ok);
+            st_.io.messages.show("The drive is not available: " + PathBytes(drive), kAppTitle, BoxIcon::Warning);
         });
         openFolder(group, folder(group));
     });
@@ -137,8 +150,7 @@ void FileSetupScreen::wireLists(FileSetup::Group group) {
         // A folder that went away or cannot be read shows no files: say why.
         if (const auto why = UnreadableFolder(path))
             run_([&] {
-                st_.io.messages.show("Error saving directory path: " + *why, kAppTitle, BoxIcon::Critical,
-                                     BoxButtons::Ok);
+                st_.io.messages.show("Error saving directory path: " + *why, kAppTitle, BoxIcon::Critical);
             });
     };
     connect(l.dirs->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -226,9 +238,13 @@ void FileSetupScreen::wire() {
 }
 
 void FileSetupScreen::pickColour(FileSetup::Colour which, const QString& title) {
-    const auto chosen = chooseColour(setup_->colour(which), title);
-    run_([&] { setup_->colourChosen(which, chosen); });
-    refresh();
+    chooseColour(setup_->colour(which), title,
+                 [screen = QPointer<FileSetupScreen>(this), which](std::optional<OleColor> chosen) {
+                     // A screen left meanwhile has had its say.
+                     if (!screen || screen->finished_) return;
+                     screen->run_([&] { screen->setup_->colourChosen(which, chosen); });
+                     screen->refresh();
+                 });
 }
 
 void FileSetupScreen::returnToTerminal() {

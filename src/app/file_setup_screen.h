@@ -3,6 +3,7 @@
 // reports picks to a FileSetup and shows what that holds.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/colour.h"
 #include "station/file_setup.h"
 
+class QColorDialog;
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
@@ -43,8 +45,10 @@ public:
     std::function<void()> onReload;
     // The screen closed ("Exit Program", or after "Return to Terminal").
     std::function<void()> onClosed;
-    // The colour dialog; nothing when cancelled.
-    std::function<std::optional<OleColor>(OleColor start, const QString& title)> chooseColour;
+    // Opens the colour dialog and returns; `chosen` runs when it closes,
+    // with nothing when it was cancelled.
+    using ColourChosen = std::function<void(std::optional<OleColor>)>;
+    std::function<void(OleColor start, const QString& title, ColourChosen chosen)> chooseColour;
 
     // The folder a group's folder list has open.
     QString folder(FileSetup::Group group) const;
@@ -75,6 +79,8 @@ private:
     Runner run_;
     std::unique_ptr<FileSetup> setup_;
     Lists lists_[4];
+    // The colour dialog while it is open; it goes with this screen.
+    QPointer<QColorDialog> colourDialog_;
     bool finished_ = false;
 };
 

@@ -44,6 +44,9 @@ GuiTerminal::GuiTerminal(const Options& options)
           FlushMonitorLog(log_.get(), station_);
       }) {
     home_ = options.home;
+    // Answers of boxes and dialogs come back as inputs of their own.
+    messages_.deliver = [this](std::function<void()> answer) { host_.deliver(std::move(answer)); };
+    chooser_.deliver = [this](std::function<void()> answer) { host_.deliver(std::move(answer)); };
     auto& w = window_;
     controls_.bind(ButtonId::CmdConnectTCP, *w.CmdConnectTCP);
     controls_.bind(ButtonId::cmdConnectSerial, *w.cmdConnectSerial);
@@ -179,19 +182,22 @@ void GuiTerminal::exitProgram(std::function<void()> then) {
     afterClose_ = std::move(then);
     // Closing the main window asks when links are up, releases them, and
     // unloads; afterClose_ runs from there.
-    if (!window_.close() && !releasing_) afterClose_ = nullptr;
+    if (!window_.close() && !releasing_ && !asking_) afterClose_ = nullptr;
 }
 
 void GuiTerminal::restart() {
-    std::optional<std::string> path;
-    host_.runNow([&] { path = CmdRestartClick(station_); });
-    if (!path) return;
-    const std::string exe = *path;
-    exitProgram([this, exe] {
-        // The fresh copy keeps this one's program folder.
-        QProcess::startDetached(QFile::decodeName(exe.c_str()),
-                                {QStringLiteral("--home"), QFile::decodeName(home_.c_str())});
-        QCoreApplication::quit();
+    host_.deliver([this] {
+        CmdRestartClick(station_, [this](const std::string& exe) {
+            // Not inside the handler: closing unloads the station.
+            QTimer::singleShot(0, &window_, [this, exe] {
+                exitProgram([this, exe] {
+                    // The fresh copy keeps this one's program folder.
+                    QProcess::startDetached(QFile::decodeName(exe.c_str()),
+                                            {QStringLiteral("--home"), QFile::decodeName(home_.c_str())});
+                    QCoreApplication::quit();
+                });
+            });
+        });
     });
 }
 
@@ -204,24 +210,27 @@ void GuiTerminal::showClock() {
 }
 
 bool GuiTerminal::mayClose() {
-    if (releasing_) return false;
+    if (releasing_ || asking_) return false;
     const int up = LinksInUse(station_);
     if (up == 0 || released_) return true;
-    BoxAnswer answer = BoxAnswer::No;
-    host_.runNow([&] {
-        answer = messages_.show(std::to_string(up) + " connections are up. Disconnect and exit?", kAppTitle,
-                                BoxIcon::Question, BoxButtons::YesNo);
+    asking_ = true;
+    messages_.ask(std::to_string(up) + " connections are up. Disconnect and exit?", kAppTitle, [this](BoxAnswer a) {
+        asking_ = false;
+        if (a == BoxAnswer::Yes) releaseAndClose();
+        else afterClose_ = nullptr;
     });
-    if (answer != BoxAnswer::Yes) return false;
+    return false;
+}
+
+void GuiTerminal::releaseAndClose() {
+    // Whatever is up now: links may have ended, or come up, while the box was open.
+    const std::size_t unsent = ReleaseAllLinks(station_);
+    if (unsent > 0) {
+        const std::string note = "*** " + std::to_string(unsent) + " characters not sent";
+        PrintConverse(station_, note + "\r\n");
+        std::fprintf(stderr, "harbor-terminal: %s\n", note.c_str() + 4);
+    }
     // The far stations hear DISC; the window waits at most 3 s for their answers.
-    host_.runNow([&] {
-        const std::size_t unsent = ReleaseAllLinks(station_);
-        if (unsent > 0) {
-            const std::string note = "*** " + std::to_string(unsent) + " characters not sent";
-            PrintConverse(station_, note + "\r\n");
-            std::fprintf(stderr, "harbor-terminal: %s\n", note.c_str() + 4);
-        }
-    });
     releasing_ = true;
     const auto started = std::chrono::steady_clock::now();
     auto* poll = new QTimer(&window_);
@@ -235,7 +244,6 @@ bool GuiTerminal::mayClose() {
         window_.close();
     });
     poll->start();
-    return false;
 }
 
 void GuiTerminal::unload() {

@@ -40,6 +40,8 @@ private:
     void showClock();
     void unload();
     bool mayClose();
+    // The operator said Yes to closing with links up.
+    void releaseAndClose();
     void enter();
     // Ends the program: links released first (at most 3 s), then unload.
     void exitProgram(std::function<void()> then);
@@ -73,6 +75,8 @@ private:
     // The file set-up screen while it is shown; a window of its own.
     FileSetupScreen* fileSetup_ = nullptr;
     bool unloaded_ = false;
+    // "Disconnect and exit?" is open.
+    bool asking_ = false;
     bool releasing_ = false;
     bool released_ = false;
 };

@@ -1,6 +1,6 @@
-// One station handler at a time. A modal box runs an event loop inside a
-// handler; socket reads and timer ticks that arrive meanwhile wait here
-// until the handler has returned, so the station is never entered twice.
+// One station handler at a time: an input that comes while a handler runs
+// (one the handler itself caused, such as an answer it queued) waits here
+// until that handler has returned, so the station is never entered twice.
 #pragma once
 
 #include <deque>

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QTimer>
 #include <limits>
 
 #include "app/latin1.h"
@@ -42,11 +43,40 @@ void QtProgressWindow::show(const ProgressTexts& t) {
 
 void QtProgressWindow::hide() { widget_.hide(); }
 
-std::string QtFileChooser::chooseFile(const std::string& startFolder) {
+QtFileChooser::~QtFileChooser() {
+    if (open_) {
+        QObject::disconnect(open_, nullptr, &guard_, nullptr);
+        delete open_;
+    }
+}
+
+void QtFileChooser::chooseFile(const std::string& startFolder, std::function<void(std::string path)> chosen) {
+    // One dialog at a time: a second request while it is open is a cancel.
+    if (open_) {
+        auto cancel = [chosen] { chosen({}); };
+        QTimer::singleShot(0, &guard_, [this, cancel] {
+            if (deliver) deliver(cancel);
+            else cancel();
+        });
+        return;
+    }
     // Paths are the file system's bytes, not text.
-    const QString path = QFileDialog::getOpenFileName(parent_, QString(), QFile::decodeName(startFolder.c_str()),
-                                                      QStringLiteral("All Files (*)"));
-    return QFile::encodeName(path).toStdString();
+    auto* dialog = new QFileDialog(parent_, QString(), QFile::decodeName(startFolder.c_str()),
+                                   QStringLiteral("All Files (*)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    QObject::connect(dialog, &QDialog::finished, &guard_, [this, dialog, chosen = std::move(chosen)](int result) {
+        dialog->deleteLater();
+        open_ = nullptr;
+        const QStringList files = dialog->selectedFiles();
+        const std::string path =
+            result == QDialog::Accepted && !files.isEmpty() ? QFile::encodeName(files.first()).toStdString() : "";
+        auto answer = [chosen, path] { chosen(path); };
+        if (deliver) deliver(answer);
+        else answer();
+    });
+    open_ = dialog;
+    dialog->open();
 }
 
 }  // namespace harbor

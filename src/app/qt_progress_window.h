@@ -1,6 +1,8 @@
 // The progress window as a Qt form, and the system's file-open dialog.
 #pragma once
 
+#include <QFileDialog>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,13 +30,21 @@ private:
     std::unique_ptr<Ui::ProgressWindowForm> ui_;
 };
 
+// The open dialog, window-modal without an event loop of its own; the path
+// goes in through `deliver`.
 class QtFileChooser : public FileChooser {
 public:
     explicit QtFileChooser(QWidget* parent) : parent_(parent) {}
-    std::string chooseFile(const std::string& startFolder) override;
+    ~QtFileChooser() override;
+    void chooseFile(const std::string& startFolder, std::function<void(std::string path)> chosen) override;
+    // How the answer enters the station (its gate); unset: it runs as it comes.
+    std::function<void(std::function<void()>)> deliver;
 
 private:
     QWidget* parent_;
+    QPointer<QFileDialog> open_;
+    // Answers reach this object only while it lives.
+    QObject guard_;
 };
 
 }  // namespace harbor

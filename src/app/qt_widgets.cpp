@@ -3,7 +3,6 @@
 #include <QDate>
 #include <cstdio>
 
-#include <QMessageBox>
 #include <QTime>
 #include <QTimer>
 
@@ -71,23 +70,53 @@ std::string QtField::text() const { return ToLatin1(e_.text()); }
 
 void QtField::setText(std::string_view text) { e_.setText(FromLatin1(text)); }
 
-BoxAnswer QtMessageBoxes::show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) {
-    QMessageBox box(parent_);
-    box.setWindowTitle(FromLatin1(title));
-    box.setText(FromLatin1(text));
-    switch (icon) {
-    case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case BoxIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+QtMessageBoxes::~QtMessageBoxes() {
+    waiting_.clear();
+    if (open_) {
+        QObject::disconnect(open_, nullptr, &guard_, nullptr);
+        delete open_;
     }
-    if (buttons == BoxButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+void QtMessageBoxes::show(std::string_view text, std::string_view title, BoxIcon icon) {
+    waiting_.push_back({FromLatin1(text), FromLatin1(title), icon, nullptr});
+    showNext();
+}
+
+void QtMessageBoxes::ask(std::string_view text, std::string_view title, std::function<void(BoxAnswer)> answered) {
+    waiting_.push_back({FromLatin1(text), FromLatin1(title), BoxIcon::Question, std::move(answered)});
+    showNext();
+}
+
+void QtMessageBoxes::showNext() {
+    if (open_ || waiting_.empty()) return;
+    Box next = std::move(waiting_.front());
+    waiting_.pop_front();
+    auto* box = new QMessageBox(parent_);
+    box->setWindowTitle(next.title);
+    box->setText(next.text);
+    switch (next.icon) {
+    case BoxIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case BoxIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case BoxIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+    case BoxIcon::Question: box->setIcon(QMessageBox::Question); break;
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return BoxAnswer::Ok;
+    box->setStandardButtons(next.answered ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    QObject::connect(box, &QDialog::finished, &guard_, [this, box, answered = std::move(next.answered)] {
+        box->deleteLater();
+        open_ = nullptr;
+        if (answered) {
+            // Closing the box any other way than Yes is No.
+            const bool yes = box->clickedButton() && box->standardButton(box->clickedButton()) == QMessageBox::Yes;
+            const BoxAnswer a = yes ? BoxAnswer::Yes : BoxAnswer::No;
+            auto answer = [answered, a] { answered(a); };
+            if (deliver) deliver(answer);
+            else answer();
+        }
+        showNext();
+    });
+    open_ = box;
+    box->open();
 }
 
 namespace {

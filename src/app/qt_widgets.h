@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "app/monitor_view.h"
@@ -75,13 +79,32 @@ private:
     std::array<std::unique_ptr<QtField>, static_cast<std::size_t>(FieldId::Count)> fields_;
 };
 
+// Boxes open window-modal, without an event loop of their own: the caller
+// returns at once and the station runs on. One box shows at a time, in the
+// order they came; a question's answer goes in through `deliver`.
 class QtMessageBoxes : public MessageBoxes {
 public:
     explicit QtMessageBoxes(QWidget* parent) : parent_(parent) {}
-    BoxAnswer show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) override;
+    ~QtMessageBoxes() override;
+    void show(std::string_view text, std::string_view title, BoxIcon icon) override;
+    void ask(std::string_view text, std::string_view title, std::function<void(BoxAnswer)> answered) override;
+    // How an answer enters the station (its gate); unset: it runs as it comes.
+    std::function<void(std::function<void()>)> deliver;
 
 private:
+    struct Box {
+        QString text;
+        QString title;
+        BoxIcon icon;
+        std::function<void(BoxAnswer)> answered;  // empty: OK only
+    };
+    void showNext();
+
     QWidget* parent_;
+    std::deque<Box> waiting_;
+    QPointer<QMessageBox> open_;
+    // Answers reach this object only while it lives.
+    QObject guard_;
 };
 
 // The per-user store: an INI file under the user's configuration folder,

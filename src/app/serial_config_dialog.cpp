@@ -108,7 +108,7 @@ void SerialConfigDialog::check() {
     } else if (!RateHintShown) {
         RateHintShown = true;
         boxes_.show("Please select the handshake and operating mode before starting.", "Serial Configuration",
-                    BoxIcon::Information, BoxButtons::Ok);
+                    BoxIcon::Information);
     }
     u.Cmdok->setEnabled(hasChoice(*u.CboPort) && rate && hasChoice(*u.cboHandshake) &&
                         hasChoice(*u.cboSerialMode));
@@ -121,7 +121,7 @@ void SerialConfigDialog::start() {
     const SerialChoice chosen{SelectedPort, SelectedBaud, choice(*u.cboHandshake), choice(*u.cboSerialMode)};
     if (auto refused = SaveSerialChoice(files_, chosen)) {
         const bool failed = refused->starts_with("Unable to write");
-        boxes_.show(*refused, kAppTitle, failed ? BoxIcon::Critical : BoxIcon::Information, BoxButtons::Ok);
+        boxes_.show(*refused, kAppTitle, failed ? BoxIcon::Critical : BoxIcon::Information);
         return;
     }
     if (onPortShown) onPortShown(SelectedPort + " @ " + SelectedBaud);
@@ -135,7 +135,7 @@ void SerialConfigDialog::cancel() {
 }
 
 void SerialConfigDialog::reset() {
-    if (auto failed = ResetSerialChoice(files_)) boxes_.show(*failed, kAppTitle, BoxIcon::Critical, BoxButtons::Ok);
+    if (auto failed = ResetSerialChoice(files_)) boxes_.show(*failed, kAppTitle, BoxIcon::Critical);
     SelectedPort.clear();
     SelectedBaud.clear();
     ui_->CboPort->setCurrentIndex(-1);

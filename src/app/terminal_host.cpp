@@ -25,7 +25,7 @@ TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> 
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(&socket, &QTcpSocket::connected, this, [this] { deliver([this] { WskissConnect(st_); }); });
     connect(&socket, &QTcpSocket::readyRead, this, [this] {
-        // Read when handled: a read held back behind a box takes everything that came meanwhile.
+        // Read when handled: a read held back behind a handler takes everything that came meanwhile.
         deliver([this] {
             QByteArray data = tcp_.socket().readAll();
             if (data.isEmpty()) return;
@@ -48,7 +48,7 @@ TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> 
     timer1_.setInterval(kLinkTimerMs);
     timer1_.setTimerType(Qt::PreciseTimer);
     connect(&timer1_, &QTimer::timeout, this, [this] {
-        // Ticks that pile up behind a box are one tick: the link reads the clock.
+        // Ticks that pile up behind a handler are one tick: the link reads the clock.
         if (tickWaiting_) return;
         tickWaiting_ = true;
         deliver([this] {

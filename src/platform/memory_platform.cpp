@@ -58,11 +58,22 @@ bool MemorySerialPort::write(ByteView bytes) {
     return true;
 }
 
-BoxAnswer MemoryMessageBoxes::show(std::string_view text, std::string_view title, BoxIcon icon,
-                                   BoxButtons buttons) {
+void MemoryMessageBoxes::show(std::string_view text, std::string_view title, BoxIcon icon) {
     shown.push_back({std::string(text), std::string(title), icon});
     if (onShow) onShow(shown.back());
-    return buttons == BoxButtons::YesNo ? answer : BoxAnswer::Ok;
+}
+
+void MemoryMessageBoxes::ask(std::string_view text, std::string_view title, std::function<void(BoxAnswer)> answered) {
+    open_.push_back(std::move(answered));
+    show(text, title, BoxIcon::Question);
+}
+
+bool MemoryMessageBoxes::answer(BoxAnswer a) {
+    if (open_.empty()) return false;
+    auto answered = std::move(open_.front());
+    open_.pop_front();
+    if (answered) answered(a);
+    return true;
 }
 
 namespace {

@@ -166,12 +166,20 @@ struct ShownBox {
     BoxIcon icon;
 };
 
+// Boxes are recorded; a question stays open until the test answers it, as
+// an operator's click arriving after the call that asked.
 class MemoryMessageBoxes : public MessageBoxes {
 public:
-    BoxAnswer show(std::string_view text, std::string_view title, BoxIcon icon, BoxButtons buttons) override;
+    void show(std::string_view text, std::string_view title, BoxIcon icon) override;
+    void ask(std::string_view text, std::string_view title, std::function<void(BoxAnswer)> answered) override;
+    // Answers the oldest open question; false when none is open.
+    bool answer(BoxAnswer a);
+    std::size_t openQuestions() const { return open_.size(); }
     std::vector<ShownBox> shown;
-    BoxAnswer answer = BoxAnswer::No;
     std::function<void(const ShownBox&)> onShow;
+
+private:
+    std::deque<std::function<void(BoxAnswer)>> open_;
 };
 
 class MemorySettingsStore : public SettingsStore {

@@ -1,7 +1,9 @@
 // The progress window and file dialog in memory: what was shown, and the
-// file the operator will pick.
+// dialogs the test answers afterwards.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,14 +25,26 @@ public:
     std::vector<ProgressTexts> history;
 };
 
+// The dialog stays open until the test picks a file or cancels.
 class MemoryFileChooser : public FileChooser {
 public:
-    std::string chooseFile(const std::string& startFolder) override {
+    void chooseFile(const std::string& startFolder, std::function<void(std::string path)> chosen) override {
         asked.push_back(startFolder);
-        return pick;
+        open_.push_back(std::move(chosen));
     }
-    std::string pick;  // empty: the operator cancels
+    // Answers the oldest open dialog (empty: cancel); false when none is open.
+    bool pick(const std::string& path) {
+        if (open_.empty()) return false;
+        auto chosen = std::move(open_.front());
+        open_.pop_front();
+        if (chosen) chosen(path);
+        return true;
+    }
+    std::size_t openDialogs() const { return open_.size(); }
     std::vector<std::string> asked;
+
+private:
+    std::deque<std::function<void(std::string)>> open_;
 };
 
 }  // namespace harbor

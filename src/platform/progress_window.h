@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace harbor {
@@ -30,9 +31,10 @@ public:
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
-    // A file picked in an open dialog starting in startFolder; empty when
-    // the operator cancels.
-    virtual std::string chooseFile(const std::string& startFolder) = 0;
+    // An open dialog starting in startFolder. `chosen` runs later, never
+    // within this call, with the file picked, or empty when the operator
+    // cancels; not at all when the front end goes away first.
+    virtual void chooseFile(const std::string& startFolder, std::function<void(std::string path)> chosen) = 0;
 };
 
 }  // namespace harbor

@@ -66,7 +66,7 @@ void CmdBeaconToggleClick(Station& st) {
     if (!minutes) {
         st.io.messages.show("Set the beacon interval in whole minutes, from 1 to " +
                                 std::to_string(kMaxBeaconMinutes) + ".",
-                            kAppTitle, BoxIcon::Warning, BoxButtons::Ok);
+                            kAppTitle, BoxIcon::Warning);
         return;
     }
     b.BeaconOn = true;

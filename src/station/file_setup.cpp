@@ -96,8 +96,7 @@ void FileSetup::enter(Group group, std::string_view folder, std::string_view fil
         value = file.empty() ? base : JoinPath(base, file);
         const bool receive = group == Group::Receive;
         if (!files.writeLine(receive ? "Terminal" : "SENDterminal.DAT", value)) {
-            boxes.show("An error has occurred: " + files.fileSystem().lastError(), kAppTitle, BoxIcon::Critical,
-                       BoxButtons::Ok);
+            boxes.show("An error has occurred: " + files.fileSystem().lastError(), kAppTitle, BoxIcon::Critical);
             return;
         }
         st_.io.controls.field(receive ? FieldId::Text3 : FieldId::Text1).setText(value);
@@ -107,19 +106,18 @@ void FileSetup::enter(Group group, std::string_view folder, std::string_view fil
                                    : ProgramTexts{"Terminalprogram.DAT", "Terminal", "Terminal"};
         const std::string base = Trim(folder).empty() ? st_.ProgramFolder : std::string(folder);
         if (Trim(file).empty()) {
-            boxes.show("Please select the " + std::string(t.what) + " program first.", t.title, BoxIcon::Warning,
-                       BoxButtons::Ok);
+            boxes.show("Please select the " + std::string(t.what) + " program first.", t.title, BoxIcon::Warning);
             return;
         }
         value = JoinPath(base, file);
         if (!st_.io.files.isFile(value)) {
             boxes.show("The selected " + std::string(t.what) + " program could not be found.\r\n\r\n" + value,
-                       t.title, BoxIcon::Warning, BoxButtons::Ok);
+                       t.title, BoxIcon::Warning);
             return;
         }
         if (!files.writeLine(t.file, value)) {
             boxes.show("Error " + std::string(kFileAccessError) + ": " + files.fileSystem().lastError(),
-                       std::string(t.title) + " Setup", BoxIcon::Critical, BoxButtons::Ok);
+                       std::string(t.title) + " Setup", BoxIcon::Critical);
             return;
         }
     }
@@ -131,17 +129,17 @@ bool FileSetup::createFolder(Group group, std::string_view base, std::string_vie
     const std::string folder = base.empty() ? programFolderWithSlash() : std::string(base);
     const std::string trimmed = Trim(name);
     if (trimmed.empty()) {
-        boxes.show("Please enter a folder name.", kAppTitle, BoxIcon::Warning, BoxButtons::Ok);
+        boxes.show("Please enter a folder name.", kAppTitle, BoxIcon::Warning);
         return false;
     }
     const std::string path = JoinPath(folder, trimmed);
     if (st_.io.files.isDirectory(path)) {
-        boxes.show("Directory already exists: " + path, kAppTitle, BoxIcon::Information, BoxButtons::Ok);
+        boxes.show("Directory already exists: " + path, kAppTitle, BoxIcon::Information);
     } else if (st_.io.files.createDirectories(path)) {
-        boxes.show("Directory created: " + path, kAppTitle, BoxIcon::Information, BoxButtons::Ok);
+        boxes.show("Directory created: " + path, kAppTitle, BoxIcon::Information);
     } else {
         const std::string prefix = group == Group::Receive ? "Error creating directory: " : "Cannot create directory: ";
-        boxes.show(prefix + st_.io.files.lastError(), kAppTitle, BoxIcon::Critical, BoxButtons::Ok);
+        boxes.show(prefix + st_.io.files.lastError(), kAppTitle, BoxIcon::Critical);
         return false;
     }
     return true;
@@ -151,14 +149,14 @@ bool FileSetup::addCallsign(std::string_view typed) {
     auto& boxes = st_.io.messages;
     const std::string text = Upper(typed);
     if (text.empty()) {
-        boxes.show("Please type something first.", kAppTitle, BoxIcon::Information, BoxButtons::Ok);
+        boxes.show("Please type something first.", kAppTitle, BoxIcon::Information);
         return false;
     }
     // Kept in the box to be corrected: a call the link would refuse later.
     if (!IsValidCallsign(Trim(text))) {
         boxes.show("Not a valid callsign: " + Trim(text) + "\r\n\r\nA callsign is 1 to 6 letters and digits, " +
                        "optionally followed by -0 to -15.",
-                   kAppTitle, BoxIcon::Warning, BoxButtons::Ok);
+                   kAppTitle, BoxIcon::Warning);
         return false;
     }
     SettingsFiles files(st_.io.files, st_.ProgramFolder);
@@ -169,7 +167,7 @@ bool FileSetup::addCallsign(std::string_view typed) {
     line += text;
     if (!files.appendLine("CallSign.txt", line)) {
         boxes.show("[ADD ERR " + std::string(kFileAccessError) + "] " + files.fileSystem().lastError(), kAppTitle,
-                   BoxIcon::Critical, BoxButtons::Ok);
+                   BoxIcon::Critical);
         return false;
     }
     callsigns_.push_back(text);
@@ -179,7 +177,7 @@ bool FileSetup::addCallsign(std::string_view typed) {
 void FileSetup::deleteCallsign(std::optional<std::size_t> index) {
     auto& boxes = st_.io.messages;
     if (!index || *index >= callsigns_.size()) {
-        boxes.show("Please select an item to delete.", kAppTitle, BoxIcon::Information, BoxButtons::Ok);
+        boxes.show("Please select an item to delete.", kAppTitle, BoxIcon::Information);
         return;
     }
     std::string contents;
@@ -189,7 +187,7 @@ void FileSetup::deleteCallsign(std::optional<std::size_t> index) {
     // The list changes only when the file did, so the two never disagree.
     if (!files.writeAll("CallSign.txt", contents)) {
         boxes.show("[DELETE ERR " + std::string(kFileAccessError) + "] " + files.fileSystem().lastError(), kAppTitle,
-                   BoxIcon::Critical, BoxButtons::Ok);
+                   BoxIcon::Critical);
         return;
     }
     callsigns_.erase(callsigns_.begin() + static_cast<std::ptrdiff_t>(*index));
@@ -201,7 +199,7 @@ void FileSetup::selectCallsign(std::size_t index) {
     if (!files.writeLine("stationc.txt", callsigns_[index]))
         st_.io.messages.show(
             "[List2_Click ERR " + std::string(kFileAccessError) + "] " + files.fileSystem().lastError(), kAppTitle,
-            BoxIcon::Critical, BoxButtons::Ok);
+            BoxIcon::Critical);
 }
 
 void FileSetup::colourChosen(Colour which, std::optional<OleColor> chosen) {
@@ -222,7 +220,7 @@ void FileSetup::colourChosen(Colour which, std::optional<OleColor> chosen) {
     if (!SaveStoredColour(st_.io.store, kColourKeys[i].key, *chosen))
         st_.io.messages.show(std::string(kColourKeys[i].errorPrefix) + "the colour could not be saved: " +
                                  std::string(kStoreRefused),
-                             kColourKeys[i].title, BoxIcon::Warning, BoxButtons::Ok);
+                             kColourKeys[i].title, BoxIcon::Warning);
 }
 
 void FileSetup::returnToTerminal(std::optional<std::size_t> sizeChoice, bool mailboxTicked) {
@@ -243,7 +241,7 @@ void FileSetup::returnToTerminal(std::optional<std::size_t> sizeChoice, bool mai
         controls.field(FieldId::TxtCallsign).setText(*call);
     else
         st_.io.messages.show("stationc.txt not found at: " + files.path("stationc.txt"), kAppTitle,
-                             BoxIcon::Information, BoxButtons::Ok);
+                             BoxIcon::Information);
     if (auto port = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*port);
     ApplyTerminalColors(st_);
     ShowSoundModemStatus(st_);
@@ -255,11 +253,11 @@ void FileSetup::returnToTerminal(std::optional<std::size_t> sizeChoice, bool mai
     if (saved)
         st_.io.messages.show("Your settings have been saved.\r\n\r\nPlease close and restart the program for the "
                              "new settings to take effect.",
-                             "Terminal Settings", BoxIcon::Information, BoxButtons::Ok);
+                             "Terminal Settings", BoxIcon::Information);
     else
         st_.io.messages.show("The colours, the text size and the mailbox switch could not be saved: " +
                                  std::string(kStoreRefused) + ". The text size applies until the program ends.",
-                             "Terminal Settings", BoxIcon::Warning, BoxButtons::Ok);
+                             "Terminal Settings", BoxIcon::Warning);
 }
 
 }  // namespace harbor

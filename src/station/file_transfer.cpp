@@ -20,7 +20,7 @@ bool ValidChannel(int n) { return n >= 1 && n <= kChannelCount; }
 YappSession& Yapp(Station& st, int n) { return *st.transfers.yapp[static_cast<std::size_t>(n)]; }
 
 void Box(Station& st, const std::string& text, BoxIcon icon) {
-    st.io.messages.show(text, kBoxTitle, icon, BoxButtons::Ok);
+    st.io.messages.show(text, kBoxTitle, icon);
 }
 
 void ShowProgress(Station& st) {
@@ -111,6 +111,23 @@ int ConnectedShownChannel(Station& st) {
     return n;
 }
 
+// The file dialog's answer, on the link as it is now: the link may have gone
+// down, or come up to another station, while the dialog was open.
+void SendChosenFile(Station& st, int n, const std::string& askedFor, const std::string& path) {
+    const Link& link = st.links[n];
+    if (!link.Connected() || link.Disconnecting()) {
+        Box(st, "Channel " + std::to_string(n) + " is not connected.", BoxIcon::Warning);
+        return;
+    }
+    if (link.RemoteCall() != askedFor) {
+        Box(st, "Channel " + std::to_string(n) + " is now connected to " + link.RemoteCall() + ", not " + askedFor +
+                    ": the file was not sent.",
+            BoxIcon::Warning);
+        return;
+    }
+    StartSend(st, n, path);
+}
+
 bool Exists(const Station& st, const std::string& path) {
     return st.io.files.isDirectory(path) || st.io.files.isFile(path);
 }
@@ -187,8 +204,9 @@ void CmdSendYappClick(Station& st) {
         Box(st, "YAPP send folder not found: " + start, BoxIcon::Warning);
         return;
     }
-    const std::string path = st.io.chooser.chooseFile(start);
-    if (!path.empty()) StartSend(st, n, path);
+    st.io.chooser.chooseFile(start, [&st, n, askedFor = st.links[n].RemoteCall()](const std::string& path) {
+        if (!path.empty()) SendChosenFile(st, n, askedFor, path);
+    });
 }
 
 void SendFileOnShownChannel(Station& st, const std::string& path) {

@@ -10,21 +10,29 @@ namespace harbor {
 
 namespace {
 
+void Drain(Station& st);
+
+// The delete question's answer, on the viewer as it is now: a question
+// withdrawn meanwhile (a line typed, the viewer left) is not answered.
+void Answered(Station& st, mailbox::MessageNumber asked, BoxAnswer a) {
+    // Later: the front end shows no box; the next typed line answers.
+    if (a == BoxAnswer::Later) return;
+    auto& viewer = *st.mailbox.viewer;
+    if (!viewer.isOpen() || !viewer.question() || viewer.question()->number != asked) return;
+    viewer.answer(a == BoxAnswer::Yes);
+    Drain(st);
+}
+
 void Drain(Station& st) {
     auto& viewer = *st.mailbox.viewer;
-    // A Yes/No question answered at once (a modal box) may bring more output.
-    for (int guard = 0; guard < 4; ++guard) {
-        auto outputs = viewer.takeOutputs();
-        if (outputs.empty()) break;
-        for (const auto& out : outputs) {
-            if (out.kind == mailbox::ViewerOutput::Kind::Print) {
-                PrintConverse(st, out.text);
-                continue;
-            }
-            const BoxAnswer a = st.io.messages.show(out.text, out.title, BoxIcon::Question, BoxButtons::YesNo);
-            // Later: the front end has no modal box; the next line answers.
-            if (a != BoxAnswer::Later) viewer.answer(a == BoxAnswer::Yes);
+    for (const auto& out : viewer.takeOutputs()) {
+        if (out.kind == mailbox::ViewerOutput::Kind::Print) {
+            PrintConverse(st, out.text);
+            continue;
         }
+        if (!viewer.question()) continue;
+        st.io.messages.ask(out.text, out.title,
+                           [&st, asked = viewer.question()->number](BoxAnswer a) { Answered(st, asked, a); });
     }
     st.input.LocalMailboxMode = viewer.isOpen();
     st.input.MailboxWaitEnter = viewer.waitingForEnter();
@@ -35,7 +43,7 @@ void Drain(Station& st) {
 void CmdLocalMailboxClick(Station& st) {
     if (SessionActive(st)) {
         st.io.messages.show("Disconnect before opening the local mailbox.", mailbox::kViewerTitle,
-                            BoxIcon::Information, BoxButtons::Ok);
+                            BoxIcon::Information);
         return;
     }
     const std::string owner =

@@ -8,7 +8,7 @@ namespace harbor {
 
 void CmdReturnToPacketMailClick(Station& st, WindowRaiser& raiser) {
     if (raiser.raiseWindowTitled(std::string(kMailWindowTitle))) return;
-    st.io.messages.show("HARBOR Packet Mail window not found.", kAppTitle, BoxIcon::Warning, BoxButtons::Ok);
+    st.io.messages.show("HARBOR Packet Mail window not found.", kAppTitle, BoxIcon::Warning);
 }
 
 }  // namespace harbor

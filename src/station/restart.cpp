@@ -1,5 +1,8 @@
 #include "station/restart.h"
 
+#include <optional>
+#include <utility>
+
 #include "core/text.h"
 #include "setup/settings_files.h"
 #include "station/station.h"
@@ -10,15 +13,12 @@ namespace {
 constexpr std::string_view kTitle = "Restart Terminal";
 
 void Warn(Station& st, const std::string& text) {
-    st.io.messages.show(text, kTitle, BoxIcon::Warning, BoxButtons::Ok);
+    st.io.messages.show(text, kTitle, BoxIcon::Warning);
 }
-}  // namespace
 
-std::optional<std::string> CmdRestartClick(Station& st) {
-    if (st.io.messages.show("This will close and restart the Terminal.\r\n\r\nAny active packet connection will be "
-                            "disconnected.\r\n\r\nContinue?",
-                            kTitle, BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
-        return std::nullopt;
+// The program to start, read when the operator has said Yes: the file may
+// have changed while the question was open.
+std::optional<std::string> RestartProgram(Station& st) {
     SettingsFiles files(st.io.files, st.ProgramFolder);
     const auto line = files.readLine("Terminalprogram.DAT");
     if (!line) {
@@ -31,6 +31,17 @@ std::optional<std::string> CmdRestartClick(Station& st) {
         return std::nullopt;
     }
     return path;
+}
+
+}  // namespace
+
+void CmdRestartClick(Station& st, std::function<void(const std::string& program)> restart) {
+    st.io.messages.ask("This will close and restart the Terminal.\r\n\r\nAny active packet connection will be "
+                       "disconnected.\r\n\r\nContinue?",
+                       kTitle, [&st, restart = std::move(restart)](BoxAnswer a) {
+                           if (a != BoxAnswer::Yes) return;
+                           if (auto path = RestartProgram(st); path && restart) restart(*path);
+                       });
 }
 
 void ShowPortOnEnter(Station& st) {

@@ -1,16 +1,16 @@
 // "Restart Program": which executable the fresh copy is, after asking.
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 
 namespace harbor {
 
 struct Station;
 
-// Asks the operator, reads "Terminalprogram.DAT" and checks the program is
-// there; the path to start, or nothing (a box has said why, or No).
-std::optional<std::string> CmdRestartClick(Station& st);
+// Asks the operator; on Yes reads "Terminalprogram.DAT", checks the program
+// is there and hands its path to `restart` (else a box says why).
+void CmdRestartClick(Station& st, std::function<void(const std::string& program)> restart);
 
 // "ENTER" on the start screen: the port display from "PortNumber.txt".
 void ShowPortOnEnter(Station& st);

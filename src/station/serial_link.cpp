@@ -23,7 +23,7 @@ Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::cmdCo
 Button& TcpButton(Station& st) { return st.io.controls.button(ButtonId::CmdConnectTCP); }
 
 void Box(Station& st, std::string_view text, BoxIcon icon) {
-    st.io.messages.show(text, kAppTitle, icon, BoxButtons::Ok);
+    st.io.messages.show(text, kAppTitle, icon);
 }
 
 void CloseQuietly(Station& st) {

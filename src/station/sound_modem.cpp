@@ -43,7 +43,7 @@ std::optional<std::string> ChosenPath(const Station& st, bool& fileExists) {
 void Show(Station& st, const std::string& text) { st.io.controls.field(FieldId::txtshowmodem).setText(text); }
 
 void Warn(Station& st, const std::string& text, std::string_view title = kTitle) {
-    st.io.messages.show(text, title, BoxIcon::Warning, BoxButtons::Ok);
+    st.io.messages.show(text, title, BoxIcon::Warning);
 }
 
 // The Dire Wolf program reads direwolf.conf from its working folder.
@@ -98,7 +98,7 @@ void CmdSoundModemClick(Station& st) {
     const Modem m = Split(*path);
     if (IsProcessRunning(st, m.fileName)) {
         Show(st, Upper(m.display));
-        st.io.messages.show(m.display + " is already running.", kTitle, BoxIcon::Information, BoxButtons::Ok);
+        st.io.messages.show(m.display + " is already running.", kTitle, BoxIcon::Information);
     } else {
         Show(st, "STARTING " + Upper(m.display) + "...");
         const std::string log = st.ProgramFolder + "/soundmodem.log";
@@ -110,7 +110,7 @@ void CmdSoundModemClick(Station& st) {
             } else {
                 // Could not be started: the button stays armed.
                 Show(st, "MODEM ERROR");
-                st.io.messages.show("Error: " + *failed, kTitle, BoxIcon::Critical, BoxButtons::Ok);
+                st.io.messages.show("Error: " + *failed, kTitle, BoxIcon::Critical);
                 return;
             }
         } else {
@@ -122,15 +122,14 @@ void CmdSoundModemClick(Station& st) {
     if (!files.writeLine(kButtonFile, "False")) {
         Show(st, "MODEM ERROR");
         st.io.messages.show("Error: cannot write " + files.path(kButtonFile) + ": " + st.io.files.lastError(), kTitle,
-                            BoxIcon::Critical, BoxButtons::Ok);
+                            BoxIcon::Critical);
     }
 }
 
 void CmdResetSoundModemClick(Station& st) {
-    if (st.io.messages.show("Do you want to reset Soundmodem?", "Reset Confirmation", BoxIcon::Question,
-                            BoxButtons::YesNo) != BoxAnswer::Yes)
-        return;
-    ResetSoundModem(st);
+    st.io.messages.ask("Do you want to reset Soundmodem?", "Reset Confirmation", [&st](BoxAnswer a) {
+        if (a == BoxAnswer::Yes) ResetSoundModem(st);
+    });
 }
 
 void ResetSoundModem(Station& st) {
@@ -138,7 +137,7 @@ void ResetSoundModem(Station& st) {
     SettingsFiles files(st.io.files, st.ProgramFolder);
     if (!files.writeLine(kButtonFile, "#TRUE#"))
         st.io.messages.show("Error: cannot write " + files.path(kButtonFile) + ": " + st.io.files.lastError(), kTitle,
-                            BoxIcon::Critical, BoxButtons::Ok);
+                            BoxIcon::Critical);
 }
 
 }  // namespace harbor

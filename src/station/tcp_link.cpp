@@ -88,13 +88,13 @@ void CmdConnectTCPClick(Station& st) {
     st.io.converse.moveCaretToEnd();
     st.StationCallsign.clear();
     if (auto refused = TakeStationCallsign(st)) {
-        st.io.messages.show(*refused, kAppTitle, BoxIcon::Information, BoxButtons::Ok);
+        st.io.messages.show(*refused, kAppTitle, BoxIcon::Information);
         return;
     }
     std::string error;
     if (!StartAttempt(st, error)) {
         ShowClosed(st);
-        st.io.messages.show("TCP connection error: " + error, kAppTitle, BoxIcon::Critical, BoxButtons::Ok);
+        st.io.messages.show("TCP connection error: " + error, kAppTitle, BoxIcon::Critical);
         return;
     }
     st.ActiveTransport = PortKind::Tcp;

@@ -38,7 +38,7 @@ std::string MessageFor(std::string_view model) {
 }
 
 void Warn(Station& st, std::string_view text) {
-    st.io.messages.show(text, kAppTitle, BoxIcon::Warning, BoxButtons::Ok);
+    st.io.messages.show(text, kAppTitle, BoxIcon::Warning);
 }
 
 // Receiving comes back on whatever happened to the port.
@@ -54,7 +54,7 @@ void Fail(Station& st, const SerialError& error) {
     ResumeReceiving(st);
     st.io.messages.show("Unable to set TNC into KISS mode.\r\n\r\nError " + std::to_string(error.number) + ": " +
                             error.description,
-                        kAppTitle, BoxIcon::Critical, BoxButtons::Ok);
+                        kAppTitle, BoxIcon::Critical);
 }
 
 // Writes the next command; false (after saying why) when the port cannot take it.

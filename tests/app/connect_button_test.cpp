@@ -170,6 +170,7 @@ TEST_F(MainWindowTcp, StartScreenExitWithALinkUpAsksReleasesAndSavesTheCallsign)
     w().Command1->click();
     test::BoxAnswerer answer(QMessageBox::Yes);
     gui->startScreen().findChild<QPushButton*>("CmdExit")->click();
+    ASSERT_TRUE(WaitFor([&] { return !answer.said.empty(); }));
     EXPECT_EQ(answer.said, std::vector<std::string>{"1 connections are up. Disconnect and exit?"});
     auto frames = Heard(peer, 2);   // UA, DISC
     ASSERT_GE(frames.size(), 2u);
@@ -211,6 +212,7 @@ TEST_F(MainWindowTcp, SetUpFilesHidesTheWindowWhileTheLinkGoesOnAndReturnsToIt) 
     gui->fileSetup()->findChild<QPushButton*>("Command3")->click();
     ASSERT_TRUE(WaitFor([&] { return gui->fileSetup() == nullptr; }));
     EXPECT_TRUE(w().isVisible());
+    ASSERT_TRUE(WaitFor([&] { return boxes.size() >= 2; }));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].starts_with("stationc.txt not found at: "));
     EXPECT_TRUE(boxes[1].starts_with("Your settings have been saved."));
@@ -275,6 +277,7 @@ TEST_F(MainWindowTcp, ClosingWithALinkUpAsksThenReleasesIt) {
     ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
     test::BoxAnswerer answer(QMessageBox::Yes);
     w().close();
+    ASSERT_TRUE(WaitFor([&] { return !answer.said.empty(); }));
     EXPECT_EQ(answer.said, std::vector<std::string>{"1 connections are up. Disconnect and exit?"});
     EXPECT_TRUE(w().isVisible()) << "waits for the far station";
     auto frames = Heard(peer, 2);   // UA, DISC

@@ -51,6 +51,18 @@ def main(exe):
     check("Enter your callsign first" not in out and "Opening TCP KISS port" in out,
           "the callsign is remembered across starts", out)
 
+    # The mailbox viewer's delete question: the next typed line answers it; any other line withdraws it.
+    box = os.path.join(home, "PersonalMailbox")
+    os.makedirs(box, exist_ok=True)
+    for n in (1, 2):
+        with open(os.path.join(box, "MSG000%d.MSG" % n), "wb") as f:
+            f.write(b"From: N0AAA\r\nTo:   W1AW\r\n\r\nmessage\r\n")
+    rc, out = run(exe, home, ["/mailbox", "D1", "Y", "D2", "L", "Y", "/quit"])
+    check("BOX: Delete message 1? (answer Y or N)" in out and "Message 1 deleted." in out
+          and not os.path.exists(os.path.join(box, "MSG0001.MSG")), "a typed Y answers the delete question", out)
+    check(os.path.exists(os.path.join(box, "MSG0002.MSG")) and "Message 2 deleted." not in out,
+          "a line typed instead of the answer withdraws the question", out)
+
     p = subprocess.run([exe, "--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
     check(p.returncode == 0 and b"usage: harbor-terminal" in p.stdout, "--help prints usage", p.stdout.decode())
     bad_log = os.path.join(home, "no-such-folder", "mon.log")

@@ -1,6 +1,8 @@
 // The file set-up screen, offscreen: its controls as an operator finds them,
 // the folder and file lists over a real folder, and the ways out.
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QPointer>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "app/file_setup_screen.h"
@@ -166,20 +169,46 @@ TEST_F(FileSetupScreenTest, CallsignsAreAddedPickedAndDeleted) {
 
 TEST_F(FileSetupScreenTest, ColourButtonsUseTheDialogAndCancelChangesNothing) {
     auto s = open(t.st.ProgramFolder);
-    std::optional<OleColor> answer;
+    std::vector<FileSetupScreen::ColourChosen> dialogs;
     OleColor offered = 1;
-    s->chooseColour = [&](OleColor from, const QString&) {
+    s->chooseColour = [&](OleColor from, const QString&, FileSetupScreen::ColourChosen chosen) {
         offered = from;
-        return answer;
+        dialogs.push_back(std::move(chosen));
     };
     button(*s, "cmdbackcolor")->click();
     EXPECT_EQ(offered, 16777215u);  // starts from the current colour
+    ASSERT_EQ(dialogs.size(), 1u);
+    dialogs[0](std::nullopt);
     EXPECT_EQ(t.mp.store.get(kStoreApp, "TerminalColors", "BackColor", "-"), "-");
     EXPECT_TRUE(t.mp.messages.shown.empty());
-    answer = Rgb(0, 0, 128);
     button(*s, "cmdreceivecolor")->click();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(t.mp.store.get(kStoreApp, "TerminalColors", "ReceiveColor", "-"), "-") << "not before the answer";
+    dialogs[1](Rgb(0, 0, 128));
     EXPECT_EQ(find<QFrame>(*s, "Picreceivecolor")->palette().color(QPalette::Window), QColor(0, 0, 128));
     EXPECT_EQ(t.mp.store.get(kStoreApp, "TerminalColors", "ReceiveColor", "-"), "8388608");
+}
+
+// The screen's own colour dialog: the click returns with it open, its OK
+// applies the colour, and one still open when the screen goes does nothing.
+TEST_F(FileSetupScreenTest, TheColourDialogHoldsNothingUp) {
+    auto s = open(t.st.ProgramFolder);
+    button(*s, "cmdtextcolor")->click();
+    auto* dialog = s->findChild<QColorDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->setCurrentColor(QColor(0, 128, 0));
+    dialog->accept();
+    EXPECT_EQ(find<QFrame>(*s, "Pictextcolor")->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_EQ(t.mp.store.get(kStoreApp, "TerminalColors", "TextColor", "-"), "32768");
+
+    QTest::qWait(10);  // the closed dialog is deleted
+    button(*s, "cmdbackcolor")->click();
+    QPointer<QColorDialog> left = s->findChild<QColorDialog*>();
+    ASSERT_NE(left, nullptr);
+    s.reset();
+    EXPECT_TRUE(left.isNull());
+    EXPECT_EQ(t.mp.store.get(kStoreApp, "TerminalColors", "BackColor", "-"), "-");
 }
 
 TEST_F(FileSetupScreenTest, WaysOut) {

@@ -1,5 +1,5 @@
-// A handler that arrives while another runs (a modal box's event loop inside
-// it) waits for that one to return.
+// A handler that arrives while another runs (an answer that handler queued)
+// waits for that one to return.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +16,7 @@ TEST(HandlerGate, HandlersArrivingInsideAHandlerRunAfterIt) {
     gate.afterEach = [&] { ++flushes; };
     gate.deliver([&] {
         order += "a(";
-        // As a socket read would arrive while a box is open.
+        // As an answer the handler queued would arrive.
         gate.deliver([&] { order += "b"; });
         gate.deliver([&] {
             order += "c";
