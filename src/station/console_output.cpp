@@ -60,7 +60,7 @@ void PrintReceived(Station& st, std::string_view text, std::string_view from) {
         ~Showing() { st.ShowingReceivedText = false; }
     } showing(st, !from.empty());
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
-    auto& open = st.panes.OpenReceivedLine[static_cast<std::size_t>(st.panes.ActiveChannel)];
+    auto& open = st.channels.pane(st.panes.ActiveChannel).openLine;
     if (!box.input().empty()) {
         InsertAboveInput(st, text, {st.display.ConverseReceiveColor, size, true});
         open.reset();
@@ -81,7 +81,7 @@ void PrintReceived(Station& st, std::string_view text, std::string_view from) {
     box.insertText(text);
     box.moveCaretToEnd();
     open.reset();
-    if (!from.empty() && !box.endsWithLineBreak()) open = PaneState::OpenLine{std::string(from), box.lastLine()};
+    if (!from.empty() && !box.endsWithLineBreak()) open = Pane::OpenLine{std::string(from), box.lastLine()};
     // What is typed next is the operator's alone, even after "Name?".
     box.markInputStart();
 }

@@ -17,7 +17,7 @@ constexpr std::string_view kBoxTitle = "YAPP Transfer";
 
 bool ValidChannel(int n) { return n >= 1 && n <= kChannelCount; }
 
-YappSession& Yapp(Station& st, int n) { return *st.transfers.yapp[static_cast<std::size_t>(n)]; }
+YappSession& Yapp(Station& st, int n) { return *st.channels[n].transfer; }
 
 void Box(Station& st, const std::string& text, BoxIcon icon) {
     st.io.messages.show(text, kBoxTitle, icon);
@@ -77,10 +77,10 @@ void Show(Station& st, int n, const YappEvent& e) {
 // once the transfer is over, text typed meanwhile goes out.
 void Flush(Station& st, int n) {
     YappSession& y = Yapp(st, n);
-    Link& link = st.links[n];
+    Link& link = st.channels[n].link;
     for (const auto& field : y.takeFields()) link.sendField(st.Now(), field);
     for (const auto& e : y.takeEvents()) Show(st, n, e);
-    auto& held = st.transfers.heldText[static_cast<std::size_t>(n)];
+    auto& held = st.channels[n].heldText;
     if (!y.active() && !held.empty() && link.Connected() && !link.Disconnecting()) {
         LogSession(st, n, ReplaceAll(held, "\r", "\r\n"));
         link.send(st.Now(), held);
@@ -89,7 +89,7 @@ void Flush(Station& st, int n) {
 }
 
 void StartSend(Station& st, int n, const std::string& path) {
-    const Link& link = st.links[n];
+    const Link& link = st.channels[n].link;
     // Half-released: nothing new may start, and there is nothing to say.
     if (link.Disconnecting()) return;
     Yapp(st, n).startSend(path);
@@ -104,7 +104,7 @@ int ConnectedShownChannel(Station& st) {
         Box(st, "Please select a connected channel.", BoxIcon::Information);
         return 0;
     }
-    if (!st.links[n].Connected()) {
+    if (!st.channels[n].link.Connected()) {
         Box(st, "Channel " + std::to_string(n) + " is not connected.", BoxIcon::Warning);
         return 0;
     }
@@ -114,7 +114,7 @@ int ConnectedShownChannel(Station& st) {
 // The file dialog's answer, on the link as it is now: the link may have gone
 // down, or come up to another station, while the dialog was open.
 void SendChosenFile(Station& st, int n, const std::string& askedFor, const std::string& path) {
-    const Link& link = st.links[n];
+    const Link& link = st.channels[n].link;
     if (!link.Connected() || link.Disconnecting()) {
         Box(st, "Channel " + std::to_string(n) + " is not connected.", BoxIcon::Warning);
         return;
@@ -137,7 +137,7 @@ bool Exists(const Station& st, const std::string& path) {
 void InitFileTransfers(Station& st) {
     for (int n = 1; n <= kChannelCount; ++n) {
         const YappPolicy policy = n == 1 ? PrimaryYappPolicy() : ChannelYappPolicy(n);
-        st.transfers.yapp[static_cast<std::size_t>(n)] =
+        st.channels[n].transfer =
             std::make_unique<YappSession>(policy, st.io.files, [&st] { return ReceiveFolder(st); });
     }
 }
@@ -171,7 +171,7 @@ void TransferWindowOpen(Station& st, int n) {
 void TransferLinkDown(Station& st, int n) {
     if (!ValidChannel(n)) return;
     // Taken first: the link may still look up while it is being reset.
-    const std::string held = std::exchange(st.transfers.heldText[static_cast<std::size_t>(n)], {});
+    const std::string held = std::exchange(st.channels[n].heldText, {});
     Yapp(st, n).onLinkDown();
     Flush(st, n);
     if (!held.empty())
@@ -179,12 +179,12 @@ void TransferLinkDown(Station& st, int n) {
 }
 
 bool TransferActive(const Station& st, int n) {
-    return ValidChannel(n) && st.transfers.yapp[static_cast<std::size_t>(n)]->active();
+    return ValidChannel(n) && st.channels[n].transfer->active();
 }
 
 bool HoldTextDuringTransfer(Station& st, int n, std::string_view text) {
     if (!TransferActive(st, n)) return false;
-    auto& held = st.transfers.heldText[static_cast<std::size_t>(n)];
+    auto& held = st.channels[n].heldText;
     if (held.empty()) PrintToChannel(st, n, "*** File transfer in progress: text is sent after it\r\n");
     held.append(text);
     return true;
@@ -204,7 +204,7 @@ void CmdSendYappClick(Station& st) {
         Box(st, "YAPP send folder not found: " + start, BoxIcon::Warning);
         return;
     }
-    st.io.chooser.chooseFile(start, [&st, n, askedFor = st.links[n].RemoteCall()](const std::string& path) {
+    st.io.chooser.chooseFile(start, [&st, n, askedFor = st.channels[n].link.RemoteCall()](const std::string& path) {
         if (!path.empty()) SendChosenFile(st, n, askedFor, path);
     });
 }
@@ -224,7 +224,7 @@ void CmdCancelTransferClick(Station& st) {
     YappSession& y = Yapp(st, n);
     y.cancel();
     Flush(st, n);
-    if (y.policy().disconnectOnCancel && st.links[n].Connected()) DisconnectChannel(st, n);
+    if (y.policy().disconnectOnCancel && st.channels[n].link.Connected()) DisconnectChannel(st, n);
     DrainLinks(st);
 }
 

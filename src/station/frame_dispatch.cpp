@@ -37,14 +37,14 @@ void Refuse(Station& st, const ReceivedFrame& f) { SendKissAx25(st, DmReplyTo(f.
 // is busy is refused.
 void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
     if (n >= 1) {
-        st.links[n].accept(st.Now(), f);
+        st.channels[n].link.accept(st.Now(), f);
         return;
     }
     if (!AddressedToUs(st, f.destination)) return;
     // A caller whose address is no callsign is not taken: its call would
     // reach the screen and the status line as it came.
     if (!IsValidCallsign(f.source)) return;
-    Link& primary = st.links[1];
+    Link& primary = st.channels[1].link;
     if (primary.Connected()) {
         Refuse(st, f);
         return;
@@ -63,14 +63,14 @@ void HandleUFrame(Station& st, const ReceivedFrame& f, int n) {
         if (AddressedToUs(st, f.destination)) Refuse(st, f);
         break;
     case FrameKind::DISC:
-        if (n >= 1) st.links[n].onDisc(now, f);
+        if (n >= 1) st.channels[n].link.onDisc(now, f);
         else if (AddressedToUs(st, f.destination)) Refuse(st, f);
         break;
     case FrameKind::UA:
-        if (n >= 1) st.links[n].onUa(now, f);
+        if (n >= 1) st.channels[n].link.onUa(now, f);
         break;
     case FrameKind::DM:
-        if (n >= 1) st.links[n].onDm(now, f);
+        if (n >= 1) st.channels[n].link.onDm(now, f);
         break;
     default: break;
     }
@@ -86,13 +86,13 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
         PrintMonitor(st, line);
     }
     if (n >= 1) {
-        st.links[n].onIFrame(st.Now(), f);
+        st.channels[n].link.onIFrame(st.Now(), f);
         return;
     }
     // Text to any of our SSIDs from a station we hold no link with is shown
     // while the primary connection is up.
     if (info.empty() || !SessionActive(st)) return;
-    if (SameCall(f.source, st.links[1].LocalCall())) return;
+    if (SameCall(f.source, st.channels[1].link.LocalCall())) return;
     if (BaseCall(f.destination) != BaseCall(st.StationCallsign)) return;
     if (f.pid() != kPidNoLayer3 && f.pid() != kPidEscape) return;
     AddReceivedTextToChannel(st, 1, ReceivedTextForDisplay(info), f.source);
@@ -106,7 +106,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     const ReceivedFrame& f = *decoded;
     const std::uint8_t c = f.control;
     // Cheap when no link is in use, so pure listening stays fast.
-    const int n = FindChannelByCalls(st.links, f.source, f.destination);
+    const int n = FindChannelByCalls(st.channels, f.source, f.destination);
     if (st.MonitorDetail)
         for (const auto& line : DetailLines(frame, false, st.Now())) PrintMonitor(st, line);
 
@@ -114,7 +114,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
         HandleIFrame(st, f, n);
     } else if (IsSFrame(c)) {
         if (n <= 1 && !st.MonitorDetail) PrintMonitor(st, Prefix(f) + "[S] &H" + HexNoPad(c));
-        if (n >= 1) st.links[n].onSFrame(st.Now(), f);
+        if (n >= 1) st.channels[n].link.onSFrame(st.Now(), f);
     } else if (c != kCtlUi) {
         HandleUFrame(st, f, n);
     } else if (frame.size() > f.k + 2 && !st.MonitorDetail) {
@@ -123,7 +123,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
         line.append("[UI] ").append(reinterpret_cast<const char*>(info.data()), info.size());
         PrintMonitor(st, line);
     }
-    if (n >= 1 || st.links[1].hasOutput()) DrainLinks(st);
+    if (n >= 1 || st.channels[1].link.hasOutput()) DrainLinks(st);
 }
 
 }  // namespace harbor

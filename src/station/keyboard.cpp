@@ -147,7 +147,7 @@ void TakeTypedLine(Station& st, const std::string& line) {
     }
 
     const int n = st.panes.ActiveChannel;
-    auto& channelMode = st.panes.ChannelCommandMode[static_cast<std::size_t>(n)];
+    auto& channelMode = st.channels.pane(n).commandMode;
     if (channelMode || st.input.LocalCommandMode) {
         cmd = StripPrefix(cmd, "CMD:");
         if (cmd.empty()) {
@@ -199,14 +199,13 @@ void ConverseKeyPress(Station& st, int& key) {
     const std::string typed = box.input();
     box.markInputStart();
     st.input.EchoLineBreak = true;
-    const auto pane = static_cast<std::size_t>(st.panes.ActiveChannel);
+    Pane& pane = st.channels.pane(st.panes.ActiveChannel);
     for (const auto& line : TypedLines(typed)) {
         if (!line.empty()) {
-            auto& history = st.panes.History[pane];
-            history.push_back(line);
-            if (history.size() > kHistoryLines) history.pop_front();
+            pane.history.push_back(line);
+            if (pane.history.size() > kHistoryLines) pane.history.pop_front();
         }
-        st.panes.HistoryAt[pane] = st.panes.History[pane].size();
+        pane.historyAt = pane.history.size();
         TakeTypedLine(st, line);
     }
     if (st.input.EchoLineBreak && !box.endsWithLineBreak()) PrintConverse(st, kCrLf);
@@ -232,9 +231,9 @@ void ConverseInputChanged(Station& st) {
 
 void ConverseKeyDown(Station& st, int& key, int shift) {
     if (key == kKeyUp || key == kKeyDown) {
-        auto pane = static_cast<std::size_t>(st.panes.ActiveChannel);
-        auto& history = st.panes.History[pane];
-        auto& at = st.panes.HistoryAt[pane];
+        Pane& pane = st.channels.pane(st.panes.ActiveChannel);
+        auto& history = pane.history;
+        auto& at = pane.historyAt;
         const bool up = key == kKeyUp;
         key = 0;
         if (at > history.size()) at = history.size();
@@ -247,7 +246,7 @@ void ConverseKeyDown(Station& st, int& key, int shift) {
     key = 0;
     st.input.LocalCommandMode = true;
     int n = st.panes.ActiveChannel;
-    if (n >= 1 && n <= 5) st.panes.ChannelCommandMode[static_cast<std::size_t>(n)] = true;
+    if (n >= 1 && n <= 5) st.channels.pane(n).commandMode = true;
     PrintConverse(st, kPrompt);
 }
 

@@ -21,7 +21,7 @@ bool IsMailboxLink(const Station& st, const Link& link) {
            SameCall(link.LocalCall(), st.mailbox.MailboxCallsign);
 }
 
-std::string PrimaryEndMessage(LinkEnd why, const std::string& call) {
+std::string EndMessage(LinkEnd why, const std::string& call) {
     switch (why) {
     case LinkEnd::Refused: return "*** Connection refused by " + call;
     case LinkEnd::NoResponse: return "*** No response from " + call;
@@ -34,94 +34,78 @@ std::string PrimaryEndMessage(LinkEnd why, const std::string& call) {
     return {};
 }
 
-void PrimaryEvent(Station& st, const Link& link, const LinkEvent& e) {
-    const std::string& call = link.RemoteCall();
+// Connect and end notices go to the channel's own pane, shown or not.
+void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
+    const int n = c.number;
+    const std::string& call = c.link.RemoteCall();
+    auto notice = [&](const std::string& text) {
+        if (c.role.ownColourNotices) PrintToChannel(st, n, text);
+        else AddReceivedTextToChannel(st, n, text);
+    };
     switch (e.kind) {
     case LinkEvent::Kind::Connected:
-        UpdateChannel1Connection(st);
-        if (e.accepted && IsMailboxLink(st, link)) {
-            // The dialogue tells the operator and greets the caller.
+        UpdateChannelConnection(st, n);
+        if (e.accepted && c.role.mailbox && IsMailboxLink(st, c.link)) {
+            // The dialogue tells the operator, greets the caller and sets the status.
             StartMailboxSession(st);
-            break;
+            return;
         }
-        if (!e.accepted) {
-            // The operator's next line is for the station, even after Ctrl+C
-            // while the SABM was out.
-            ResetLocalCommandMode(st);
-            st.panes.ChannelCommandMode[1] = false;
-        }
-        PrintToChannel(st, 1, "\r\n*** Connected to " + call + "\r\n");
-        if (st.panes.ActiveChannel == 1) ShowChannelStatus(st);
+        // The operator's next line is for the station, even after Ctrl+C
+        // while the SABM was out.
+        if (!e.accepted) RestoreChannelConverseMode(st, n);
+        notice(c.role.ownColourNotices ? "\r\n*** Connected to " + call + "\r\n" : "*** Connected to " + call + "\r\n");
         break;
     case LinkEvent::Kind::Disconnected:
-        UpdateChannel1Connection(st);
-        PrintToChannel(st, 1, "\r\n" + PrimaryEndMessage(e.end, call) + "\r\n");
-        if (e.unsent > 0) PrintToChannel(st, 1, "*** " + std::to_string(e.unsent) + " characters not sent\r\n");
-        PrintToChannel(st, 1, "\r\ncmd:");
-        if (st.panes.ActiveChannel == 1) ShowChannelStatus(st);
+        UpdateChannelConnection(st, n);
+        notice((c.role.ownColourNotices ? "\r\n" : "") + EndMessage(e.end, call) + "\r\n");
+        if (e.unsent > 0) notice("*** " + std::to_string(e.unsent) + " characters not sent\r\n");
+        // Released by the operator's own DISC on channels 2..5: no prompt.
+        if (c.role.ownColourNotices) notice("\r\ncmd:");
+        else if (e.end != LinkEnd::Released) notice("cmd:");
         break;
     default:
-        break;
+        return;
     }
+    if (st.panes.ActiveChannel == n) ShowChannelStatus(st);
 }
 
-void ChannelEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
-    const std::string& call = link.RemoteCall();
-    switch (e.kind) {
-    case LinkEvent::Kind::Connected:
-        UpdateMultiChannelConnection(st, n);
-        RestoreChannelConverseMode(st, n);
-        AddReceivedTextToChannel(st, n, "*** Connected to " + call + "\r\n");
-        if (st.panes.ActiveChannel == n) ShowChannelStatus(st);
-        break;
-    case LinkEvent::Kind::Disconnected:
-        UpdateMultiChannelConnection(st, n);
-        // Released by our own DISC: the operator asked for it, no prompt.
-        AddReceivedTextToChannel(st, n, PrimaryEndMessage(e.end, call) + "\r\n");
-        if (e.unsent > 0) AddReceivedTextToChannel(st, n, "*** " + std::to_string(e.unsent) + " characters not sent\r\n");
-        if (e.end != LinkEnd::Released) AddReceivedTextToChannel(st, n, "cmd:");
-        if (st.panes.ActiveChannel == n) ShowChannelStatus(st);
-        break;
-    default:
-        break;
-    }
-}
-
-void HandleEvent(Station& st, int n, const Link& link, const LinkEvent& e) {
-    auto& session = st.sessions[static_cast<std::size_t>(n)];
+// A transfer sees the link's fields first, then the channel's session.
+void HandleEvent(Station& st, Channel& c, const LinkEvent& e) {
+    const int n = c.number;
     switch (e.kind) {
     case LinkEvent::Kind::Data:
-        // A file transfer takes the link's fields before anything else does.
         if (TransferTakesData(st, n, e.pid, e.info)) return;
-        if (session) session->onData(st, n, e.pid, e.info);
+        c.session->onData(st, c, e.pid, e.info);
         return;
     case LinkEvent::Kind::WindowOpen:
         TransferWindowOpen(st, n);
-        if (session) session->onWindowOpen(st, n);
+        c.session->onWindowOpen(st, c);
         return;
     case LinkEvent::Kind::Disconnected:
         TransferLinkDown(st, n);
-        if (session) session->onLinkDown(st, n);
+        c.session->onLinkDown(st, c);
+        // The next link on this channel is an ordinary one again.
+        c.session = std::make_unique<ConverseSession>();
+        c.status.clear();
         break;
     case LinkEvent::Kind::Connected:
         break;
     }
-    if (n == 1) PrimaryEvent(st, link, e);
-    else ChannelEvent(st, n, link, e);
+    ChannelEvent(st, c, e);
 }
 
 }  // namespace
 
-void ConverseSession::onData(Station& st, int channel, std::uint8_t pid, ByteView info) {
+void ConverseSession::onData(Station& st, Channel& c, std::uint8_t pid, ByteView info) {
     if (pid != kPidNoLayer3 && pid != kPidEscape) return;
     std::string text = ReceivedTextForDisplay(info);
-    LogSession(st, channel, text);
-    AddReceivedTextToChannel(st, channel, text, st.links[channel].RemoteCall());
+    LogSession(st, c.number, text);
+    AddReceivedTextToChannel(st, c.number, text, c.link.RemoteCall());
 }
 
 void LogSession(Station& st, int n, std::string_view text) {
     if (st.SessionLogFolder.empty() || n < 1 || n > kChannelCount || text.empty()) return;
-    const std::string call = st.links[n].RemoteCall();
+    const std::string call = st.channels[n].link.RemoteCall();
     if (!IsValidCallsign(call)) return;
     const std::string path = st.SessionLogFolder + "/" + call + "-" + st.io.clock.isoDate() + ".log";
     if (st.io.files.append(path, text) || st.SessionLogFailed) return;
@@ -130,113 +114,112 @@ void LogSession(Station& st, int n, std::string_view text) {
     PrintConverse(st, "*** Session log cannot be written: " + path + ": " + st.io.files.lastError() + "\r\n");
 }
 
-Link& ChannelLink(Station& st, int n) { return st.links[n]; }
+Link& ChannelLink(Station& st, int n) { return st.channels[n].link; }
 
-const Link& ChannelLink(const Station& st, int n) { return st.links[n]; }
+const Link& ChannelLink(const Station& st, int n) { return st.channels[n].link; }
 
-bool SessionActive(const Station& st) { return st.links[1].Connected(); }
+bool SessionActive(const Station& st) { return st.channels[1].link.Connected(); }
 
 bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vector<std::string>& path) {
     if (n < 1 || n > kChannelCount) return false;
-    bool started = st.links[n].connect(st.Now(), remote, st.StationCallsign, path);
+    bool started = st.channels[n].link.connect(st.Now(), remote, st.StationCallsign, path);
     DrainLinks(st);
     return started;
 }
 
 void DisconnectChannel(Station& st, int n) {
     if (n < 1 || n > kChannelCount) return;
-    st.links[n].disconnect(st.Now());
+    st.channels[n].link.disconnect(st.Now());
     DrainLinks(st);
 }
 
 void CancelChannel(Station& st, int n) {
     if (n < 1 || n > kChannelCount) return;
-    st.links[n].cancel();
+    st.channels[n].link.cancel();
 }
 
 void SendChannelText(Station& st, int n, std::string_view text) {
     if (n < 1 || n > kChannelCount) return;
     if (HoldTextDuringTransfer(st, n, text)) return;
-    if (st.links[n].Connected() && !st.links[n].Disconnecting()) LogSession(st, n, ReplaceAll(text, "\r", "\r\n"));
-    st.links[n].send(st.Now(), text);
+    if (st.channels[n].link.Connected() && !st.channels[n].link.Disconnecting()) LogSession(st, n, ReplaceAll(text, "\r", "\r\n"));
+    st.channels[n].link.send(st.Now(), text);
     DrainLinks(st);
 }
 
 void ResetAllLinks(Station& st) {
-    for (int n = 1; n <= kChannelCount; ++n) {
-        if (st.links[n].InUse()) {
-            TransferLinkDown(st, n);
-            if (auto& session = st.sessions[static_cast<std::size_t>(n)]) session->onLinkDown(st, n);
+    for (Channel& c : st.channels) {
+        if (c.link.InUse()) {
+            TransferLinkDown(st, c.number);
+            c.session->onLinkDown(st, c);
+            c.session = std::make_unique<ConverseSession>();
+            c.status.clear();
         }
-        st.links[n].reset();
-        st.links[n].takeFrames();
-        st.links[n].takeEvents();
+        c.link.reset();
+        c.link.takeFrames();
+        c.link.takeEvents();
+        UpdateChannelConnection(st, c.number);
     }
-    UpdateChannel1Connection(st);
-    for (int n = 2; n <= kChannelCount; ++n) UpdateMultiChannelConnection(st, n);
 }
 
 void DrainLinks(Station& st) {
     for (int guard = 0; guard < 64; ++guard) {
         bool any = false;
-        for (int n = 1; n <= kChannelCount; ++n) {
-            Link& link = st.links[n];
-            if (!link.hasOutput()) continue;
+        for (Channel& c : st.channels) {
+            if (!c.link.hasOutput()) continue;
             any = true;
-            for (const auto& frame : link.takeFrames()) SendKissAx25(st, frame);
-            for (const auto& e : link.takeEvents()) HandleEvent(st, n, link, e);
+            for (const auto& frame : c.link.takeFrames()) SendKissAx25(st, frame);
+            for (const auto& e : c.link.takeEvents()) HandleEvent(st, c, e);
         }
         if (!any) return;
     }
 }
 
 bool EndLinksWithTransport(Station& st, std::string_view why, bool disc) {
-    const bool primaryInUse = st.links[1].InUse();
+    const bool primaryInUse = st.channels[1].link.InUse();
     std::array<std::string, kChannelCount + 1> notes;
-    for (int n = 1; n <= kChannelCount; ++n) {
-        const Link& link = st.links[n];
-        if (!link.InUse()) continue;
-        std::string& note = notes[static_cast<std::size_t>(n)];
-        note = n == 1 ? "\r\n*** " + std::string(why) + "\r\n*** Link to " + link.RemoteCall() + " ended\r\n"
-                      : "*** " + std::string(why) + " - link to " + link.RemoteCall() + " ended\r\n";
-        if (link.unsent() > 0) note += "*** " + std::to_string(link.unsent()) + " characters not sent\r\n";
+    for (const Channel& c : st.channels) {
+        if (!c.link.InUse()) continue;
+        std::string& note = notes[static_cast<std::size_t>(c.number)];
+        note = c.role.ownColourNotices
+                   ? "\r\n*** " + std::string(why) + "\r\n*** Link to " + c.link.RemoteCall() + " ended\r\n"
+                   : "*** " + std::string(why) + " - link to " + c.link.RemoteCall() + " ended\r\n";
+        if (c.link.unsent() > 0) note += "*** " + std::to_string(c.link.unsent()) + " characters not sent\r\n";
     }
     if (disc) {
         // The far stations hear that the links end while the TNC can still carry it.
-        for (int n = 1; n <= kChannelCount; ++n)
-            if (st.links[n].Connected() && !st.links[n].Disconnecting()) st.links[n].disconnect(st.Now());
+        for (Channel& c : st.channels)
+            if (c.link.Connected() && !c.link.Disconnecting()) c.link.disconnect(st.Now());
         DrainLinks(st);
     }
     ResetAllLinks(st);
-    for (int n = 1; n <= kChannelCount; ++n) {
-        const std::string& note = notes[static_cast<std::size_t>(n)];
+    for (const Channel& c : st.channels) {
+        const std::string& note = notes[static_cast<std::size_t>(c.number)];
         if (note.empty()) continue;
-        if (n == 1) PrintToChannel(st, 1, note + "\r\ncmd:");
-        else AddReceivedTextToChannel(st, n, note);
+        if (c.role.ownColourNotices) PrintToChannel(st, c.number, note + "\r\ncmd:");
+        else AddReceivedTextToChannel(st, c.number, note);
     }
     return primaryInUse;
 }
 
 int LinksInUse(const Station& st) {
     int n = 0;
-    for (int k = 1; k <= kChannelCount; ++k) n += st.links[k].InUse() ? 1 : 0;
+    for (const Channel& c : st.channels) n += c.link.InUse() ? 1 : 0;
     return n;
 }
 
 std::size_t ReleaseAllLinks(Station& st) {
     std::size_t unsent = 0;
-    for (int n = 1; n <= kChannelCount; ++n) {
-        Link& link = st.links[n];
-        unsent += link.unsent();
-        if (link.Connecting()) link.cancel();
-        else link.disconnect(st.Now());
+    for (Channel& c : st.channels) {
+        unsent += c.link.unsent();
+        if (c.link.Connecting()) c.link.cancel();
+        else c.link.disconnect(st.Now());
     }
     DrainLinks(st);
     return unsent;
 }
 
 void LinksTick(Station& st) {
-    for (int n = 1; n <= kChannelCount; ++n) st.links[n].tick(st.Now());
+    for (Channel& c : st.channels) c.link.tick(st.Now());
     DrainLinks(st);
 }
 

@@ -25,12 +25,12 @@ void SwitchConversePane(Station& st, int n) {
     auto& panes = st.panes;
     auto& box = st.io.converse;
     if (panes.ActiveChannel >= 1) {
-        auto& leaving = panes.PaneText[static_cast<std::size_t>(panes.ActiveChannel)];
+        auto& leaving = st.channels.pane(panes.ActiveChannel).text;
         leaving.assign(box.runs());
         leaving.inputLength = box.input().size();
     }
     panes.ActiveChannel = n;
-    auto& saved = panes.PaneText[static_cast<std::size_t>(n)];
+    auto& saved = st.channels.pane(n).text;
     if (n == 0) {
         box.setText(st.io.monitor.text());
     } else if (saved.empty()) {
@@ -52,12 +52,12 @@ void SwitchConversePane(Station& st, int n) {
 void InitPanes(Station& st) {
     auto& panes = st.panes;
     panes.ActiveChannel = 1;
-    for (int k = 0; k <= 5; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        panes.PaneConnected[i] = false;
-        panes.PaneCaption[i].clear();
-        panes.PaneText[i].clear();
-        panes.ChannelCommandMode[i] = false;
+    for (int k = 0; k <= kChannelCount; ++k) {
+        Pane& pane = st.channels.pane(k);
+        pane.connected = false;
+        pane.caption.clear();
+        pane.text.clear();
+        pane.commandMode = false;
     }
     RefreshChannelButtons(st);
 }
@@ -73,7 +73,9 @@ void ShowChannelStatus(Station& st) {
     const int n = st.panes.ActiveChannel;
     if (n < 1 || n > 5) return;
     const Link& link = ChannelLink(st, n);
-    if (link.Connecting()) SetStatus(st, "Connecting to " + link.RemoteCall() + "...");
+    const std::string& own = st.channels[n].status;
+    if (link.Connected() && !link.Disconnecting() && !own.empty()) SetStatus(st, own);
+    else if (link.Connecting()) SetStatus(st, "Connecting to " + link.RemoteCall() + "...");
     else if (link.Connected() && !link.Disconnecting()) SetStatus(st, "Connected to " + link.RemoteCall());
     else SetStatus(st, "Ready");
 }
@@ -84,12 +86,12 @@ void RefreshChannelButtons(Station& st) {
     monitor.setBackColor(panes.ActiveChannel == 0 ? kYellow : kRed);
     monitor.setMarked(panes.ActiveChannel == 0);
     for (int k = 1; k <= 5; ++k) {
-        auto i = static_cast<std::size_t>(k);
         Button& b = ChannelButton(st, k);
         b.setMarked(panes.ActiveChannel == k);
-        if (panes.PaneConnected[i]) {
+        const Pane& pane = st.channels.pane(k);
+        if (pane.connected) {
             b.setBackColor(kGreen);
-            b.setCaption(panes.PaneCaption[i]);
+            b.setCaption(pane.caption);
         } else {
             b.setBackColor(panes.ActiveChannel == k ? kYellow : kRed);
             b.setCaption("Channel " + std::to_string(k));
@@ -107,11 +109,11 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text, std::s
     }
     // A hidden pane's text goes to its document; the box is not touched.
     if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, !from.empty());
-    auto& doc = st.panes.PaneText[static_cast<std::size_t>(ch)];
+    auto& doc = st.channels.pane(ch).text;
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     if (doc.empty()) doc.append("cmd:", {st.display.ConverseTextColor, size, true});
     const TextAttributes received{st.display.ConverseReceiveColor, size, true};
-    auto& open = st.panes.OpenReceivedLine[static_cast<std::size_t>(ch)];
+    auto& open = st.channels.pane(ch).openLine;
     if (doc.inputLength > 0) {
         doc.insertAboveInput(text, received);
         open.reset();
@@ -122,7 +124,7 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text, std::s
     if (!doc.endsWithLineBreak() && !goesOn) doc.append(kCrLf, received);
     doc.append(text, received);
     open.reset();
-    if (!from.empty() && !doc.endsWithLineBreak()) open = PaneState::OpenLine{std::string(from), doc.lastLine()};
+    if (!from.empty() && !doc.endsWithLineBreak()) open = Pane::OpenLine{std::string(from), doc.lastLine()};
 }
 
 void PrintToChannel(Station& st, int ch, std::string_view text) {
@@ -132,7 +134,7 @@ void PrintToChannel(Station& st, int ch, std::string_view text) {
         return;
     }
     if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, false);
-    auto& doc = st.panes.PaneText[static_cast<std::size_t>(ch)];
+    auto& doc = st.channels.pane(ch).text;
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     const TextAttributes own{st.display.ConverseTextColor, size, true};
     if (doc.empty()) doc.append("cmd:", own);
@@ -140,29 +142,21 @@ void PrintToChannel(Station& st, int ch, std::string_view text) {
     else doc.append(text, own);
 }
 
-void UpdateChannel1Connection(Station& st) {
-    const Link& link = ChannelLink(st, 1);
-    st.panes.PaneConnected[1] = link.Connected();
-    st.panes.PaneCaption[1] = link.Connected() ? link.RemoteCall() : std::string();
-    RefreshChannelButtons(st);
-}
-
-void UpdateMultiChannelConnection(Station& st, int ch) {
-    if (ch < 2 || ch > 5) return;
-    auto i = static_cast<std::size_t>(ch);
-    const Link& link = ChannelLink(st, ch);
-    st.panes.PaneConnected[i] = link.Connected();
-    st.panes.PaneCaption[i] = link.Connected() ? link.RemoteCall() : std::string();
+void UpdateChannelConnection(Station& st, int ch) {
+    if (!ChannelTable::Valid(ch)) return;
+    Channel& c = st.channels[ch];
+    c.pane.connected = c.link.Connected();
+    c.pane.caption = c.link.Connected() ? c.link.RemoteCall() : std::string();
     RefreshChannelButtons(st);
 }
 
 void ActivateChannelCommandMode(Station& st, int ch) {
-    if (ch >= 1 && ch <= 5) st.panes.ChannelCommandMode[static_cast<std::size_t>(ch)] = true;
+    if (ch >= 1 && ch <= 5) st.channels.pane(ch).commandMode = true;
 }
 
 void RestoreChannelConverseMode(Station& st, int ch) {
-    if (ch < 2 || ch > 5) return;
-    st.panes.ChannelCommandMode[static_cast<std::size_t>(ch)] = false;
+    if (!ChannelTable::Valid(ch)) return;
+    st.channels.pane(ch).commandMode = false;
     if (ch == st.panes.ActiveChannel) st.input.LocalCommandMode = false;
 }
 

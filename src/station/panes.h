@@ -19,8 +19,8 @@ int GetActiveTerminalChannel(const Station& st);
 void AddReceivedTextToChannel(Station& st, int ch, std::string_view text, std::string_view from = {});
 // The terminal's own text for channel ch, in its own colour, shown or not.
 void PrintToChannel(Station& st, int ch, std::string_view text);
-void UpdateChannel1Connection(Station& st);
-void UpdateMultiChannelConnection(Station& st, int ch);
+// The channel's button after its link came up or ended.
+void UpdateChannelConnection(Station& st, int ch);
 void ActivateChannelCommandMode(Station& st, int ch);
 void RestoreChannelConverseMode(Station& st, int ch);
 // The "Manual Disconnect" button.

@@ -32,7 +32,7 @@ mailbox::Timestamp Now(const Station& st) {
 }
 
 void Drain(Station& st) {
-    Link& link = st.links[1];
+    Link& link = st.channels[1].link;
     for (auto& out : st.mailbox.dialogue->takeOutputs()) {
         switch (out.kind) {
         case mailbox::DialogueOutput::Kind::ToCaller:
@@ -41,6 +41,7 @@ void Drain(Station& st) {
             break;
         case mailbox::DialogueOutput::Kind::Operator: PrintToChannel(st, 1, out.text); break;
         case mailbox::DialogueOutput::Kind::Status:
+            st.channels[1].status = out.text;
             if (st.panes.ActiveChannel == 1) SetStatus(st, out.text);
             break;
         case mailbox::DialogueOutput::Kind::Disconnect: link.disconnect(st.Now()); break;
@@ -51,21 +52,18 @@ void Drain(Station& st) {
 // The caller's text goes to the dialogue, never to the screen.
 class MailboxSession : public LinkSession {
 public:
-    void onData(Station& st, int, std::uint8_t pid, ByteView info) override {
+    void onData(Station& st, Channel&, std::uint8_t pid, ByteView info) override {
         if (pid != kPidNoLayer3 && pid != kPidEscape) return;
         st.mailbox.dialogue->received(ToText(info), Now(st));
         Drain(st);
     }
-    void onWindowOpen(Station& st, int) override {
+    void onWindowOpen(Station& st, Channel&) override {
         st.mailbox.dialogue->allAcknowledged();
         Drain(st);
     }
-    void onLinkDown(Station& st, int) override {
+    void onLinkDown(Station& st, Channel&) override {
         st.mailbox.dialogue->linkDown();
         Drain(st);
-        // The next connection on channel 1 is an ordinary one again. This
-        // object is released by the swap, so nothing may follow it.
-        st.sessions[1] = std::make_unique<ConverseSession>();
     }
 };
 
@@ -90,8 +88,8 @@ bool SetMailboxEnabled(Station& st, bool on) {
 }
 
 void StartMailboxSession(Station& st) {
-    const Link& link = st.links[1];
-    st.sessions[1] = std::make_unique<MailboxSession>();
+    const Link& link = st.channels[1].link;
+    st.channels[1].session = std::make_unique<MailboxSession>();
     st.mailbox.dialogue->connected({link.RemoteCall(), st.StationCallsign, link.LocalCall()});
     Drain(st);
 }

@@ -8,7 +8,6 @@ namespace harbor {
 Station::Station(Platform& platform, std::string programFolder)
     : io(platform), ProgramFolder(std::move(programFolder)) {
     KissResetBuffer(kiss);
-    for (auto& session : sessions) session = std::make_unique<ConverseSession>();
     InitFileTransfers(*this);
     InitMailbox(*this);
 }

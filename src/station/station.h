@@ -8,13 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "ax25/link_table.h"
 #include "kiss/kiss_receiver.h"
 #include "platform/platform.h"
 #include "station/beacon_state.h"
 #include "setup/display_settings.h"
 #include "station/input_state.h"
-#include "station/link_session.h"
+#include "station/channel/channel.h"
 #include "station/mailbox_state.h"
 #include "station/pane_state.h"
 #include "station/serial_state.h"
@@ -49,9 +48,7 @@ struct Station {
     KissState kiss;
     TcpLinkState tcp;
     SerialState serial;
-    ChannelTable links;
-    // What consumes each link's information fields (index = channel).
-    std::array<std::unique_ptr<LinkSession>, kChannelCount + 1> sessions;
+    ChannelTable channels;
     PaneState panes;
     InputState input;
     DisplaySettings display;
