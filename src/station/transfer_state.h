@@ -13,9 +13,8 @@ namespace harbor {
 struct TransferState {
     // One file transfer machine per link (index = channel).
     std::array<std::unique_ptr<YappSession>, kChannelCount + 1> yapp;
-    YappProgress progress;
-    // The channel whose transfer the progress window shows; 0: none.
-    int progressChannel = 0;
+    // The progress window's row of each channel's transfer (index = channel).
+    std::array<YappProgress, kChannelCount + 1> progress;
     // Text typed for a channel while a transfer owns its link waits here
     // and goes out after it.
     std::array<std::string, kChannelCount + 1> heldText;
