@@ -47,6 +47,10 @@ TEST(QtProgressWindow, ShowsTheTextsAndReportsItsButton) {
     EXPECT_EQ(label("Label6"), "Name of File");
     // One row: no channel heading, as the window always looked.
     EXPECT_FALSE(w.widget().findChild<QLabel*>("lblChannel")->isVisible());
+    // A station's file name is never taken for markup.
+    w.show(3, Running("1000 of 5000 bytes", "Receiving - Channel 3", "<b>big</b><img src=\"x.png\">"));
+    EXPECT_EQ(label("lblFileName"), "<b>big</b><img src=\"x.png\">");
+    EXPECT_EQ(w.widget().findChild<QLabel*>("lblFileName")->textFormat(), Qt::PlainText);
     auto* bar = w.widget().findChild<QProgressBar*>("ProgressBar1");
     EXPECT_EQ(bar->maximum(), 5000);
     EXPECT_EQ(bar->value(), 1000);
