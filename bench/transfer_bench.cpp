@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 // The window as a real one is: it shows the latest texts and keeps no history.
 class LatestProgress : public ProgressWindow {
 public:
-    void show(const ProgressTexts& t) override { texts = t; }
-    void hide() override {}
+    void show(int, const ProgressTexts& t) override { texts = t; }
+    void hideRow(int) override {}
     ProgressTexts texts;
 };
 

@@ -141,6 +141,10 @@ TEST(FileTransfer, TwoChannelsAtOnce) {
     SendFileOnShownChannel(g[0].st, folder + "/b.dat");
     SelectPane(g[0].st, 4);
     SendFileOnShownChannel(g[0].st, folder + "/c.dat");
+    // The window has a row for each.
+    ASSERT_EQ(g[0].mp.progress.rows.size(), 2u);
+    EXPECT_EQ(g[0].mp.progress.rows[2].direction, "Sending - Channel 2");
+    EXPECT_EQ(g[0].mp.progress.rows[4].direction, "Sending - Channel 4");
     // And one the other way on channel 4's link at the same time is refused:
     // a link carries one transfer.
     ASSERT_TRUE(RunUntil(run, [&] {
@@ -148,8 +152,100 @@ TEST(FileTransfer, TwoChannelsAtOnce) {
     }, 1500));
     EXPECT_EQ(Read(Received(g[1], "b.dat")), toB);
     EXPECT_EQ(Read(Received(g[2], "c.dat")), toC);
-    // The window shows the transfer started last.
-    EXPECT_EQ(g[0].mp.progress.history.back().direction, "Sending - Channel 4");
+}
+
+// Two files arrive at once on two channels: the station N0AAA takes N0BBB's
+// call on its channel 1 and calls N0CCC on its channel 2. One file is large,
+// one small.
+class TwoReceives : public testing::TestWithParam<int> {};
+
+TEST_P(TwoReceives, TheUnfinishedOneKeepsItsRowAndItsOwnCancel) {
+    const int bigCh = GetParam();
+    const int smallCh = bigCh == 1 ? 2 : 1;
+    test::StationGroup g({"N0AAA", "N0BBB", "N0CCC"}, 0.0, 1, 0.1f);
+    auto run = [&](float s) { g.run(s); };
+    Connect(g[1], 1, "N0AAA", run);
+    Connect(g[0], 2, "N0CCC", run);
+    // The far station of each of N0AAA's channels, which sends on its channel 1.
+    auto far = [&](int ch) -> test::TestStation& { return ch == 1 ? g[1] : g[2]; };
+    const std::string folder = test::FreshFolder("send");
+    const std::string big = Content(40000, 6), small = Content(3000, 7);
+    Write(folder + "/big.dat", big);
+    Write(folder + "/small.dat", small);
+    SendFileOnShownChannel(far(bigCh).st, folder + "/big.dat");
+    SendFileOnShownChannel(far(smallCh).st, folder + "/small.dat");
+    auto& window = g[0].mp.progress;
+
+    ASSERT_TRUE(RunUntil(run, [&] { return window.rows[smallCh].status == "Transfer Complete!"; }, 120));
+    ASSERT_EQ(window.rows.size(), 2u);
+    EXPECT_EQ(window.rows[smallCh].button, "Close");
+    EXPECT_EQ(window.rows[bigCh].status, "Transferring...");
+    EXPECT_EQ(window.rows[bigCh].button, "Cancel");
+    EXPECT_EQ(window.rows[bigCh].direction, bigCh == 1 ? "Receiving" : "Receiving - Channel 2");
+
+    // The ended row leaves after two seconds; the other goes on moving.
+    const std::string before = window.rows[bigCh].progress;
+    g.run(2.5f);
+    EXPECT_TRUE(window.visible);
+    ASSERT_EQ(window.rows.size(), 1u);
+    ASSERT_EQ(window.rows.count(bigCh), 1u);
+    EXPECT_EQ(window.rows[bigCh].button, "Cancel");
+    EXPECT_NE(window.rows[bigCh].progress, before);
+
+    CmdCancelTransferClick(g[0].st, bigCh);
+    EXPECT_FALSE(window.visible);
+    g.run(30.0f);
+    // Channel 1's Cancel also ends its link, which may go before the cancel packet.
+    const std::string farPane = PaneText(far(bigCh), 1);
+    EXPECT_TRUE(Has(farPane, "cancel") || (bigCh == 1 && Has(farPane, "*** YAPP transfer interrupted: big.dat")))
+        << farPane;
+    EXPECT_EQ(Names(g[0].st.ProgramFolder + "/Received"), std::vector<std::string>{"small.dat"});
+    EXPECT_EQ(Read(Received(g[0], "small.dat")), small);
+    EXPECT_TRUE(g[0].linkUp(smallCh));
+    EXPECT_FALSE(window.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(BigOnChannel, TwoReceives, testing::Values(1, 2));
+
+TEST(FileTransfer, CancelInOneRowLeavesTheOtherTransferRunning) {
+    test::StationGroup g({"N0AAA", "N0BBB", "N0CCC"}, 0.0, 1, 0.1f);
+    auto run = [&](float s) { g.run(s); };
+    Connect(g[0], 2, "N0BBB", run);
+    Connect(g[0], 4, "N0CCC", run);
+    const std::string folder = test::FreshFolder("send");
+    const std::string toC = Content(20000, 8);
+    Write(folder + "/b.dat", Content(20000, 9));
+    Write(folder + "/c.dat", toC);
+    SelectPane(g[0].st, 2);
+    SendFileOnShownChannel(g[0].st, folder + "/b.dat");
+    SelectPane(g[0].st, 4);
+    SendFileOnShownChannel(g[0].st, folder + "/c.dat");
+    g.run(3.0f);
+    auto& window = g[0].mp.progress;
+    ASSERT_EQ(window.rows.size(), 2u);
+
+    // Without a row to press, the shown pane's transfer is meant, else the
+    // only one running.
+    SelectPane(g[0].st, 0);
+    EXPECT_EQ(TransferToCancel(g[0].st), 0);
+    SelectPane(g[0].st, 2);
+    EXPECT_EQ(TransferToCancel(g[0].st), 2);
+
+    CmdCancelTransferClick(g[0].st, 2);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.rows.count(2), 0u);
+    EXPECT_EQ(window.rows[4].button, "Cancel");
+    SelectPane(g[0].st, 0);
+    EXPECT_EQ(TransferToCancel(g[0].st), 4);
+
+    ASSERT_TRUE(RunUntil(run, [&] { return fs::exists(Received(g[2], "c.dat")); }, 600));
+    EXPECT_EQ(Read(Received(g[2], "c.dat")), toC);
+    EXPECT_TRUE(Has(PaneText(g[0], 4), "*** YAPP transfer complete ***"));
+    EXPECT_TRUE(Has(PaneText(g[0], 2), "*** YAPP transfer cancelled"));
+    EXPECT_TRUE(Has(PaneText(g[1], 1), "cancel")) << PaneText(g[1], 1);
+    EXPECT_EQ(Names(g[1].st.ProgramFolder + "/Received"), std::vector<std::string>{});
+    EXPECT_TRUE(g[0].linkUp(2));
+    EXPECT_EQ(window.rows[4].status, "Transfer Complete!");
 }
 
 // The file dialog's answer meets the link as it is then: gone, or up to
@@ -221,7 +317,7 @@ TEST_P(Cancel, EndsBothSidesAndLeavesNoFile) {
     test::TestStation& other = c.senderCancels ? p.b : p.a;
     const int cancellerCh = c.senderCancels ? c.callerChannel : 1;
     const int otherCh = c.senderCancels ? 1 : c.callerChannel;
-    CmdCancelTransferClick(canceller.st);
+    CmdCancelTransferClick(canceller.st, cancellerCh);
     EXPECT_FALSE(canceller.mp.progress.visible);
     p.run(30.0f);
 

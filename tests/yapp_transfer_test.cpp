@@ -309,6 +309,31 @@ TEST_P(YappPolicies, OperatorCancelsTheSender) {
     EXPECT_EQ(test::Hex(pair.replies).substr(test::Hex(pair.replies).size() - 5), "06 05");
 }
 
+// A data packet goes out in pieces; a cancel between two of them still
+// reaches the receiver as a cancel, and leaves no file there.
+TEST_P(YappPolicies, OperatorCancelBetweenThePiecesOfAPacket) {
+    const std::size_t lead = 2 + Hd("big.bin", "5000").size();  // SI and header
+    // Data bytes on the air when the cancel comes; the sender has handed out
+    // one piece more: one or two pieces of the first packet, all of it, the
+    // first piece of the last one (short of its end mark).
+    for (std::size_t cut : {0u, 128u, 256u, 19u * 258u}) {
+        Pair pair(GetParam().policy);
+        pair.sendFile("big.bin", Content(5000));
+        while ((pair.air.size() < lead + cut || pair.tx.state() != YappSender::State::TxData) && pair.round(false)) {
+        }
+        ASSERT_EQ(pair.air.size(), lead + cut);
+        ASSERT_EQ(pair.tx.state(), YappSender::State::TxData);
+        pair.tx.cancel();
+        pair.run(false);
+
+        EXPECT_EQ(pair.tx.state(), YappSender::State::Finished) << cut;
+        EXPECT_EQ(pair.rx.state(), YappReceiver::State::Finished) << cut;
+        EXPECT_TRUE(Folder(pair.in).empty()) << cut;
+        EXPECT_NE(Texts(pair.rxEvents).find("*** YAPP transfer cancelled\r\n"), std::string::npos) << cut;
+        EXPECT_EQ(Kinds(pair.rxEvents).back(), Kind::Cancelled) << cut;
+    }
+}
+
 TEST_P(YappPolicies, OperatorCancelsTheReceiver) {
     Pair pair(GetParam().policy);
     pair.sendFile("big.bin", Content(5000));

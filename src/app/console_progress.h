@@ -1,9 +1,11 @@
 // The progress window without a window: its changes as "YAPP: " lines, at
-// most one progress line a second.
+// most one progress line a second for each row. A line names its channel
+// ("YAPP: CH 3: ...") unless the only row is channel 1's.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,18 +16,20 @@ namespace harbor {
 class ConsoleProgressWindow : public ProgressWindow {
 public:
     using Clock = std::chrono::steady_clock;
-    void show(const ProgressTexts& texts) override;
-    void hide() override;
+    void show(int channel, const ProgressTexts& texts) override;
+    void hideRow(int channel) override;
     std::function<void(std::string_view)> write;
     // Tests set the time.
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
 
 private:
-    void line(const std::string& text);
+    struct Row {
+        ProgressTexts last;
+        Clock::time_point lastProgress{};
+    };
+    void line(int channel, const std::string& text);
 
-    ProgressTexts last_;
-    bool shown_ = false;
-    Clock::time_point lastProgress_{};
+    std::map<int, Row> rows_;
 };
 
 // The console has no dialog: /send names the file. Asked anyway, it

@@ -37,7 +37,8 @@ constexpr const char* kHelp =
     "                 is printed on lines starting \"CH n: \"\n"
     "  /detail on|off the monitor shows every frame in detail, ours included\n"
     "  /send PATH     \"Send Mail by YAPP\" on the shown channel with that file\n"
-    "  /cancel        the progress window's Cancel button\n"
+    "  /cancel        Cancel in the progress window: the shown pane's transfer, or the\n"
+    "                 only one running\n"
     "  /soundmodem    press \"  Sound Modem\": start the modem program chosen in the file set-up\n"
     "  /soundmodem-reset  press \"Reset Soundmodem\" and answer Yes\n"
     "  /mailbox       press \"Personal Mailbox\" (L, Rn, Dn, B; a delete is confirmed by Y or N)\n"
@@ -231,7 +232,8 @@ bool ConsoleTerminal::command(const std::string& line) {
         if (arg.empty()) tagged("BOX: Use /send PATH\n");
         else SendFileOnShownChannel(station_, arg);
     } else if (name == "/CANCEL") {
-        CmdCancelTransferClick(station_);
+        if (const int n = TransferToCancel(station_); n != 0) CmdCancelTransferClick(station_, n);
+        else tagged("BOX: No transfer to cancel on the shown pane (/pane N shows another)\n");
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (name == "/SOUNDMODEM") {
         CmdSoundModemClick(station_);

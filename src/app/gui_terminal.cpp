@@ -117,7 +117,9 @@ void GuiTerminal::wireButtons() {
     on(w.cmdLocalMailbox, [this] { CmdLocalMailboxClick(station_); });
     on(w.Command4, [this] { CmdSoundModemClick(station_); });
     on(w.Command8, [this] { CmdResetSoundModemClick(station_); });
-    progress_.onButton = [this] { host_.deliver([this] { CmdCancelTransferClick(station_); }); };
+    progress_.onButton = [this](int channel) {
+        host_.deliver([this, channel] { CmdCancelTransferClick(station_, channel); });
+    };
     on(w.cmdConnectSerial, [this] { CmdConnectSerialClick(station_); });
     on(w.Cmdsetkiss, [this] {
         CmdsetkissClick(station_, ToLatin1(window_.CboTNC->currentText()), window_.CboTNC->currentIndex() >= 0);

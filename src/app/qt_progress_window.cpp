@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTimer>
+#include <QScreen>
+#include <algorithm>
 #include <limits>
 
 #include "app/latin1.h"
+#include "ui_progress_row.h"
 #include "ui_progress_window.h"
 
 namespace harbor {
@@ -18,30 +21,85 @@ int BarUnits(std::uint64_t bytes, std::uint64_t maximum) {
 }
 }  // namespace
 
+// A channel's row, made the first time the channel has a transfer and
+// hidden, not deleted, between transfers: its button may be what hides it.
+struct QtProgressWindow::Row {
+    QWidget* widget = nullptr;  // a child of the window's row list
+    Ui::ProgressRowForm ui;
+    bool shown = false;
+};
+
 QtProgressWindow::QtProgressWindow() : ui_(std::make_unique<Ui::ProgressWindowForm>()) {
     ui_->setupUi(&widget_);
-    QObject::connect(ui_->cmdCancel, &QPushButton::clicked, &widget_, [this] {
-        if (onButton) onButton();
-    });
+    ui_->rowsArea->viewport()->setAutoFillBackground(false);
+    designHeight_ = widget_.height();
 }
 
 QtProgressWindow::~QtProgressWindow() = default;
 
-void QtProgressWindow::show(const ProgressTexts& t) {
-    ui_->lblDirection->setText(FromLatin1(t.direction));
-    ui_->lblFileName->setText(FromLatin1(t.fileName));
-    ui_->lblStatus->setText(FromLatin1(t.status));
-    ui_->lblProgress->setText(FromLatin1(t.progress));
-    ui_->lblRate->setText(FromLatin1(t.rate));
-    ui_->lblTimeLeft->setText(FromLatin1(t.timeLeft));
-    ui_->cmdCancel->setText(FromLatin1(t.button));
+QtProgressWindow::Row& QtProgressWindow::row(int channel) {
+    auto& slot = rows_[channel];
+    if (slot) return *slot;
+    slot = std::make_unique<Row>();
+    slot->widget = new QWidget(ui_->rows);
+    slot->widget->setObjectName(QStringLiteral("channel%1").arg(channel));
+    slot->ui.setupUi(slot->widget);
+    slot->ui.lblChannel->setText(QStringLiteral("Channel %1").arg(channel));
+    QObject::connect(slot->ui.cmdCancel, &QPushButton::clicked, &widget_, [this, channel] {
+        if (onButton) onButton(channel);
+    });
+    // Rows stay in channel order.
+    const auto at = static_cast<int>(std::distance(rows_.begin(), rows_.find(channel)));
+    ui_->rowsLayout->insertWidget(at, slot->widget);
+    slot->widget->hide();
+    return *slot;
+}
+
+int QtProgressWindow::shownRows() const {
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const auto& r) { return r.second->shown; }));
+}
+
+void QtProgressWindow::show(int channel, const ProgressTexts& t) {
+    Row& r = row(channel);
+    Ui::ProgressRowForm& ui = r.ui;
+    ui.lblDirection->setText(FromLatin1(t.direction));
+    ui.lblFileName->setText(FromLatin1(t.fileName));
+    ui.lblStatus->setText(FromLatin1(t.status));
+    ui.lblProgress->setText(FromLatin1(t.progress));
+    ui.lblRate->setText(FromLatin1(t.rate));
+    ui.lblTimeLeft->setText(FromLatin1(t.timeLeft));
+    ui.cmdCancel->setText(FromLatin1(t.button));
     // A size of 0 leaves the bar empty rather than busy.
-    ui_->ProgressBar1->setRange(0, t.barMaximum > 0 ? BarUnits(t.barMaximum, t.barMaximum) : 1);
-    ui_->ProgressBar1->setValue(t.barMaximum > 0 ? BarUnits(t.barValue, t.barMaximum) : 0);
+    ui.ProgressBar1->setRange(0, t.barMaximum > 0 ? BarUnits(t.barMaximum, t.barMaximum) : 1);
+    ui.ProgressBar1->setValue(t.barMaximum > 0 ? BarUnits(t.barValue, t.barMaximum) : 0);
+    if (!r.shown) {
+        r.shown = true;
+        r.widget->show();
+        arrange();
+    }
     widget_.show();
 }
 
-void QtProgressWindow::hide() { widget_.hide(); }
+void QtProgressWindow::hideRow(int channel) {
+    const auto it = rows_.find(channel);
+    if (it == rows_.end() || !it->second->shown) return;
+    it->second->shown = false;
+    it->second->widget->hide();
+    arrange();
+    if (shownRows() == 0) widget_.hide();
+}
+
+// Headings only where there is more than one row; the window grows with its
+// rows up to most of the screen, and scrolls beyond.
+void QtProgressWindow::arrange() {
+    const bool several = shownRows() > 1;
+    for (auto& [channel, r] : rows_) r->ui.lblChannel->setVisible(several);
+    const int wanted = ui_->rows->sizeHint().height();
+    const QScreen* screen = widget_.screen();
+    const int room = screen ? screen->availableGeometry().height() * 3 / 4 : wanted;
+    ui_->rowsArea->setMinimumHeight(std::min(wanted, room));
+    widget_.resize(widget_.width(), std::max(designHeight_, widget_.sizeHint().height()));
+}
 
 QtFileChooser::~QtFileChooser() {
     if (open_) {

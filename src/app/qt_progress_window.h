@@ -1,10 +1,12 @@
-// The progress window as a Qt form, and the system's file-open dialog.
+// The progress window as Qt forms (the window, and a row per channel with a
+// transfer), and the system's file-open dialog.
 #pragma once
 
 #include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/progress_window.h"
@@ -19,15 +21,22 @@ class QtProgressWindow : public ProgressWindow {
 public:
     QtProgressWindow();
     ~QtProgressWindow() override;
-    void show(const ProgressTexts& texts) override;
-    void hide() override;
+    void show(int channel, const ProgressTexts& texts) override;
+    void hideRow(int channel) override;
     QWidget& widget() { return widget_; }
-    // The window's button (Cancel or Close).
-    std::function<void()> onButton;
+    // A row's button (Cancel or Close), with the row's channel.
+    std::function<void(int channel)> onButton;
 
 private:
+    struct Row;
+    Row& row(int channel);
+    int shownRows() const;
+    void arrange();
+
     QWidget widget_;
     std::unique_ptr<Ui::ProgressWindowForm> ui_;
+    std::map<int, std::unique_ptr<Row>> rows_;
+    int designHeight_ = 0;
 };
 
 // The open dialog, window-modal without an event loop of its own; the path

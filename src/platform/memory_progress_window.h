@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,20 @@ namespace harbor {
 
 class MemoryProgressWindow : public ProgressWindow {
 public:
-    void show(const ProgressTexts& t) override {
+    void show(int channel, const ProgressTexts& t) override {
+        rows[channel] = t;
         texts = t;
         visible = true;
         history.push_back(t);
     }
-    void hide() override { visible = false; }
+    void hideRow(int channel) override {
+        rows.erase(channel);
+        visible = !rows.empty();
+    }
 
+    // The rows shown, by channel.
+    std::map<int, ProgressTexts> rows;
+    // The texts shown last, whichever row they went to.
     ProgressTexts texts;
     bool visible = false;
     std::vector<ProgressTexts> history;

@@ -20,12 +20,15 @@ struct ProgressTexts {
     std::uint64_t barValue = 0;
 };
 
+// One modeless window, a row per channel with a transfer. A row's button
+// comes back to the station with the row's channel.
 class ProgressWindow {
 public:
     virtual ~ProgressWindow() = default;
-    // Shows the window (modeless) with these texts, or updates it.
-    virtual void show(const ProgressTexts& texts) = 0;
-    virtual void hide() = 0;
+    // Adds the channel's row or updates it, and shows the window.
+    virtual void show(int channel, const ProgressTexts& texts) = 0;
+    // Takes the channel's row away; the window hides with its last row.
+    virtual void hideRow(int channel) = 0;
 };
 
 class FileChooser {

@@ -23,8 +23,10 @@ void Box(Station& st, const std::string& text, BoxIcon icon) {
     st.io.messages.show(text, kBoxTitle, icon);
 }
 
-void ShowProgress(Station& st) {
-    if (st.transfers.progress.visible()) st.io.progress.show(st.transfers.progress.texts());
+YappProgress& Row(Station& st, int n) { return st.channels[n].progress; }
+
+void ShowProgress(Station& st, int n) {
+    if (Row(st, n).visible()) st.io.progress.show(n, Row(st, n).texts());
 }
 
 // The end of a transfer leaves the channel's pane in command mode.
@@ -34,15 +36,12 @@ void ReturnToCommandMode(Station& st, int n) {
 }
 
 void EndInWindow(Station& st, int n, const std::string& status) {
-    if (n == st.transfers.progressChannel) {
-        st.transfers.progress.ended(st.Now(), status);
-        ShowProgress(st);
-    }
+    Row(st, n).ended(st.Now(), status);
+    ShowProgress(st, n);
     ReturnToCommandMode(st, n);
 }
 
 void Show(Station& st, int n, const YappEvent& e) {
-    auto& t = st.transfers;
     switch (e.kind) {
     case YappEvent::Kind::Text:
         PrintToChannel(st, n, e.text);
@@ -51,20 +50,16 @@ void Show(Station& st, int n, const YappEvent& e) {
         Box(st, e.text, e.icon == YappEvent::Icon::Information ? BoxIcon::Information : BoxIcon::Warning);
         return;
     case YappEvent::Kind::Started:
-        t.progressChannel = n;
-        t.progress.start(st.Now(), e.direction, e.name, e.size);
-        ShowProgress(st);
+        Row(st, n).start(st.Now(), e.direction, e.name, e.size);
+        ShowProgress(st, n);
         return;
     case YappEvent::Kind::Progress:
-        if (n != t.progressChannel) return;
-        t.progress.update(st.Now(), e.bytes, e.size);
-        ShowProgress(st);
+        Row(st, n).update(st.Now(), e.bytes, e.size);
+        ShowProgress(st, n);
         return;
     case YappEvent::Kind::Completed:
-        if (n == t.progressChannel) {
-            t.progress.complete(st.Now(), e.name);
-            ShowProgress(st);
-        }
+        Row(st, n).complete(st.Now(), e.name);
+        ShowProgress(st, n);
         ReturnToCommandMode(st, n);
         return;
     case YappEvent::Kind::Cancelled: EndInWindow(st, n, "Transfer Cancelled"); return;
@@ -214,13 +209,12 @@ void SendFileOnShownChannel(Station& st, const std::string& path) {
     if (n != 0) StartSend(st, n, path);
 }
 
-void CmdCancelTransferClick(Station& st) {
-    auto& t = st.transfers;
-    const bool running = t.progress.running();
-    t.progress.close();
-    st.io.progress.hide();
-    const int n = t.progressChannel;
-    if (!running || !ValidChannel(n) || !TransferActive(st, n)) return;
+void CmdCancelTransferClick(Station& st, int n) {
+    if (!ValidChannel(n)) return;
+    const bool running = Row(st, n).running();
+    Row(st, n).close();
+    st.io.progress.hideRow(n);
+    if (!running || !TransferActive(st, n)) return;
     YappSession& y = Yapp(st, n);
     y.cancel();
     Flush(st, n);
@@ -228,8 +222,21 @@ void CmdCancelTransferClick(Station& st) {
     DrainLinks(st);
 }
 
+int TransferToCancel(const Station& st) {
+    auto running = [&](int n) { return st.channels[n].progress.running(); };
+    if (ValidChannel(st.panes.ActiveChannel) && running(st.panes.ActiveChannel)) return st.panes.ActiveChannel;
+    int found = 0;
+    for (int n = 1; n <= kChannelCount; ++n) {
+        if (!running(n)) continue;
+        if (found != 0) return 0;
+        found = n;
+    }
+    return found;
+}
+
 void TransferTick(Station& st) {
-    if (st.transfers.progress.tick(st.Now())) st.io.progress.hide();
+    for (int n = 1; n <= kChannelCount; ++n)
+        if (Row(st, n).tick(st.Now())) st.io.progress.hideRow(n);
 }
 
 }  // namespace harbor

@@ -27,8 +27,12 @@ bool HoldTextDuringTransfer(Station& st, int n, std::string_view text);
 void CmdSendYappClick(Station& st);
 // The same with the file chosen already (the console's /send).
 void SendFileOnShownChannel(Station& st, const std::string& path);
-// The progress window's button: Cancel while a transfer runs, else Close.
-void CmdCancelTransferClick(Station& st);
+// A progress row's button: Cancel while the channel's transfer runs, else
+// Close. Only that channel is touched.
+void CmdCancelTransferClick(Station& st, int n);
+// The transfer a Cancel without a row means (the console's /cancel): the
+// shown pane's, else the only one running; 0 when none or several.
+int TransferToCancel(const Station& st);
 // The progress window's timer.
 void TransferTick(Station& st);
 

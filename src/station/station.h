@@ -18,7 +18,6 @@
 #include "station/pane_state.h"
 #include "station/serial_state.h"
 #include "station/tcp_link_state.h"
-#include "station/transfer_state.h"
 
 namespace harbor {
 
@@ -54,7 +53,6 @@ struct Station {
     DisplaySettings display;
     BeaconState beacon;
     MailboxState mailbox;
-    TransferState transfers;
 
     float Now() const { return io.clock.secondsSinceMidnight(); }
 };

@@ -1,6 +1,6 @@
-// What the transfer progress window shows: one transfer at a time, the most
-// recent start wins. Fed the transfer's events with `now` (seconds since
-// midnight); the texts come out ready for the labels.
+// What the transfer progress window shows of one transfer (its row; the
+// station keeps one per channel). Fed the transfer's events with `now`
+// (seconds since midnight); the texts come out ready for the labels.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,9 @@ public:
     void complete(float now, const std::string& name);
     // Ended another way (cancelled, failed, interrupted): the status says so.
     void ended(float now, const std::string& status);
-    // The operator closed or cancelled the window.
+    // The operator closed the row or cancelled its transfer.
     void close() { visible_ = false; }
-    // The window's timer: it hides itself two seconds after an end.
+    // The window's timer: the row hides itself two seconds after an end.
     // True when that happened now.
     bool tick(float now);
 

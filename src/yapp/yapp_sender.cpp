@@ -231,6 +231,7 @@ void YappSender::refused(const YappPacket* p) {
 }
 
 void YappSender::operatorCancelled(const YappPacket*) {
+    finishPacket();
     send(YappCancelPacket("cancelled by operator"));
     reader_.reset();
     swallowed_ = 0;
@@ -280,6 +281,19 @@ bool YappSender::nextPacket() {
     packetSent_ = 0;
     packetBusy_ = true;
     return true;
+}
+
+// The receiver reads a data packet to its length: one cut short would take
+// the bytes that follow (our CN) for its data. Its data goes out first; an
+// end-of-file mark not begun stays back, so the file is not finished.
+void YappSender::finishPacket() {
+    if (!packetBusy_ || packetSent_ == 0 || packetSent_ >= packet_.size()) return;
+    const std::size_t dataEnd = packetData_ > 0 ? packetData_ + 2 : 0;
+    const std::size_t end = packetSent_ < dataEnd ? dataEnd : packet_.size();
+    if (end > packetSent_)
+        YappAppendFields(fields_, ByteView(packet_).subspan(packetSent_, end - packetSent_), policy_.maxField);
+    packetSent_ = packet_.size();
+    packetBusy_ = false;
 }
 
 void YappSender::confirmPacket() {

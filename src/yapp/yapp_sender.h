@@ -85,6 +85,7 @@ private:
     void quiet(const YappPacket*) {}
 
     bool nextPacket();
+    void finishPacket();
     void confirmPacket();
     void fail(const std::string& text, std::string_view reason);
     void send(const Bytes& packet);

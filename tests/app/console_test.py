@@ -27,7 +27,7 @@ def main(exe):
     with open(os.path.join(home, "stationc.txt"), "wb") as f:
         f.write(b"N0CALL-7\r\n")
     rc, out = run(exe, home, ["/help", "/bogus", "C N0CALL-2", "hello", "/beacon abc", "/call ", "/tcp",
-                              "/cmd", "/call w1aw "])
+                              "/cmd", "/cancel", "/call w1aw "])
     check(rc == 0, "ends cleanly at the end of stdin", out)
     check("/call CALL" in out and "MON: " in out, "/help lists the commands and the prefixes", out)
     check("BOX: Unknown console command /BOGUS" in out, "an unknown command is named", out)
@@ -35,6 +35,7 @@ def main(exe):
     check("*** Not connected - type C <callsign> to connect" in out, "a line without a link says how to connect", out)
     check("BOX: Set the beacon interval" in out, "an unusable beacon interval is refused", out)
     check("BOX: Enter your callsign first." in out, "the TCP button needs a callsign", out)
+    check("BOX: No transfer to cancel on the shown pane" in out, "/cancel without a transfer says so", out)
     check(not any(tag in out for tag in ("cmd:BOX: ", "cmd:STATUS: ", "cmd:BEACON: ")) and "\nBOX: Enter" in out,
           "tagged lines start their own line, even after a prompt", out)
     ini = os.path.join(home, "config", "HARBOR Terminal", "HARBOR Terminal.ini")

@@ -1,6 +1,6 @@
 // Shows every window of the program on a real X server and keeps a picture
 // of each: start screen, main window (with text and heard frames), file
-// set-up screen, serial set-up screen, transfer progress window.
+// set-up screen, serial set-up screen, transfer progress window (one row and two).
 // Usage: harbor_screenshots OUT_FOLDER. Fails when a window draws nothing.
 #include <QApplication>
 #include <QDir>
@@ -94,9 +94,12 @@ int main(int argc, char** argv) {
     if (serial) serial->findChild<QPushButton*>("CmdCancel")->click();
 
     harbor::QtProgressWindow progress;
-    progress.show({"Receiving - Channel 3", "LOGBOOK.TXT", "Transferring...", "1000 of 5000 bytes",
+    progress.show(3, {"Receiving - Channel 3", "LOGBOOK.TXT", "Transferring...", "1000 of 5000 bytes",
                    "Rate: 250 bytes/sec", "Time remaining: 00:16", "Cancel", 5000, 1000});
     Keep(TopLevelWith("ProgressBar1"), out, "progress_window", false);
+    progress.show(1, {"Receiving", "ARCHIVE.ZIP", "Transferring...", "60000 of 2000000 bytes", "Rate: 600 bytes/sec",
+                      "Time remaining: 53:53", "Cancel", 2000000, 60000});
+    Keep(TopLevelWith("ProgressBar1"), out, "progress_window_two_rows", false);
 
     QDir(home).removeRecursively();
     return failures == 0 ? 0 : 1;

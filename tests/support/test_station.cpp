@@ -123,12 +123,14 @@ void StationPair::run(float seconds) {
     }
 }
 
-StationGroup::StationGroup(const std::vector<std::string>& calls, double loss, unsigned seed)
-    : rng_(seed), lose_(loss) {
+StationGroup::StationGroup(const std::vector<std::string>& calls, double loss, unsigned seed, float latency)
+    : latency_(latency), rng_(seed), lose_(loss) {
     for (std::size_t i = 0; i < calls.size(); ++i) stations_.push_back(std::make_unique<TestStation>());
     for (auto& s : stations_) {
         TestStation* self = s.get();
-        self->mp.tcp.onSend = [this, self](ByteView bytes) { air_.push_back({self, Bytes(bytes.begin(), bytes.end())}); };
+        self->mp.tcp.onSend = [this, self](ByteView bytes) {
+            air_.push_back({self, Bytes(bytes.begin(), bytes.end()), self->mp.clock.secondsSinceMidnight() + latency_});
+        };
         self->load();
         self->mp.clock.set(stations_[0]->mp.clock.secondsSinceMidnight());
     }
@@ -140,6 +142,8 @@ StationGroup::StationGroup(const std::vector<std::string>& calls, double loss, u
 
 void StationGroup::pump() {
     for (int guard = 0; !air_.empty() && guard < 200000; ++guard) {
+        // The first station's clock moves first in each step, so it is never behind.
+        if (air_.front().due > stations_[0]->mp.clock.secondsSinceMidnight() + 1e-4f) return;
         InFlight next = std::move(air_.front());
         air_.pop_front();
         for (auto& s : stations_) {

@@ -73,10 +73,11 @@ private:
 };
 
 // Several stations on one simulated radio channel: every frame sent is heard
-// by all the others, each copy lost on its own with the given chance.
+// by all the others after the latency, each copy lost on its own with the
+// given chance.
 class StationGroup {
 public:
-    StationGroup(const std::vector<std::string>& calls, double loss = 0.0, unsigned seed = 1);
+    StationGroup(const std::vector<std::string>& calls, double loss = 0.0, unsigned seed = 1, float latency = 0.0f);
     TestStation& operator[](std::size_t i) { return *stations_[i]; }
     void pump();
     void run(float seconds);
@@ -86,7 +87,9 @@ private:
     struct InFlight {
         TestStation* from;
         Bytes bytes;
+        float due;
     };
+    float latency_;
     std::vector<std::unique_ptr<TestStation>> stations_;
     std::deque<InFlight> air_;
     std::mt19937 rng_;

@@ -12,6 +12,7 @@
 #include "ax25/link.h"
 #include "panes/pane_document.h"
 #include "station/channel/link_session.h"
+#include "yapp/yapp_progress.h"
 #include "yapp/yapp_session.h"
 
 namespace harbor {
@@ -59,6 +60,8 @@ struct Channel {
     std::unique_ptr<YappSession> transfer;
     // The pane's converse text, or the mailbox dialogue for a mailbox caller.
     std::unique_ptr<LinkSession> session;
+    // The progress window's row of this channel's transfer.
+    YappProgress progress;
     // Text typed while a transfer owns the link; it follows the transfer.
     std::string heldText;
     // What the link's session says of it in the status box (the mailbox
