@@ -11,10 +11,10 @@
 #include "kiss/kiss_codec.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
-#include "station/panes.h"
+#include "station/channel/panes.h"
 #include "station/station.h"
-#include "station/tcp_link.h"
-#include "station/terminal_window.h"
+#include "station/transport/tcp_link.h"
+#include "station/screens/terminal_window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "kiss/kiss_codec.h"
 #include "kiss/kiss_receiver.h"
-#include "station/tcp_link.h"
+#include "station/transport/tcp_link.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
 #include "station/station.h"

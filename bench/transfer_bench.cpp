@@ -11,13 +11,13 @@
 
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
-#include "station/file_transfer.h"
-#include "station/kiss_port.h"
-#include "station/links.h"
-#include "station/panes.h"
+#include "station/channel/file_transfer.h"
+#include "station/transport/kiss_port.h"
+#include "station/channel/links.h"
+#include "station/channel/panes.h"
 #include "station/station.h"
-#include "station/tcp_link.h"
-#include "station/terminal_window.h"
+#include "station/transport/tcp_link.h"
+#include "station/screens/terminal_window.h"
 
 namespace {
 

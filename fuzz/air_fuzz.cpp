@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "station/link_timer.h"
-#include "station/links.h"
-#include "station/tcp_link.h"
+#include "station/transport/link_timer.h"
+#include "station/channel/links.h"
+#include "station/transport/tcp_link.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
 #include "station/station.h"

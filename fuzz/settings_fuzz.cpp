@@ -16,11 +16,11 @@
 #include "setup/serial_settings.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
-#include "station/file_setup.h"
-#include "station/restart.h"
-#include "station/sound_modem.h"
+#include "station/screens/file_setup.h"
+#include "station/screens/restart.h"
+#include "station/screens/sound_modem.h"
 #include "station/station.h"
-#include "station/terminal_window.h"
+#include "station/screens/terminal_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ax25/ax25_codec.h"
-#include "station/beacon.h"
+#include "station/tools/beacon.h"
 #include "core/elapsed.h"
 #include "support/test_station.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ax25/ax25_codec.h"
-#include "station/panes.h"
-#include "station/tcp_link.h"
+#include "station/channel/panes.h"
+#include "station/transport/tcp_link.h"
 #include "support/test_station.h"
 
 namespace harbor {

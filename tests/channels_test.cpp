@@ -2,8 +2,8 @@
 // lossy radio channel: each pane gets exactly its own text, in order, once.
 #include <gtest/gtest.h>
 
-#include "station/keyboard.h"
-#include "station/panes.h"
+#include "station/console/keyboard.h"
+#include "station/channel/panes.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "station/console_output.h"
-#include "station/panes.h"
+#include "station/console/console_output.h"
+#include "station/channel/panes.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/settings_files.h"
-#include "station/file_setup.h"
+#include "station/screens/file_setup.h"
 #include "support/frames.h"
 #include "support/test_station.h"
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "station/file_transfer.h"
-#include "station/panes.h"
+#include "station/channel/file_transfer.h"
+#include "station/channel/panes.h"
 #include "support/test_station.h"
 
 namespace harbor {

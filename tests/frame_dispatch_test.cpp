@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "station/frame_dispatch.h"
+#include "station/channel/frame_dispatch.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -1,9 +1,9 @@
 // Typed lines and local commands on the monitor and channel-1 panes.
 #include <gtest/gtest.h>
 
-#include "station/panes.h"
-#include "station/console_output.h"
-#include "station/keyboard.h"
+#include "station/channel/panes.h"
+#include "station/console/console_output.h"
+#include "station/console/keyboard.h"
 #include "ax25/ax25_codec.h"
 #include "support/test_station.h"
 

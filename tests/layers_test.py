@@ -36,9 +36,22 @@ def source_files(src):
                 yield os.path.relpath(os.path.join(root, name), src)
 
 
+# The station's procedures are grouped in folders of their own; each must be
+# one of these, so that a new one is placed on purpose. They sit in one layer.
+STATION_PARTS = {"channel", "transport", "console", "screens", "tools"}
+
+
 def folder_of(relpath):
     parts = relpath.replace(os.sep, "/").split("/")
     return parts[0] if len(parts) > 1 else None
+
+
+def station_part(relpath):
+    """The station sub-folder a file sits in, '' for station/ itself, None elsewhere."""
+    parts = relpath.replace(os.sep, "/").split("/")
+    if parts[0] != "station" or len(parts) < 2:
+        return None
+    return parts[1] if len(parts) > 2 else ""
 
 
 def included_folder(src, src_folders, relfile, delimiter, target):
@@ -82,6 +95,9 @@ def main(argv):
     problems = []
     for folder in sorted(src_folders - ALLOWED.keys()):
         problems.append(f"{folder}/: folder is not in the layer table")
+
+    for part in sorted({station_part(f) for f in files} - {None, ""} - STATION_PARTS):
+        problems.append(f"station/{part}/: folder is not one of the station's parts")
 
     for relfile in files:
         folder = folder_of(relfile)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_window_raiser.h"
-#include "station/mail_handoff.h"
+#include "station/screens/mail_handoff.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ax25/monitor_detail.h"
-#include "station/console_output.h"
+#include "station/console/console_output.h"
 #include "support/test_station.h"
 
 namespace harbor {

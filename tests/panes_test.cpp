@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "panes/pane_document.h"
-#include "station/keyboard.h"
-#include "station/panes.h"
+#include "station/console/keyboard.h"
+#include "station/channel/panes.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "station/local_viewer.h"
-#include "station/panes.h"
-#include "station/personal_mailbox.h"
+#include "station/console/local_viewer.h"
+#include "station/channel/panes.h"
+#include "station/channel/personal_mailbox.h"
 #include "support/test_station.h"
 
 namespace harbor {

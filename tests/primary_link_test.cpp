@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ax25/ax25_codec.h"
-#include "station/keyboard.h"
+#include "station/console/keyboard.h"
 #include "support/test_station.h"
 
 namespace harbor {

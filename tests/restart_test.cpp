@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "station/restart.h"
+#include "station/screens/restart.h"
 #include "support/test_station.h"
 
 namespace harbor {

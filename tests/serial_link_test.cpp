@@ -4,9 +4,9 @@
 
 #include "setup/settings_files.h"
 #include "setup/serial_settings.h"
-#include "station/link_timer.h"
-#include "station/serial_link.h"
-#include "station/tcp_link.h"
+#include "station/transport/link_timer.h"
+#include "station/transport/serial_link.h"
+#include "station/transport/tcp_link.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "station/tcp_link.h"
-#include "station/terminal_window.h"
+#include "station/transport/tcp_link.h"
+#include "station/screens/terminal_window.h"
 #include "platform/native_file_system.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "station/sound_modem.h"
+#include "station/screens/sound_modem.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -2,9 +2,9 @@
 
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
-#include "station/link_timer.h"
-#include "station/kiss_port.h"
-#include "station/tcp_link.h"
+#include "station/transport/link_timer.h"
+#include "station/transport/kiss_port.h"
+#include "station/transport/tcp_link.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -2,9 +2,9 @@
 
 #include "setup/serial_settings.h"
 #include "setup/settings_files.h"
-#include "station/link_timer.h"
-#include "station/serial_link.h"
-#include "station/tnc_setup.h"
+#include "station/transport/link_timer.h"
+#include "station/transport/serial_link.h"
+#include "station/transport/tnc_setup.h"
 #include "support/test_station.h"
 
 namespace harbor {

@@ -6,9 +6,9 @@
 #include "core/text.h"
 #include "setup/serial_settings.h"
 #include "setup/settings_files.h"
-#include "station/serial_link.h"
+#include "station/transport/serial_link.h"
 #include "station/station.h"
-#include "station/tnc_setup.h"
+#include "station/transport/tnc_setup.h"
 
 namespace harbor {
 

@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "station/file_transfer.h"
-#include "station/local_viewer.h"
-#include "station/personal_mailbox.h"
-#include "station/sound_modem.h"
-#include "station/panes.h"
-#include "station/beacon.h"
-#include "station/keyboard.h"
-#include "station/terminal_window.h"
-#include "station/tcp_link.h"
+#include "station/channel/file_transfer.h"
+#include "station/console/local_viewer.h"
+#include "station/channel/personal_mailbox.h"
+#include "station/screens/sound_modem.h"
+#include "station/channel/panes.h"
+#include "station/tools/beacon.h"
+#include "station/console/keyboard.h"
+#include "station/screens/terminal_window.h"
+#include "station/transport/tcp_link.h"
 
 namespace harbor {
 

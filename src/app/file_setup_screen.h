@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/colour.h"
-#include "station/file_setup.h"
+#include "station/screens/file_setup.h"
 
 class QColorDialog;
 class QComboBox;

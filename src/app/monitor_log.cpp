@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "station/console_output.h"
+#include "station/console/console_output.h"
 #include <cstring>
 
 namespace harbor {

@@ -11,7 +11,7 @@
 
 #include "setup/store_settings.h"
 #include "station/station.h"
-#include "station/tcp_link.h"
+#include "station/transport/tcp_link.h"
 
 namespace harbor {
 

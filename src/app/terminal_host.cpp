@@ -7,11 +7,11 @@
 #include "app/latin1.h"
 #include "app/qt_serial_port.h"
 #include "app/qt_tcp_client.h"
-#include "station/link_timer.h"
-#include "station/serial_link.h"
-#include "station/tnc_setup.h"
+#include "station/transport/link_timer.h"
+#include "station/transport/serial_link.h"
+#include "station/transport/tnc_setup.h"
 #include "station/station.h"
-#include "station/tcp_link.h"
+#include "station/transport/tcp_link.h"
 
 namespace harbor {
 

@@ -1,7 +1,7 @@
 #include "station/station.h"
 
-#include "station/file_transfer.h"
-#include "station/personal_mailbox.h"
+#include "station/channel/file_transfer.h"
+#include "station/channel/personal_mailbox.h"
 
 namespace harbor {
 

@@ -10,14 +10,14 @@
 
 #include "kiss/kiss_receiver.h"
 #include "platform/platform.h"
-#include "station/beacon_state.h"
+#include "station/tools/beacon_state.h"
 #include "setup/display_settings.h"
-#include "station/input_state.h"
+#include "station/console/input_state.h"
 #include "station/channel/channel.h"
-#include "station/mailbox_state.h"
-#include "station/pane_state.h"
-#include "station/serial_state.h"
-#include "station/tcp_link_state.h"
+#include "station/channel/mailbox_state.h"
+#include "station/channel/pane_state.h"
+#include "station/transport/serial_state.h"
+#include "station/transport/tcp_link_state.h"
 
 namespace harbor {
 

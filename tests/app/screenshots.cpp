@@ -14,7 +14,7 @@
 
 #include "app/gui_terminal.h"
 #include "app/qt_progress_window.h"
-#include "station/console_output.h"
+#include "station/console/console_output.h"
 #include "station/station.h"
 
 namespace {

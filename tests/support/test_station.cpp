@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "station/link_timer.h"
-#include "station/keyboard.h"
-#include "station/terminal_window.h"
-#include "station/tcp_link.h"
+#include "station/transport/link_timer.h"
+#include "station/console/keyboard.h"
+#include "station/screens/terminal_window.h"
+#include "station/transport/tcp_link.h"
 
 namespace harbor::test {
 

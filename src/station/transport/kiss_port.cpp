@@ -1,9 +1,9 @@
-#include "station/kiss_port.h"
+#include "station/transport/kiss_port.h"
 
 #include "ax25/monitor_detail.h"
-#include "station/console_output.h"
-#include "station/frame_dispatch.h"
-#include "station/serial_link.h"
+#include "station/console/console_output.h"
+#include "station/channel/frame_dispatch.h"
+#include "station/transport/serial_link.h"
 #include "core/elapsed.h"
 #include "kiss/kiss_codec.h"
 #include "station/station.h"

@@ -1,4 +1,4 @@
-#include "station/serial_link.h"
+#include "station/transport/serial_link.h"
 
 #include <stdexcept>
 #include <string>
@@ -6,11 +6,11 @@
 #include "ax25/link.h"
 #include "core/callsign.h"
 #include "core/elapsed.h"
-#include "station/beacon.h"
-#include "station/console_output.h"
-#include "station/keyboard.h"
-#include "station/links.h"
-#include "station/panes.h"
+#include "station/tools/beacon.h"
+#include "station/console/console_output.h"
+#include "station/console/keyboard.h"
+#include "station/channel/links.h"
+#include "station/channel/panes.h"
 #include "setup/settings_files.h"
 #include "station/station.h"
 #include "station/station_callsign.h"

@@ -1,10 +1,10 @@
-#include "station/beacon.h"
+#include "station/tools/beacon.h"
 
 #include <charconv>
 
 #include "ax25/ax25_codec.h"
 #include "core/elapsed.h"
-#include "station/kiss_port.h"
+#include "station/transport/kiss_port.h"
 #include "station/station.h"
 
 namespace harbor {

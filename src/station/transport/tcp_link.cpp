@@ -1,17 +1,17 @@
-#include "station/tcp_link.h"
+#include "station/transport/tcp_link.h"
 
 #include <algorithm>
 #include <string>
 
 #include "ax25/link.h"
-#include "station/links.h"
-#include "station/panes.h"
-#include "station/beacon.h"
-#include "station/console_output.h"
-#include "station/keyboard.h"
+#include "station/channel/links.h"
+#include "station/channel/panes.h"
+#include "station/tools/beacon.h"
+#include "station/console/console_output.h"
+#include "station/console/keyboard.h"
 #include "core/callsign.h"
 #include "core/elapsed.h"
-#include "station/kiss_port.h"
+#include "station/transport/kiss_port.h"
 #include "station/station.h"
 #include "station/station_callsign.h"
 

@@ -1,15 +1,15 @@
-#include "station/keyboard.h"
+#include "station/console/keyboard.h"
 
 #include <string>
 #include <vector>
 
 #include "ax25/link.h"
-#include "station/console_output.h"
-#include "station/links.h"
+#include "station/console/console_output.h"
+#include "station/channel/links.h"
 #include "core/callsign.h"
 #include "core/text.h"
-#include "station/local_viewer.h"
-#include "station/serial_link.h"
+#include "station/console/local_viewer.h"
+#include "station/transport/serial_link.h"
 #include "platform/converse_box.h"
 #include "station/station.h"
 

@@ -1,14 +1,14 @@
-#include "station/frame_dispatch.h"
+#include "station/channel/frame_dispatch.h"
 
 #include <string>
 
 #include "ax25/link_frames.h"
 #include "core/callsign.h"
 #include "ax25/monitor_detail.h"
-#include "station/console_output.h"
-#include "station/kiss_port.h"
-#include "station/links.h"
-#include "station/panes.h"
+#include "station/console/console_output.h"
+#include "station/transport/kiss_port.h"
+#include "station/channel/links.h"
+#include "station/channel/panes.h"
 #include "station/station.h"
 
 namespace harbor {

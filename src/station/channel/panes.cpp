@@ -1,11 +1,11 @@
-#include "station/panes.h"
+#include "station/channel/panes.h"
 
 #include <string>
 
 #include "ax25/link.h"
-#include "station/console_output.h"
-#include "station/keyboard.h"
-#include "station/links.h"
+#include "station/console/console_output.h"
+#include "station/console/keyboard.h"
+#include "station/channel/links.h"
 #include "station/station.h"
 
 namespace harbor {

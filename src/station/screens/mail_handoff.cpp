@@ -1,4 +1,4 @@
-#include "station/mail_handoff.h"
+#include "station/screens/mail_handoff.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "station/link_timer.h"
+#include "station/transport/link_timer.h"
 
-#include "station/beacon.h"
-#include "station/file_transfer.h"
-#include "station/kiss_port.h"
-#include "station/links.h"
-#include "station/serial_link.h"
-#include "station/tnc_setup.h"
-#include "station/tcp_link.h"
+#include "station/tools/beacon.h"
+#include "station/channel/file_transfer.h"
+#include "station/transport/kiss_port.h"
+#include "station/channel/links.h"
+#include "station/transport/serial_link.h"
+#include "station/transport/tnc_setup.h"
+#include "station/transport/tcp_link.h"
 #include "station/station.h"
 
 namespace harbor {

@@ -1,15 +1,15 @@
-#include "station/terminal_window.h"
+#include "station/screens/terminal_window.h"
 
 #include <array>
 #include <cstdio>
 
 #include "core/callsign.h"
-#include "station/links.h"
-#include "station/tcp_link.h"
-#include "station/panes.h"
-#include "station/console_output.h"
-#include "station/personal_mailbox.h"
-#include "station/sound_modem.h"
+#include "station/channel/links.h"
+#include "station/transport/tcp_link.h"
+#include "station/channel/panes.h"
+#include "station/console/console_output.h"
+#include "station/channel/personal_mailbox.h"
+#include "station/screens/sound_modem.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
 #include "station/station.h"

@@ -1,4 +1,4 @@
-#include "station/restart.h"
+#include "station/screens/restart.h"
 
 #include <optional>
 #include <utility>

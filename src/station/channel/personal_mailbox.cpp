@@ -1,4 +1,4 @@
-#include "station/personal_mailbox.h"
+#include "station/channel/personal_mailbox.h"
 
 #include <cstdio>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include "core/callsign.h"
 #include "core/text.h"
 #include "setup/settings_files.h"
-#include "station/console_output.h"
-#include "station/file_transfer.h"
-#include "station/links.h"
-#include "station/panes.h"
+#include "station/console/console_output.h"
+#include "station/channel/file_transfer.h"
+#include "station/channel/links.h"
+#include "station/channel/panes.h"
 #include "station/station.h"
 
 namespace harbor {

@@ -1,10 +1,10 @@
-#include "station/tnc_setup.h"
+#include "station/transport/tnc_setup.h"
 
 #include <algorithm>
 
 #include "core/callsign.h"
 #include "core/elapsed.h"
-#include "station/console_output.h"
+#include "station/console/console_output.h"
 #include "station/station.h"
 #include "station/station_callsign.h"
 

@@ -1,4 +1,4 @@
-#include "station/sound_modem.h"
+#include "station/screens/sound_modem.h"
 
 #include "core/text.h"
 #include "setup/settings_files.h"

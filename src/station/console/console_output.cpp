@@ -1,4 +1,4 @@
-#include "station/console_output.h"
+#include "station/console/console_output.h"
 
 #include "core/text.h"
 #include "station/station.h"

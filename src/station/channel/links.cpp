@@ -1,15 +1,15 @@
-#include "station/links.h"
+#include "station/channel/links.h"
 
 #include <array>
 
 #include "ax25/link.h"
 #include "core/callsign.h"
-#include "station/console_output.h"
-#include "station/file_transfer.h"
-#include "station/keyboard.h"
-#include "station/kiss_port.h"
-#include "station/panes.h"
-#include "station/personal_mailbox.h"
+#include "station/console/console_output.h"
+#include "station/channel/file_transfer.h"
+#include "station/console/keyboard.h"
+#include "station/transport/kiss_port.h"
+#include "station/channel/panes.h"
+#include "station/channel/personal_mailbox.h"
 #include "station/station.h"
 
 namespace harbor {

@@ -1,4 +1,4 @@
-#include "station/file_setup.h"
+#include "station/screens/file_setup.h"
 
 #include <string>
 
@@ -9,11 +9,11 @@
 #include "platform/settings_store.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
-#include "station/links.h"
-#include "station/personal_mailbox.h"
-#include "station/sound_modem.h"
+#include "station/channel/links.h"
+#include "station/channel/personal_mailbox.h"
+#include "station/screens/sound_modem.h"
 #include "station/station.h"
-#include "station/terminal_window.h"
+#include "station/screens/terminal_window.h"
 
 namespace harbor {
 

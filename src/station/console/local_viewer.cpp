@@ -1,9 +1,9 @@
-#include "station/local_viewer.h"
+#include "station/console/local_viewer.h"
 
 #include "core/callsign.h"
 #include "core/text.h"
-#include "station/console_output.h"
-#include "station/links.h"
+#include "station/console/console_output.h"
+#include "station/channel/links.h"
 #include "station/station.h"
 
 namespace harbor {

@@ -1,12 +1,12 @@
-#include "station/file_transfer.h"
+#include "station/channel/file_transfer.h"
 
 #include <utility>
 
 #include "ax25/link.h"
 #include "setup/settings_files.h"
-#include "station/console_output.h"
-#include "station/links.h"
-#include "station/panes.h"
+#include "station/console/console_output.h"
+#include "station/channel/links.h"
+#include "station/channel/panes.h"
 #include "station/station.h"
 
 namespace harbor {
