@@ -25,7 +25,11 @@ public:
     void clearInput() override;
     bool isAvailable() override;
     std::optional<std::string> open() override;
-    void close() override { port_.close(); }
+    // The last frames written (the links' DISC) go out before the port closes.
+    void close() override {
+        if (port_.isOpen()) port_.flush();
+        port_.close();
+    }
     bool isOpen() const override { return port_.isOpen(); }
     int inBufferCount() const override { return static_cast<int>(port_.bytesAvailable()); }
     Bytes read() override;

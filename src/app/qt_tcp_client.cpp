@@ -11,6 +11,9 @@ void QtTcpClient::connectTo(std::string_view host, std::uint16_t port) {
 
 void QtTcpClient::close() {
     socket_.blockSignals(true);
+    // What was written last (the links' DISC frames) reaches the modem;
+    // abort alone would throw it away.
+    if (socket_.state() == QAbstractSocket::ConnectedState) socket_.flush();
     socket_.abort();
     socket_.blockSignals(false);
 }
