@@ -11,6 +11,7 @@
 #include "kiss/kiss_codec.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
+#include "station/console/entries.h"
 #include "station/channel/panes.h"
 #include "station/station.h"
 #include "station/transport/tcp_link.h"
@@ -44,7 +45,7 @@ void BM_IFrameIntoHiddenPane(benchmark::State& state) {
                       mp.programs};
     Station st(platform, "/nonexistent-harbor-bench");
     TerminalLoad(st);
-    mp.controls.field(FieldId::TxtCallsign).setText("N0CALL");
+    EditCallsignBox(st, "N0CALL");
     CmdConnectTCPClick(st);
     mp.tcp.setState(TcpState::Connected);
     WskissConnect(st);

@@ -11,6 +11,7 @@
 
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
+#include "station/console/entries.h"
 #include "station/channel/file_transfer.h"
 #include "station/transport/kiss_port.h"
 #include "station/channel/links.h"
@@ -72,7 +73,7 @@ void BM_TransferBetweenStations(benchmark::State& state) {
         b.mp.tcp.onSend = [&](ByteView x) { air.emplace_back(&a.st, Bytes(x.begin(), x.end())); };
         for (auto [side, call] : {std::pair{&a, "N0AAA"}, std::pair{&b, "N0BBB"}}) {
             TerminalLoad(side->st);
-            side->mp.controls.field(FieldId::TxtCallsign).setText(call);
+            EditCallsignBox(side->st, call);
             CmdConnectTCPClick(side->st);
             side->mp.tcp.setState(TcpState::Connected);
             WskissConnect(side->st);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ax25/ax25_codec.h"
+#include "station/console/entries.h"
 #include "station/tools/beacon.h"
 #include "core/elapsed.h"
 #include "support/test_station.h"
@@ -41,7 +42,7 @@ protected:
         for (const auto& f : t.takeSent()) n += f[14] == 0x03;
         return n;
     }
-    void setInterval(const std::string& text) { t.mp.controls.field(FieldId::TxtBeaconInterval).setText(text); }
+    void setInterval(const std::string& text) { EditBeaconInterval(t.st, text); }
     test::TestStation t;
 };
 

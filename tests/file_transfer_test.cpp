@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "station/console/entries.h"
 #include "station/channel/file_transfer.h"
 #include "station/channel/panes.h"
 #include "support/test_station.h"
@@ -266,7 +267,7 @@ TEST(FileTransfer, AFileChosenAfterTheLinkChangedIsNotSent) {
         Connect(g[0], 2, "N0BBB", run);
         const std::string folder = test::FreshFolder("late");
         Write(folder + "/note.txt", "hello");
-        g[0].mp.controls.field(FieldId::Text1).setText(folder);
+        EditYappSendFolder(g[0].st, folder);
         CmdSendYappClick(g[0].st);
         ASSERT_EQ(g[0].mp.chooser.openDialogs(), 1u) << c.name;
         if (c.down) {
@@ -437,7 +438,7 @@ TEST_P(SendButton, AsksOrRefuses) {
     fs::create_directories(base + "/out");
     Write(base + "/out/note.txt", "hello");
     const std::string text1 = *c.sendFolder ? base + c.sendFolder : "";
-    p.a.mp.controls.field(FieldId::Text1).setText(text1);
+    EditYappSendFolder(p.a.st, text1);
     SelectPane(p.a.st, c.pane);
     CmdSendYappClick(p.a.st);
     p.a.mp.chooser.pick(c.pick ? base + "/out/note.txt" : "");

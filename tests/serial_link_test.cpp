@@ -4,6 +4,7 @@
 
 #include "setup/settings_files.h"
 #include "setup/serial_settings.h"
+#include "station/console/entries.h"
 #include "station/transport/link_timer.h"
 #include "station/transport/serial_link.h"
 #include "station/transport/tcp_link.h"
@@ -22,7 +23,7 @@ class SerialLink : public testing::Test {
 protected:
     void SetUp() override {
         t.load();
-        t.mp.controls.field(FieldId::TxtCallsign).setText("n0call ");
+        EditCallsignBox(t.st, "n0call ");
         files.writeLine(kPortFile, "COM3");
         files.writeLine(kBaudFile, "9600");
         files.writeLine(kHandshakeFile, "NONE");
@@ -70,7 +71,7 @@ TEST_F(SerialLink, OpensThePortTheFilesNameWithTheirRateAndFlowControl) {
         f.writeLine(kPortFile, c.port);
         f.writeLine(kBaudFile, " 9600 ");
         if (c.handshake != "-") f.writeLine(kHandshakeFile, c.handshake);
-        s.mp.controls.field(FieldId::TxtCallsign).setText("n0call");
+        EditCallsignBox(s.st, "n0call");
         CmdConnectSerialClick(s.st);
         auto& port = s.mp.serial;
         ASSERT_TRUE(port.isOpen()) << c.port;
@@ -99,7 +100,7 @@ TEST_F(SerialLink, EveryRefusalIsABoxAndLeavesTheLinkClosed) {
     };
     const std::string folder = t.st.ProgramFolder;
     const std::vector<Case> cases = {
-        {"no call", [&] { t.mp.controls.field(FieldId::TxtCallsign).setText(" "); }, "Enter your callsign first.",
+        {"no call", [&] { EditCallsignBox(t.st, " "); }, "Enter your callsign first.",
          BoxIcon::Information},
         {"no port file", [&] { std::filesystem::remove(files.path(kPortFile)); },
          "PortNumber.txt not found at:\r\n" + folder + "/PortNumber.txt", BoxIcon::Critical},
@@ -170,7 +171,7 @@ TEST_F(SerialLink, ModeFileDecidesBetweenKissAndPlainText) {
         f.writeLine(kPortFile, "COM1");
         f.writeLine(kBaudFile, "1200");
         if (mode != "-") f.writeLine(kSerialModeFile, mode);
-        s.mp.controls.field(FieldId::TxtCallsign).setText("N0CALL");
+        EditCallsignBox(s.st, "N0CALL");
         CmdConnectSerialClick(s.st);
         s.mp.serial.input = ToBytes("OK\r\n");
         SerialReceiveEvent(s.st);

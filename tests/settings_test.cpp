@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "station/console/entries.h"
 #include "station/transport/tcp_link.h"
 #include "station/screens/terminal_window.h"
 #include "platform/native_file_system.h"
@@ -103,7 +104,7 @@ TEST_F(SettingsFolder, CallsignFromTheFileAndSavedAsTypedAtUnload) {
     t.load();
     EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "N0CALL-7");
     EXPECT_EQ(t.st.mailbox.MailboxCallsign, "N0CALL-3");
-    t.mp.controls.field(FieldId::TxtCallsign).setText(" n0call-8 ");
+    EditCallsignBox(t.st, " n0call-8 ");
     TerminalUnload(t.st);
     EXPECT_EQ(t.mp.store.get(kStoreApp, "Settings", "MyCallsign", "?"), " n0call-8 ");
 }
@@ -111,7 +112,7 @@ TEST_F(SettingsFolder, CallsignFromTheFileAndSavedAsTypedAtUnload) {
 TEST_F(SettingsFolder, WithoutTheFileTheCallsignLastUsedComesBack) {
     test::TestStation first(folder);
     first.load();
-    first.mp.controls.field(FieldId::TxtCallsign).setText("n0call-5");
+    EditCallsignBox(first.st, "n0call-5");
     TerminalUnload(first.st);
     test::TestStation second(folder);
     second.mp.store.save(kStoreApp, "Settings", "MyCallsign",

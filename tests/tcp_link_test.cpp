@@ -2,6 +2,7 @@
 
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
+#include "station/console/entries.h"
 #include "station/transport/link_timer.h"
 #include "station/transport/kiss_port.h"
 #include "station/transport/tcp_link.h"
@@ -14,7 +15,7 @@ class TcpLink : public testing::Test {
 protected:
     void SetUp() override {
         t.load();
-        t.mp.controls.field(FieldId::TxtCallsign).setText("n0call ");
+        EditCallsignBox(t.st, "n0call ");
     }
     std::string caption() { return t.mp.controls.button(ButtonId::CmdConnectTCP).caption(); }
     bool serialShown() { return t.mp.controls.button(ButtonId::cmdConnectSerial).visible(); }
@@ -45,7 +46,7 @@ TEST_F(TcpLink, OpensConnectsAndCloses) {
 }
 
 TEST_F(TcpLink, EmptyCallsignOpensNothing) {
-    t.mp.controls.field(FieldId::TxtCallsign).setText("  ");
+    EditCallsignBox(t.st, "  ");
     CmdConnectTCPClick(t.st);
     ASSERT_EQ(t.mp.messages.shown.size(), 1u);
     EXPECT_EQ(t.mp.messages.shown[0].text, "Enter your callsign first.");
@@ -115,7 +116,7 @@ TEST_F(TcpLink, TheKissAddressComesFromTheStoreAndTheButtonSaysWhatItDoes) {
     t.mp.store.save(kStoreApp, "KissTcp", "Host", "192.168.1.5");
     t.mp.store.save(kStoreApp, "KissTcp", "Port", "8001");
     t.load();
-    t.mp.controls.field(FieldId::TxtCallsign).setText("N0CALL");
+    EditCallsignBox(t.st, "N0CALL");
     EXPECT_NE(t.mp.controls.button(ButtonId::CmdConnectTCP).toolTip().find("192.168.1.5:8001"), std::string::npos);
     CmdConnectTCPClick(t.st);
     EXPECT_EQ(t.mp.tcp.host(), "192.168.1.5");

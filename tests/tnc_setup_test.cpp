@@ -2,6 +2,7 @@
 
 #include "setup/serial_settings.h"
 #include "setup/settings_files.h"
+#include "station/console/entries.h"
 #include "station/transport/link_timer.h"
 #include "station/transport/serial_link.h"
 #include "station/transport/tnc_setup.h"
@@ -14,7 +15,7 @@ class TncSetup : public testing::Test {
 protected:
     void SetUp() override {
         t.load();
-        t.mp.controls.field(FieldId::TxtCallsign).setText("  n0call-7 ");
+        EditCallsignBox(t.st, "  n0call-7 ");
         SettingsFiles files(t.fs, t.st.ProgramFolder);
         files.writeLine(kPortFile, "COM1");
         files.writeLine(kBaudFile, "9600");
@@ -115,7 +116,7 @@ TEST_F(TncSetup, RefusalsWriteNothing) {
     const std::vector<Case> cases = {
         {"port closed", "Kenwood TM-D700", true, [&] { t.mp.serial.close(); }, "Open the serial port first."},
         {"nothing selected", "Kenwood TM-D700", false, [] {}, "Select a TNC first."},
-        {"no callsign", "Kenwood TM-D700", true, [&] { t.mp.controls.field(FieldId::TxtCallsign).setText(""); },
+        {"no callsign", "Kenwood TM-D700", true, [&] { EditCallsignBox(t.st, ""); },
          "Enter your callsign first."},
         {"letter case differs", "kenwood tm-d700", true, [] {}, "Unknown TNC type."},
     };

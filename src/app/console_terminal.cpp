@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "station/console/entries.h"
 #include "station/channel/file_transfer.h"
 #include "station/console/local_viewer.h"
 #include "station/channel/personal_mailbox.h"
@@ -209,11 +210,11 @@ bool ConsoleTerminal::command(const std::string& line) {
     std::string arg = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
     if (name == "/QUIT") return false;
     if (name == "/CALL") {
-        controls_.field(FieldId::TxtCallsign).setText(arg);
+        EditCallsignBox(station_, arg);
     } else if (name == "/TCP") {
         CmdConnectTCPClick(station_);
     } else if (name == "/BEACON") {
-        if (!arg.empty()) controls_.field(FieldId::TxtBeaconInterval).setText(arg);
+        if (!arg.empty()) EditBeaconInterval(station_, arg);
         CmdBeaconToggleClick(station_);
         tagged("BEACON: " + controls_.button(ButtonId::cmdBeaconToggle).caption() + "\n");
     } else if (name == "/DISCONNECT") {

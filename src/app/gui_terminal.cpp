@@ -12,6 +12,7 @@
 
 #include "app/latin1.h"
 #include "app/serial_config_dialog.h"
+#include "station/console/entries.h"
 #include "station/console/console_output.h"
 #include "station/transport/serial_link.h"
 #include "station/transport/tnc_setup.h"
@@ -66,6 +67,20 @@ GuiTerminal::GuiTerminal(const Options& options)
     controls_.bind(FieldId::txtClock, *w.txtClock);
     controls_.bind(FieldId::txtDate, *w.txtDate);
     controls_.bind(FieldId::txtshowmodem, *w.txtshowmodem);
+
+    // The boxes' values live in the station: their start values and every change go there
+    // (a change the station made itself comes back unchanged).
+    auto edits = [this](QLineEdit* box, void (*edit)(Station&, std::string_view)) {
+        const std::string start = ToLatin1(box->text());
+        host_.deliver([this, edit, start] { edit(station_, start); });
+        QObject::connect(box, &QLineEdit::textChanged, &window_, [this, edit](const QString& text) {
+            const std::string typed = ToLatin1(text);
+            host_.deliver([this, edit, typed] { edit(station_, typed); });
+        });
+    };
+    edits(w.TxtCallsign, &EditCallsignBox);
+    edits(w.Text1, &EditYappSendFolder);
+    edits(w.TxtBeaconInterval, &EditBeaconInterval);
 
     w.TxtConverse->onKeyPress = [this](int& key) { host_.runNow([&] { ConverseKeyPress(station_, key); }); };
     w.TxtConverse->onPaste = [this] { host_.runNow([this] { ConverseInputChanged(station_); }); };

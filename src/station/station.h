@@ -14,6 +14,7 @@
 #include "setup/display_settings.h"
 #include "station/console/input_state.h"
 #include "station/channel/channel.h"
+#include "station/console/entries.h"
 #include "station/channel/mailbox_state.h"
 #include "station/channel/pane_state.h"
 #include "station/transport/serial_state.h"
@@ -49,6 +50,7 @@ struct Station {
     SerialState serial;
     ChannelTable channels;
     PaneState panes;
+    Entries entries;
     InputState input;
     DisplaySettings display;
     BeaconState beacon;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "station/console/entries.h"
 #include "station/transport/link_timer.h"
 #include "station/console/keyboard.h"
 #include "station/screens/terminal_window.h"
@@ -36,7 +37,7 @@ TestStation::TestStation(std::string folder) : st(mp.platform, std::move(folder)
 void TestStation::load() { TerminalLoad(st); }
 
 void TestStation::openTcp(const std::string& call) {
-    mp.controls.field(FieldId::TxtCallsign).setText(call);
+    EditCallsignBox(st, call);
     CmdConnectTCPClick(st);
     mp.tcp.setState(TcpState::Connected);
     WskissConnect(st);

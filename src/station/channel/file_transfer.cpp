@@ -188,7 +188,7 @@ bool HoldTextDuringTransfer(Station& st, int n, std::string_view text) {
 void CmdSendYappClick(Station& st) {
     const int n = ConnectedShownChannel(st);
     if (n == 0) return;
-    std::string start = Trim(st.io.controls.field(FieldId::Text1).text());
+    std::string start = Trim(st.entries.yappSendFolder);
     if (start.empty()) start = st.ProgramFolder;
     // A setting naming a file, or a folder that has gone: its parent.
     if (!Exists(st, start)) {

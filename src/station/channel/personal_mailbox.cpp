@@ -76,7 +76,7 @@ void InitMailbox(Station& st) {
 }
 
 void LoadMailboxSettings(Station& st) {
-    const std::string call = st.io.controls.field(FieldId::TxtCallsign).text();
+    const std::string& call = st.entries.callsign;
     st.mailbox.MailboxCallsign = IsValidCallsign(call) ? mailbox::MailboxCallsignFor(call) : std::string();
     st.mailbox.MailboxEnabled = Upper(Trim(st.io.store.get(kStoreApp, kSection, kKey, "No"))) == "YES";
 }

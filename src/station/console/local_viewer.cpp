@@ -47,7 +47,7 @@ void CmdLocalMailboxClick(Station& st) {
         return;
     }
     const std::string owner =
-        st.StationCallsign.empty() ? NormalCall(st.io.controls.field(FieldId::TxtCallsign).text()) : st.StationCallsign;
+        st.StationCallsign.empty() ? NormalCall(st.entries.callsign) : st.StationCallsign;
     st.mailbox.viewer->open(owner);
     Drain(st);
 }

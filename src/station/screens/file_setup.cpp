@@ -12,6 +12,7 @@
 #include "station/channel/links.h"
 #include "station/channel/personal_mailbox.h"
 #include "station/screens/sound_modem.h"
+#include "station/console/entries.h"
 #include "station/station.h"
 #include "station/screens/terminal_window.h"
 
@@ -99,7 +100,8 @@ void FileSetup::enter(Group group, std::string_view folder, std::string_view fil
             boxes.show("An error has occurred: " + files.fileSystem().lastError(), kAppTitle, BoxIcon::Critical);
             return;
         }
-        st_.io.controls.field(receive ? FieldId::Text3 : FieldId::Text1).setText(value);
+        if (receive) ShowReceiveFolder(st_, value);
+        else ShowYappSendFolder(st_, value);
     } else {
         const ProgramTexts t = group == Group::SoundModem
                                    ? ProgramTexts{"soundmodempacket.DAT", "Soundmodem", "Soundmodem"}
@@ -238,7 +240,7 @@ void FileSetup::returnToTerminal(std::optional<std::size_t> sizeChoice, bool mai
 
     SettingsFiles files(st_.io.files, st_.ProgramFolder);
     if (auto call = files.readLine("stationc.txt"))
-        controls.field(FieldId::TxtCallsign).setText(*call);
+        ShowCallsignBox(st_, *call);
     else
         st_.io.messages.show("stationc.txt not found at: " + files.path("stationc.txt"), kAppTitle,
                              BoxIcon::Information);

@@ -12,6 +12,7 @@
 #include "station/screens/sound_modem.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
+#include "station/console/entries.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -23,8 +24,8 @@ void TerminalLoad(Station& st) {
     st.display = LoadDisplaySettings(st.io.store);
 
     SettingsFiles files(st.io.files, st.ProgramFolder);
-    if (auto v = files.readField("Terminal")) controls.field(FieldId::Text3).setText(*v);
-    if (auto v = files.readLine("SENDterminal.DAT")) controls.field(FieldId::Text1).setText(*v);
+    if (auto v = files.readField("Terminal")) ShowReceiveFolder(st, *v);
+    if (auto v = files.readLine("SENDterminal.DAT")) ShowYappSendFolder(st, *v);
     // The callsign file wins; without it, the call the operator last used.
     std::string call;
     std::string from;
@@ -36,7 +37,7 @@ void TerminalLoad(Station& st) {
         from = "the saved settings";
     }
     if (!Trim(call).empty()) {
-        controls.field(FieldId::TxtCallsign).setText(call);
+        ShowCallsignBox(st, call);
         LoadMailboxSettings(st);
     }
     if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*v);
@@ -73,7 +74,7 @@ void TerminalLoad(Station& st) {
 }
 
 void TerminalUnload(Station& st) {
-    const std::string typed = st.io.controls.field(FieldId::TxtCallsign).text();
+    const std::string& typed = st.entries.callsign;
     if (IsValidCallsign(typed)) SaveMyCallsign(st.io.store, typed);
     try {
         if (st.io.tcp.state() != TcpState::Closed) st.io.tcp.close();

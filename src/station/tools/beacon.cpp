@@ -62,7 +62,7 @@ void CmdBeaconToggleClick(Station& st) {
         button.setCaption("Beacon OFF");
         return;
     }
-    auto minutes = ParseInterval(st.io.controls.field(FieldId::TxtBeaconInterval).text());
+    auto minutes = ParseInterval(st.entries.beaconInterval);
     if (!minutes) {
         st.io.messages.show("Set the beacon interval in whole minutes, from 1 to " +
                                 std::to_string(kMaxBeaconMinutes) + ".",

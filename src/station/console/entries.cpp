@@ -1,0 +1,28 @@
+#include "station/console/entries.h"
+
+#include "station/station.h"
+
+namespace harbor {
+
+void EditCallsignBox(Station& st, std::string_view text) { st.entries.callsign = text; }
+
+void EditBeaconInterval(Station& st, std::string_view text) { st.entries.beaconInterval = text; }
+
+void EditYappSendFolder(Station& st, std::string_view text) { st.entries.yappSendFolder = text; }
+
+void ShowCallsignBox(Station& st, std::string_view text) {
+    st.entries.callsign = text;
+    st.io.controls.field(FieldId::TxtCallsign).setText(text);
+}
+
+void ShowYappSendFolder(Station& st, std::string_view text) {
+    st.entries.yappSendFolder = text;
+    st.io.controls.field(FieldId::Text1).setText(text);
+}
+
+void ShowReceiveFolder(Station& st, std::string_view text) {
+    st.entries.receiveFolder = text;
+    st.io.controls.field(FieldId::Text3).setText(text);
+}
+
+}  // namespace harbor
