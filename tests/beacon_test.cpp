@@ -49,7 +49,7 @@ protected:
 TEST_F(Beacon, FirstAtTheNextTickThenEveryInterval) {
     setInterval("1");
     CmdBeaconToggleClick(t.st);
-    EXPECT_EQ(t.mp.controls.button(ButtonId::cmdBeaconToggle).caption(), "Beacon ON");
+    EXPECT_EQ(t.mp.controls.button(ButtonId::Beacon).caption(), "Beacon ON");
     t.run(0.1f);
     EXPECT_EQ(beacons(), 1);
     t.run(59.5f);
@@ -57,7 +57,7 @@ TEST_F(Beacon, FirstAtTheNextTickThenEveryInterval) {
     t.run(0.6f);
     EXPECT_EQ(beacons(), 1);
     CmdBeaconToggleClick(t.st);
-    EXPECT_EQ(t.mp.controls.button(ButtonId::cmdBeaconToggle).caption(), "Beacon OFF");
+    EXPECT_EQ(t.mp.controls.button(ButtonId::Beacon).caption(), "Beacon OFF");
     t.run(180.0f);
     EXPECT_EQ(beacons(), 0);
 }

@@ -131,18 +131,18 @@ TEST_F(Fixture, TheShownPanesButtonIsMarkedAndTheStatusDescribesItsChannel) {
     callerOnChannel1("TEST-5");
     linkOnChannel(2, "N0TWO");
     auto button = [&](int k) -> Button& {
-        return t.mp.controls.button(static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + k - 1));
+        return t.mp.controls.button(static_cast<ButtonId>(static_cast<int>(ButtonId::ChannelPane1) + k - 1));
     };
     const std::vector<std::pair<int, std::string>> cases = {{1, "Connected to TEST-5"}, {2, "Connected to N0TWO"},
                                                             {4, "Ready"}, {1, "Connected to TEST-5"}};
     for (const auto& [n, status] : cases) {
         SelectPane(t.st, n);
         for (int k = 1; k <= 5; ++k) EXPECT_EQ(button(k).marked(), k == n) << "pane " << n << ", button " << k;
-        EXPECT_FALSE(t.mp.controls.button(ButtonId::cmdMonitor).marked());
+        EXPECT_FALSE(t.mp.controls.button(ButtonId::MonitorPane).marked());
         EXPECT_EQ(t.status(), status);
     }
     SelectPane(t.st, 0);
-    EXPECT_TRUE(t.mp.controls.button(ButtonId::cmdMonitor).marked());
+    EXPECT_TRUE(t.mp.controls.button(ButtonId::MonitorPane).marked());
     // Both links up share the colour; only the mark tells the shown one.
     EXPECT_EQ(button(1).backColor(), button(2).backColor());
 }

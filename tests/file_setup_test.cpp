@@ -99,9 +99,9 @@ TEST_F(FileSetupTest, ClickingACallsignMakesItTheOwnCallOnReturn) {
     FileSetup s(t.st);
     s.selectCallsign(1);
     EXPECT_EQ(read("stationc.txt"), "K1XYZ-7\r\n");
-    EXPECT_NE(field(FieldId::TxtCallsign), "K1XYZ-7");  // not before Return
+    EXPECT_NE(field(FieldId::Callsign), "K1XYZ-7");  // not before Return
     s.returnToTerminal(s.sizeChoice(), false);
-    EXPECT_EQ(field(FieldId::TxtCallsign), "K1XYZ-7");
+    EXPECT_EQ(field(FieldId::Callsign), "K1XYZ-7");
 }
 
 TEST_F(FileSetupTest, FolderEnterStoresTheFolderOrTheSelectedFile) {
@@ -113,11 +113,11 @@ TEST_F(FileSetupTest, FolderEnterStoresTheFolderOrTheSelectedFile) {
         const char* fileName;
     };
     const std::string home = t.st.ProgramFolder + "/";
-    for (const auto& c : {Case{Group::Receive, dir, "", dir, FieldId::Text3, "Terminal"},
-                          Case{Group::Receive, dir, "a.txt", dir + "/a.txt", FieldId::Text3, "Terminal"},
-                          Case{Group::Receive, "", "", home, FieldId::Text3, "Terminal"},
-                          Case{Group::Send, dir + "/", "b.bin", dir + "/b.bin", FieldId::Text1, "SENDterminal.DAT"},
-                          Case{Group::Send, dir, "", dir, FieldId::Text1, "SENDterminal.DAT"}}) {
+    for (const auto& c : {Case{Group::Receive, dir, "", dir, FieldId::ReceiveFolder, "Terminal"},
+                          Case{Group::Receive, dir, "a.txt", dir + "/a.txt", FieldId::ReceiveFolder, "Terminal"},
+                          Case{Group::Receive, "", "", home, FieldId::ReceiveFolder, "Terminal"},
+                          Case{Group::Send, dir + "/", "b.bin", dir + "/b.bin", FieldId::YappSendFolder, "SENDterminal.DAT"},
+                          Case{Group::Send, dir, "", dir, FieldId::YappSendFolder, "SENDterminal.DAT"}}) {
         FileSetup s(t.st);
         EXPECT_EQ(s.shown(c.group), "");  // every showing starts empty
         s.enter(c.group, c.folder, c.file);
@@ -237,7 +237,7 @@ TEST_F(FileSetupTest, ReturnWithoutStationFileSaysWhereItLookedAndStillFinishes)
     EXPECT_EQ(t.mp.messages.shown[1].text,
               "Your settings have been saved.\r\n\r\nPlease close and restart the program for the new settings to "
               "take effect.");
-    EXPECT_EQ(field(FieldId::Text2), "COM4");
+    EXPECT_EQ(field(FieldId::PortDisplay), "COM4");
     EXPECT_EQ(stored("PersonalMailbox", "Enabled"), "Yes");
     EXPECT_EQ(stored("TerminalColors", "BackColor"), "16777215");
 }

@@ -42,7 +42,7 @@ TEST_F(PrimaryLink, ConnectSendsSabmAndUaBringsTheLinkUp) {
     EXPECT_FALSE(t.connecting());
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Connected to N0CALL-2\r\n"));
     EXPECT_EQ(t.status(), "Connected to N0CALL-2");
-    EXPECT_EQ(t.mp.controls.button(ButtonId::cmdChannel1).caption(), "N0CALL-2");
+    EXPECT_EQ(t.mp.controls.button(ButtonId::ChannelPane1).caption(), "N0CALL-2");
 }
 
 TEST_F(PrimaryLink, UnansweredSabmIsRepeatedThenGivenUp) {
@@ -118,7 +118,7 @@ TEST_F(PrimaryLink, UaToTheDiscEndsTheLink) {
     t.receive(UFrame("N0CALL", "N0CALL-2", 0x73, false));
     EXPECT_FALSE(t.linkUp());
     EXPECT_TRUE(t.converse().ends_with("\r\n*** Disconnected from N0CALL-2\r\n\r\ncmd:"));
-    EXPECT_EQ(t.mp.controls.button(ButtonId::cmdChannel1).caption(), "Channel 1");
+    EXPECT_EQ(t.mp.controls.button(ButtonId::ChannelPane1).caption(), "Channel 1");
 }
 
 TEST_F(PrimaryLink, IncomingSabmIsAcceptedWithTheFinalBitOfItsPoll) {

@@ -80,7 +80,7 @@ TEST_F(Restart, PortDisplayOnEnter) {
         std::remove((t.st.ProgramFolder + "/PortNumber.txt").c_str());
         if (c.file) write("PortNumber.txt", c.file);
         ShowPortOnEnter(t.st);
-        EXPECT_EQ(t.mp.controls.field(FieldId::Text2).text(), c.shown);
+        EXPECT_EQ(t.mp.controls.field(FieldId::PortDisplay).text(), c.shown);
     }
 }
 

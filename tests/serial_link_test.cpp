@@ -29,8 +29,8 @@ protected:
         files.writeLine(kHandshakeFile, "NONE");
         files.writeLine(kSerialModeFile, "KISS");
     }
-    Button& button() { return t.mp.controls.button(ButtonId::cmdConnectSerial); }
-    bool tcpShown() { return t.mp.controls.button(ButtonId::CmdConnectTCP).visible(); }
+    Button& button() { return t.mp.controls.button(ButtonId::SerialTnc); }
+    bool tcpShown() { return t.mp.controls.button(ButtonId::SoundModemTnc).visible(); }
     std::string lastBox() { return t.mp.messages.shown.empty() ? "" : t.mp.messages.shown.back().text; }
     std::vector<Bytes> sentFrames() { return Unkiss(std::exchange(t.mp.serial.written, {})); }
     void open(const std::string& mode = "KISS") {
@@ -81,11 +81,11 @@ TEST_F(SerialLink, OpensThePortTheFilesNameWithTheirRateAndFlowControl) {
         EXPECT_EQ(port.rts, c.rts) << c.port;
         EXPECT_TRUE(port.dtr);
         EXPECT_EQ(port.threshold, 1);
-        EXPECT_EQ(s.mp.controls.field(FieldId::Text2).text(), c.shown);
+        EXPECT_EQ(s.mp.controls.field(FieldId::PortDisplay).text(), c.shown);
         EXPECT_EQ(s.status(), "Serial " + c.shown + " Open");
         EXPECT_EQ(s.converse(), "*** Serial " + c.shown + " open\r\n\r\ncmd:");
-        EXPECT_EQ(s.mp.controls.button(ButtonId::cmdConnectSerial).caption(), "Serial ON");
-        EXPECT_FALSE(s.mp.controls.button(ButtonId::CmdConnectTCP).visible());
+        EXPECT_EQ(s.mp.controls.button(ButtonId::SerialTnc).caption(), "Serial ON");
+        EXPECT_FALSE(s.mp.controls.button(ButtonId::SoundModemTnc).visible());
         EXPECT_EQ(s.st.ActiveTransport, PortKind::Serial);
         EXPECT_EQ(s.st.StationCallsign, "N0CALL");
     }

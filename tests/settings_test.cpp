@@ -83,18 +83,18 @@ TEST_F(SettingsFolder, ZeroByteAndHandEditedFiles) {
     test::TestStation t(folder);
     t.load();
     auto& c = t.mp.controls;
-    EXPECT_EQ(c.field(FieldId::TxtCallsign).text(), "");
-    EXPECT_EQ(c.field(FieldId::Text3).text(), "/home/op/rx");
-    EXPECT_EQ(c.field(FieldId::Text1).text(), "/home/op/tx");
-    EXPECT_EQ(c.field(FieldId::Text2).text(), "COM3");
-    EXPECT_FALSE(c.button(ButtonId::Command4).enabled());
+    EXPECT_EQ(c.field(FieldId::Callsign).text(), "");
+    EXPECT_EQ(c.field(FieldId::ReceiveFolder).text(), "/home/op/rx");
+    EXPECT_EQ(c.field(FieldId::YappSendFolder).text(), "/home/op/tx");
+    EXPECT_EQ(c.field(FieldId::PortDisplay).text(), "COM3");
+    EXPECT_FALSE(c.button(ButtonId::StartSoundModem).enabled());
 }
 
 TEST_F(SettingsFolder, MissingFilesLeaveTheDesignTexts) {
     test::TestStation t(folder);
     t.load();
-    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "") << "the design text is a hint, not a call";
-    EXPECT_TRUE(t.mp.controls.button(ButtonId::Command4).enabled());
+    EXPECT_EQ(t.mp.controls.field(FieldId::Callsign).text(), "") << "the design text is a hint, not a call";
+    EXPECT_TRUE(t.mp.controls.button(ButtonId::StartSoundModem).enabled());
     EXPECT_EQ(t.status(), "Ready");
 }
 
@@ -102,7 +102,7 @@ TEST_F(SettingsFolder, CallsignFromTheFileAndSavedAsTypedAtUnload) {
     write("stationc.txt", "N0CALL-7\r\n");
     test::TestStation t(folder);
     t.load();
-    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "N0CALL-7");
+    EXPECT_EQ(t.mp.controls.field(FieldId::Callsign).text(), "N0CALL-7");
     EXPECT_EQ(t.st.mailbox.MailboxCallsign, "N0CALL-3");
     EditCallsignBox(t.st, " n0call-8 ");
     TerminalUnload(t.st);
@@ -118,7 +118,7 @@ TEST_F(SettingsFolder, WithoutTheFileTheCallsignLastUsedComesBack) {
     second.mp.store.save(kStoreApp, "Settings", "MyCallsign",
                          first.mp.store.get(kStoreApp, "Settings", "MyCallsign", ""));
     second.load();
-    EXPECT_EQ(second.mp.controls.field(FieldId::TxtCallsign).text(), "n0call-5");
+    EXPECT_EQ(second.mp.controls.field(FieldId::Callsign).text(), "n0call-5");
     EXPECT_EQ(second.st.mailbox.MailboxCallsign, "N0CALL-3");
 }
 
@@ -126,13 +126,13 @@ TEST_F(SettingsFolder, AnInvalidCallsignInTheFileIsShownNotUsed) {
     write("stationc.txt", "N0 CALL\r\n");
     test::TestStation t(folder);
     t.load();
-    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "N0 CALL");
+    EXPECT_EQ(t.mp.controls.field(FieldId::Callsign).text(), "N0 CALL");
     EXPECT_NE(t.converse().find("*** The callsign in stationc.txt is not a valid call: N0 CALL"), std::string::npos);
     EXPECT_EQ(t.st.mailbox.MailboxCallsign, "");
     CmdConnectTCPClick(t.st);
     ASSERT_EQ(t.mp.messages.shown.size(), 1u);
     EXPECT_EQ(t.mp.messages.shown[0].text, "Enter a valid callsign first (e.g. N0CALL or N0CALL-7).");
-    EXPECT_EQ(t.mp.controls.button(ButtonId::CmdConnectTCP).caption(), "Connect SOUND MODEM TNC") << "stays off";
+    EXPECT_EQ(t.mp.controls.button(ButtonId::SoundModemTnc).caption(), "Connect SOUND MODEM TNC") << "stays off";
     TerminalUnload(t.st);
     EXPECT_EQ(t.mp.store.get(kStoreApp, "Settings", "MyCallsign", "?"), "?") << "an invalid call is not remembered";
 }
@@ -142,9 +142,9 @@ TEST_F(SettingsFolder, AHugeSettingsFileIsNotReadWhole) {
     write("PortNumber.txt", std::string("COM3\r\n") + std::string(200 * 1024, 'x'));
     test::TestStation t(folder);
     t.load();
-    EXPECT_EQ(t.mp.controls.field(FieldId::TxtCallsign).text(), "");
+    EXPECT_EQ(t.mp.controls.field(FieldId::Callsign).text(), "");
     EXPECT_NE(t.converse().find("*** stationc.txt is not read: its first line is longer than 64 KiB"), std::string::npos);
-    EXPECT_EQ(t.mp.controls.field(FieldId::Text2).text(), "COM3") << "a long file with a short first line is fine";
+    EXPECT_EQ(t.mp.controls.field(FieldId::PortDisplay).text(), "COM3") << "a long file with a short first line is fine";
 }
 
 TEST(StoreSettings, DisplayValuesAndTheirFallbacks) {

@@ -22,8 +22,8 @@ struct SoundModem : testing::Test {
         std::ofstream(path) << "#!/bin/sh\n";
         return path;
     }
-    std::string shown() { return t.mp.controls.field(FieldId::txtshowmodem).text(); }
-    bool armed() { return t.mp.controls.button(ButtonId::Command4).enabled(); }
+    std::string shown() { return t.mp.controls.field(FieldId::ModemStatus).text(); }
+    bool armed() { return t.mp.controls.button(ButtonId::StartSoundModem).enabled(); }
     std::string buttonFile() {
         std::ifstream in(t.st.ProgramFolder + "buttonstates.dat");
         std::string line;

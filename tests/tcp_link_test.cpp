@@ -17,8 +17,8 @@ protected:
         t.load();
         EditCallsignBox(t.st, "n0call ");
     }
-    std::string caption() { return t.mp.controls.button(ButtonId::CmdConnectTCP).caption(); }
-    bool serialShown() { return t.mp.controls.button(ButtonId::cmdConnectSerial).visible(); }
+    std::string caption() { return t.mp.controls.button(ButtonId::SoundModemTnc).caption(); }
+    bool serialShown() { return t.mp.controls.button(ButtonId::SerialTnc).visible(); }
     test::TestStation t;
 };
 
@@ -28,7 +28,7 @@ TEST_F(TcpLink, OpensConnectsAndCloses) {
     EXPECT_EQ(caption(), "TCP ON");
     EXPECT_FALSE(serialShown());
     EXPECT_EQ(t.status(), "Opening TCP...");
-    EXPECT_EQ(t.mp.controls.field(FieldId::Text2).text(), "8100");
+    EXPECT_EQ(t.mp.controls.field(FieldId::PortDisplay).text(), "8100");
     EXPECT_EQ(t.st.ActiveTransport, PortKind::Tcp);
 
     t.mp.tcp.setState(TcpState::Connected);
@@ -117,11 +117,11 @@ TEST_F(TcpLink, TheKissAddressComesFromTheStoreAndTheButtonSaysWhatItDoes) {
     t.mp.store.save(kStoreApp, "KissTcp", "Port", "8001");
     t.load();
     EditCallsignBox(t.st, "N0CALL");
-    EXPECT_NE(t.mp.controls.button(ButtonId::CmdConnectTCP).toolTip().find("192.168.1.5:8001"), std::string::npos);
+    EXPECT_NE(t.mp.controls.button(ButtonId::SoundModemTnc).toolTip().find("192.168.1.5:8001"), std::string::npos);
     CmdConnectTCPClick(t.st);
     EXPECT_EQ(t.mp.tcp.host(), "192.168.1.5");
     EXPECT_EQ(t.mp.tcp.remotePort(), 8001);
-    EXPECT_NE(t.mp.controls.button(ButtonId::CmdConnectTCP).toolTip().find("Close"), std::string::npos);
+    EXPECT_NE(t.mp.controls.button(ButtonId::SoundModemTnc).toolTip().find("Close"), std::string::npos);
     WskissError(t.st, "Connection refused");
     EXPECT_NE(t.converse().find("*** TCP connection failed: 192.168.1.5:8001: Connection refused"), std::string::npos);
 }

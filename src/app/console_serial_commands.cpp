@@ -33,7 +33,7 @@ void SerialSetup(Station& st, const std::string& arg, const std::function<void(s
         return;
     }
     const std::string shown = port + " @ " + rate;
-    st.io.controls.field(FieldId::Text2).setText(shown);
+    st.io.controls.field(FieldId::PortDisplay).setText(shown);
     tagged("PORT: " + shown + "\n");
 }
 
@@ -43,7 +43,7 @@ bool SerialConsoleCommand(Station& st, const std::string& name, const std::strin
                           const std::function<void(std::string_view)>& tagged) {
     if (name == "/SERIAL") {
         // The window hides the button while the TCP link is open.
-        if (!st.io.controls.button(ButtonId::cmdConnectSerial).visible())
+        if (!st.io.controls.button(ButtonId::SerialTnc).visible())
             tagged("BOX: The serial link opens while the TCP link is closed (/tcp closes it)\n");
         else
             CmdConnectSerialClick(st);

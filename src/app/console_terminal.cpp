@@ -103,7 +103,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     };
     monitorBox_.setMaxLines(1000);
     monitorBox_.onLine = [this](std::string_view line) { tagged("MON: " + MonitorLogLine(line)); };
-    controls_.memoryField(FieldId::TxtStatus).onChange = [this](const std::string& s) { tagged("STATUS: " + s + "\n"); };
+    controls_.memoryField(FieldId::Status).onChange = [this](const std::string& s) { tagged("STATUS: " + s + "\n"); };
 
     station_.onHiddenPaneText = [this](int pane, std::string_view text, bool received) {
         hiddenPaneText(pane, text, received);
@@ -216,7 +216,7 @@ bool ConsoleTerminal::command(const std::string& line) {
     } else if (name == "/BEACON") {
         if (!arg.empty()) EditBeaconInterval(station_, arg);
         CmdBeaconToggleClick(station_);
-        tagged("BEACON: " + controls_.button(ButtonId::cmdBeaconToggle).caption() + "\n");
+        tagged("BEACON: " + controls_.button(ButtonId::Beacon).caption() + "\n");
     } else if (name == "/DISCONNECT") {
         CmdDisconnectClick(station_);
     } else if (name == "/CMD") {
@@ -238,7 +238,7 @@ bool ConsoleTerminal::command(const std::string& line) {
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (name == "/SOUNDMODEM") {
         CmdSoundModemClick(station_);
-        tagged("MODEM: " + controls_.field(FieldId::txtshowmodem).text() + "\n");
+        tagged("MODEM: " + controls_.field(FieldId::ModemStatus).text() + "\n");
     } else if (name == "/SOUNDMODEM-RESET") {
         // Typing the command is the confirmation.
         ResetSoundModem(station_);

@@ -49,24 +49,24 @@ GuiTerminal::GuiTerminal(const Options& options)
     messages_.deliver = [this](std::function<void()> answer) { host_.deliver(std::move(answer)); };
     chooser_.deliver = [this](std::function<void()> answer) { host_.deliver(std::move(answer)); };
     auto& w = window_;
-    controls_.bind(ButtonId::CmdConnectTCP, *w.CmdConnectTCP);
-    controls_.bind(ButtonId::cmdConnectSerial, *w.cmdConnectSerial);
-    controls_.bind(ButtonId::cmdBeaconToggle, *w.cmdBeaconToggle);
-    controls_.bind(ButtonId::cmdMonitor, *w.cmdMonitor);
+    controls_.bind(ButtonId::SoundModemTnc, *w.CmdConnectTCP);
+    controls_.bind(ButtonId::SerialTnc, *w.cmdConnectSerial);
+    controls_.bind(ButtonId::Beacon, *w.cmdBeaconToggle);
+    controls_.bind(ButtonId::MonitorPane, *w.cmdMonitor);
     for (int k = 0; k < 5; ++k)
-        controls_.bind(static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + k),
+        controls_.bind(static_cast<ButtonId>(static_cast<int>(ButtonId::ChannelPane1) + k),
                        *w.cmdChannel[static_cast<std::size_t>(k)]);
-    controls_.bind(ButtonId::cmdDisconnect, *w.cmdDisconnect);
-    controls_.bind(ButtonId::Command4, *w.Command4);
-    controls_.bind(FieldId::TxtCallsign, *w.TxtCallsign);
-    controls_.bind(FieldId::Text1, *w.Text1);
-    controls_.bind(FieldId::Text2, *w.Text2);
-    controls_.bind(FieldId::Text3, *w.Text3);
-    controls_.bind(FieldId::TxtStatus, *w.TxtStatus);
-    controls_.bind(FieldId::TxtBeaconInterval, *w.TxtBeaconInterval);
-    controls_.bind(FieldId::txtClock, *w.txtClock);
-    controls_.bind(FieldId::txtDate, *w.txtDate);
-    controls_.bind(FieldId::txtshowmodem, *w.txtshowmodem);
+    controls_.bind(ButtonId::Disconnect, *w.cmdDisconnect);
+    controls_.bind(ButtonId::StartSoundModem, *w.Command4);
+    controls_.bind(FieldId::Callsign, *w.TxtCallsign);
+    controls_.bind(FieldId::YappSendFolder, *w.Text1);
+    controls_.bind(FieldId::PortDisplay, *w.Text2);
+    controls_.bind(FieldId::ReceiveFolder, *w.Text3);
+    controls_.bind(FieldId::Status, *w.TxtStatus);
+    controls_.bind(FieldId::BeaconInterval, *w.TxtBeaconInterval);
+    controls_.bind(FieldId::Clock, *w.txtClock);
+    controls_.bind(FieldId::Date, *w.txtDate);
+    controls_.bind(FieldId::ModemStatus, *w.txtshowmodem);
 
     // The boxes' values live in the station: their start values and every change go there
     // (a change the station made itself comes back unchanged).
@@ -142,7 +142,7 @@ void GuiTerminal::wireButtons() {
     QObject::connect(w.Cmdserialport, &QPushButton::clicked, &window_, [this] {
         // The window hides while the screen is up; links and timers go on.
         auto* setup = new SerialConfigDialog(SettingsFiles(files_, station_.ProgramFolder), messages_, &window_);
-        setup->onPortShown = [this](const std::string& shown) { controls_.field(FieldId::Text2).setText(shown); };
+        setup->onPortShown = [this](const std::string& shown) { controls_.field(FieldId::PortDisplay).setText(shown); };
         QObject::connect(setup, &QDialog::finished, &window_, [this, setup] {
             setup->deleteLater();
             window_.showMaximized();
@@ -222,8 +222,8 @@ void GuiTerminal::showClock() {
     QDateTime now = QDateTime::currentDateTime();
     LocalDateTime t{now.date().year(), now.date().month(), now.date().day(), now.date().dayOfWeek() % 7,
                     now.time().hour(), now.time().minute(), now.time().second()};
-    controls_.field(FieldId::txtClock).setText(FormatClock(t));
-    controls_.field(FieldId::txtDate).setText(FormatDate(t));
+    controls_.field(FieldId::Clock).setText(FormatClock(t));
+    controls_.field(FieldId::Date).setText(FormatDate(t));
 }
 
 bool GuiTerminal::mayClose() {

@@ -9,31 +9,31 @@ namespace harbor {
 
 // Buttons of the main window that the terminal logic changes.
 enum class ButtonId {
-    CmdConnectTCP,
-    cmdConnectSerial,
-    cmdBeaconToggle,
-    cmdMonitor,
-    cmdChannel1,
-    cmdChannel2,
-    cmdChannel3,
-    cmdChannel4,
-    cmdChannel5,
-    cmdDisconnect,
-    Command4,
+    SoundModemTnc,   // "Connect SOUND MODEM TNC"
+    SerialTnc,       // "Connect Serial TNC"
+    Beacon,
+    MonitorPane,
+    ChannelPane1,    // ..5 follow in order
+    ChannelPane2,
+    ChannelPane3,
+    ChannelPane4,
+    ChannelPane5,
+    Disconnect,      // "Manual Disconnect"
+    StartSoundModem,
     Count
 };
 
 // Single-line text boxes of the main window.
 enum class FieldId {
-    TxtCallsign,
-    Text1,
-    Text2,
-    Text3,
-    TxtStatus,
-    TxtBeaconInterval,
-    txtClock,
-    txtDate,
-    txtshowmodem,
+    Callsign,
+    YappSendFolder,
+    PortDisplay,     // "No Port Open", "Port: COM3", the KISS port number
+    ReceiveFolder,
+    Status,
+    BeaconInterval,
+    Clock,
+    Date,
+    ModemStatus,     // the sound modem's state: "DIREWOLF", "Not Running", ...
     Count
 };
 

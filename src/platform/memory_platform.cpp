@@ -17,10 +17,10 @@ std::string MemoryMonitorBox::text() const {
 }
 
 MemoryControls::MemoryControls() {
-    buttons_[static_cast<std::size_t>(ButtonId::CmdConnectTCP)].setCaption("Connect SOUND MODEM TNC");
-    buttons_[static_cast<std::size_t>(ButtonId::cmdConnectSerial)].setCaption("Connect Serial TNC");
-    buttons_[static_cast<std::size_t>(ButtonId::cmdBeaconToggle)].setCaption("Beacon On or Off");
-    fields_[static_cast<std::size_t>(FieldId::TxtBeaconInterval)].setText("1");
+    buttons_[static_cast<std::size_t>(ButtonId::SoundModemTnc)].setCaption("Connect SOUND MODEM TNC");
+    buttons_[static_cast<std::size_t>(ButtonId::SerialTnc)].setCaption("Connect Serial TNC");
+    buttons_[static_cast<std::size_t>(ButtonId::Beacon)].setCaption("Beacon On or Off");
+    fields_[static_cast<std::size_t>(FieldId::BeaconInterval)].setText("1");
 }
 
 void ManualClock::advance(float seconds) {

@@ -298,7 +298,7 @@ TEST_F(MainWindowTcp, ChannelButtonsFollowTheirLinks) {
     QTcpSocket* peer = openLink();
     ASSERT_NE(peer, nullptr);
     auto button = [&](int k) { return w().cmdChannel[static_cast<std::size_t>(k - 1)]; };
-    auto colour = [&](int k) { return gui->controls().button(static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + k - 1)).backColor(); };
+    auto colour = [&](int k) { return gui->controls().button(static_cast<ButtonId>(static_cast<int>(ButtonId::ChannelPane1) + k - 1)).backColor(); };
     const OleColor green = Rgb(0, 255, 0), yellow = Rgb(255, 255, 0), red = Rgb(255, 0, 0);
     EXPECT_EQ(colour(1), yellow) << "channel 1 is shown at start";
     Send(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));

@@ -111,7 +111,7 @@ TEST_F(FileSetupScreenTest, FolderAndFileListsPickWhatEnterStores) {
     button(*s, "Command1")->click();  // no file selected: the folder alone
     EXPECT_EQ(file("Terminal"), dir + "\r\n");
     EXPECT_EQ(find<QLineEdit>(*s, "Text8")->text().toStdString(), dir);
-    EXPECT_EQ(ToLatin1(find<QLineEdit>(*s, "Text8")->text()), t.mp.controls.field(FieldId::Text3).text());
+    EXPECT_EQ(ToLatin1(find<QLineEdit>(*s, "Text8")->text()), t.mp.controls.field(FieldId::ReceiveFolder).text());
 
     // Opening a folder in the folder list moves the file list there.
     auto* dirs = find<QTreeView>(*s, "Dir2");

@@ -44,12 +44,12 @@ void TestStation::openTcp(const std::string& call) {
 }
 
 bool TestStation::linkUp(int channel) {
-    auto id = static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + channel - 1);
+    auto id = static_cast<ButtonId>(static_cast<int>(ButtonId::ChannelPane1) + channel - 1);
     return mp.controls.button(id).backColor() == Rgb(0, 255, 0);
 }
 
 std::string TestStation::channelCaption(int channel) {
-    auto id = static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + channel - 1);
+    auto id = static_cast<ButtonId>(static_cast<int>(ButtonId::ChannelPane1) + channel - 1);
     return mp.controls.button(id).caption();
 }
 

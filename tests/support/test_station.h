@@ -36,7 +36,7 @@ struct TestStation {
     // Advances the clock in 100 ms ticks, running the link timer each time.
     void run(float seconds);
     std::string converse() const { return mp.converse.text(); }
-    std::string status() { return mp.controls.field(FieldId::TxtStatus).text(); }
+    std::string status() { return mp.controls.field(FieldId::Status).text(); }
     // What the operator sees of a link: its channel button green with the call.
     bool linkUp(int channel = 1);
     std::string channelCaption(int channel = 1);

@@ -17,7 +17,7 @@ constexpr OleColor kRed = Rgb(255, 0, 0);
 constexpr OleColor kGreen = Rgb(0, 255, 0);
 
 Button& ChannelButton(Station& st, int k) {
-    return st.io.controls.button(static_cast<ButtonId>(static_cast<int>(ButtonId::cmdChannel1) + k - 1));
+    return st.io.controls.button(static_cast<ButtonId>(static_cast<int>(ButtonId::ChannelPane1) + k - 1));
 }
 
 void SwitchConversePane(Station& st, int n) {
@@ -82,7 +82,7 @@ void ShowChannelStatus(Station& st) {
 
 void RefreshChannelButtons(Station& st) {
     auto& panes = st.panes;
-    Button& monitor = st.io.controls.button(ButtonId::cmdMonitor);
+    Button& monitor = st.io.controls.button(ButtonId::MonitorPane);
     monitor.setBackColor(panes.ActiveChannel == 0 ? kYellow : kRed);
     monitor.setMarked(panes.ActiveChannel == 0);
     for (int k = 1; k <= 5; ++k) {

@@ -90,7 +90,7 @@ void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine
 
 void SetStatus(Station& st, std::string_view text) {
     bool mentionsDisconnect = FindNoCase(text, "disconnect") != std::string_view::npos;
-    st.io.controls.field(FieldId::TxtStatus).setText(mentionsDisconnect ? std::string_view("Ready") : text);
+    st.io.controls.field(FieldId::Status).setText(mentionsDisconnect ? std::string_view("Ready") : text);
 }
 
 }  // namespace harbor

@@ -12,17 +12,17 @@ void EditYappSendFolder(Station& st, std::string_view text) { st.entries.yappSen
 
 void ShowCallsignBox(Station& st, std::string_view text) {
     st.entries.callsign = text;
-    st.io.controls.field(FieldId::TxtCallsign).setText(text);
+    st.io.controls.field(FieldId::Callsign).setText(text);
 }
 
 void ShowYappSendFolder(Station& st, std::string_view text) {
     st.entries.yappSendFolder = text;
-    st.io.controls.field(FieldId::Text1).setText(text);
+    st.io.controls.field(FieldId::YappSendFolder).setText(text);
 }
 
 void ShowReceiveFolder(Station& st, std::string_view text) {
     st.entries.receiveFolder = text;
-    st.io.controls.field(FieldId::Text3).setText(text);
+    st.io.controls.field(FieldId::ReceiveFolder).setText(text);
 }
 
 }  // namespace harbor

@@ -244,7 +244,7 @@ void FileSetup::returnToTerminal(std::optional<std::size_t> sizeChoice, bool mai
     else
         st_.io.messages.show("stationc.txt not found at: " + files.path("stationc.txt"), kAppTitle,
                              BoxIcon::Information);
-    if (auto port = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*port);
+    if (auto port = files.readLine("PortNumber.txt")) controls.field(FieldId::PortDisplay).setText(*port);
     ApplyTerminalColors(st_);
     ShowSoundModemStatus(st_);
 

@@ -47,7 +47,7 @@ void CmdRestartClick(Station& st, std::function<void(const std::string& program)
 void ShowPortOnEnter(Station& st) {
     SettingsFiles files(st.io.files, st.ProgramFolder);
     const std::string line = files.readLine("PortNumber.txt").value_or("");
-    st.io.controls.field(FieldId::Text2).setText(Trim(line).empty() ? "No Port Open" : "Port: " + line);
+    st.io.controls.field(FieldId::PortDisplay).setText(Trim(line).empty() ? "No Port Open" : "Port: " + line);
 }
 
 }  // namespace harbor

@@ -40,7 +40,7 @@ std::optional<std::string> ChosenPath(const Station& st, bool& fileExists) {
     return path;
 }
 
-void Show(Station& st, const std::string& text) { st.io.controls.field(FieldId::txtshowmodem).setText(text); }
+void Show(Station& st, const std::string& text) { st.io.controls.field(FieldId::ModemStatus).setText(text); }
 
 void Warn(Station& st, const std::string& text, std::string_view title = kTitle) {
     st.io.messages.show(text, title, BoxIcon::Warning);
@@ -117,7 +117,7 @@ void CmdSoundModemClick(Station& st) {
             Show(st, IsProcessRunning(st, m.fileName) ? Upper(m.display) : "STARTING " + Upper(m.display) + "...");
         }
     }
-    st.io.controls.button(ButtonId::Command4).setEnabled(false);
+    st.io.controls.button(ButtonId::StartSoundModem).setEnabled(false);
     SettingsFiles files(st.io.files, st.ProgramFolder);
     if (!files.writeLine(kButtonFile, "False")) {
         Show(st, "MODEM ERROR");
@@ -133,7 +133,7 @@ void CmdResetSoundModemClick(Station& st) {
 }
 
 void ResetSoundModem(Station& st) {
-    st.io.controls.button(ButtonId::Command4).setEnabled(true);
+    st.io.controls.button(ButtonId::StartSoundModem).setEnabled(true);
     SettingsFiles files(st.io.files, st.ProgramFolder);
     if (!files.writeLine(kButtonFile, "#TRUE#"))
         st.io.messages.show("Error: cannot write " + files.path(kButtonFile) + ": " + st.io.files.lastError(), kTitle,

@@ -40,7 +40,7 @@ void TerminalLoad(Station& st) {
         ShowCallsignBox(st, call);
         LoadMailboxSettings(st);
     }
-    if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::Text2).setText(*v);
+    if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::PortDisplay).setText(*v);
 
     st.tcp = TcpLinkState{};
     st.serial = SerialState{};
@@ -64,7 +64,7 @@ void TerminalLoad(Station& st) {
     st.io.monitor.clear();
 
     if (auto enabled = files.readTruthField("buttonstates.dat"))
-        controls.button(ButtonId::Command4).setEnabled(*enabled);
+        controls.button(ButtonId::StartSoundModem).setEnabled(*enabled);
     ShowSoundModemStatus(st);
 
     InitPanes(st);

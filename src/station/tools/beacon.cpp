@@ -56,7 +56,7 @@ Bytes BuildBeaconFrame(std::string_view stationCallsign) {
 
 void CmdBeaconToggleClick(Station& st) {
     auto& b = st.beacon;
-    auto& button = st.io.controls.button(ButtonId::cmdBeaconToggle);
+    auto& button = st.io.controls.button(ButtonId::Beacon);
     if (b.BeaconOn) {
         b.BeaconOn = false;
         button.setCaption("Beacon OFF");

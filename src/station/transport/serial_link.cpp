@@ -19,8 +19,8 @@ namespace harbor {
 
 namespace {
 
-Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::cmdConnectSerial); }
-Button& TcpButton(Station& st) { return st.io.controls.button(ButtonId::CmdConnectTCP); }
+Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::SerialTnc); }
+Button& TcpButton(Station& st) { return st.io.controls.button(ButtonId::SoundModemTnc); }
 
 void Box(Station& st, std::string_view text, BoxIcon icon) {
     st.io.messages.show(text, kAppTitle, icon);
@@ -91,7 +91,7 @@ void CmdConnectSerialClick(Station& st) {
         Box(st, "No COM port has been selected.", BoxIcon::Warning);
         return;
     }
-    st.io.controls.field(FieldId::Text2).setText(port);
+    st.io.controls.field(FieldId::PortDisplay).setText(port);
     const auto name = ParsePortLine(port);
     if (!name) {
         Box(st, "Invalid COM port: " + port, BoxIcon::Critical);
@@ -169,7 +169,7 @@ void ConnectSerial(Station& st, const SerialPortName& port) {
         st.serial.WriteProblemShown = false;
         st.serial.LastPending = 0;
         const std::string shown = name + " @ " + rate;
-        st.io.controls.field(FieldId::Text2).setText(shown);
+        st.io.controls.field(FieldId::PortDisplay).setText(shown);
         SetStatus(st, "Serial " + shown + " Open");
         PrintConverse(st, "*** Serial " + shown + " open\r\n");
         PrintConverse(st, "\r\ncmd:");

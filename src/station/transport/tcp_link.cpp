@@ -19,8 +19,8 @@ namespace harbor {
 
 namespace {
 
-Button& TcpButton(Station& st) { return st.io.controls.button(ButtonId::CmdConnectTCP); }
-Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::cmdConnectSerial); }
+Button& TcpButton(Station& st) { return st.io.controls.button(ButtonId::SoundModemTnc); }
+Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::SerialTnc); }
 
 std::string Address(const Station& st) { return st.tcp.Host + ":" + std::to_string(st.tcp.Port); }
 
@@ -100,7 +100,7 @@ void CmdConnectTCPClick(Station& st) {
     st.ActiveTransport = PortKind::Tcp;
     SetStatus(st, "Opening TCP...");
     PrintConverse(st, "*** Opening TCP KISS port...\r\n");
-    st.io.controls.field(FieldId::Text2).setText(std::to_string(st.io.tcp.remotePort()));
+    st.io.controls.field(FieldId::PortDisplay).setText(std::to_string(st.io.tcp.remotePort()));
     st.tcp.TcpLinkOpen = true;
     ShowOpen(st);
 }
