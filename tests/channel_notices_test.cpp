@@ -57,6 +57,7 @@ struct Fixture : ::testing::Test {
         t.receive(UFrame("N0CALL", call, kCtlUa, false));
         ASSERT_TRUE(t.linkUp(n));
     }
+    std::string channel1Caption() { return t.channelCaption(1); }
     void callerOnChannel1(const std::string& call) {
         t.receive(UFrame("N0CALL", call, kCtlSabm, true));
         ASSERT_TRUE(t.linkUp(1));
@@ -145,6 +146,47 @@ TEST_F(Fixture, TheShownPanesButtonIsMarkedAndTheStatusDescribesItsChannel) {
     EXPECT_TRUE(t.mp.controls.button(ButtonId::MonitorPane).marked());
     // Both links up share the colour; only the mark tells the shown one.
     EXPECT_EQ(button(1).backColor(), button(2).backColor());
+}
+
+TEST_F(Fixture, ACtrlCOnOnePaneDoesNotTurnTheNextLineOnAnotherIntoACommand) {
+    linkOnChannel(3, "N0THR");
+    SelectPane(t.st, 1);
+    t.ctrlC();
+    SelectPane(t.st, 3);
+    t.takeSent();
+    t.type("hello");
+    const auto frames = t.takeSent();
+    ASSERT_EQ(frames.size(), 1u) << t.converse();
+    EXPECT_EQ(std::string(frames[0].begin() + 16, frames[0].end()), "hello\r");
+    // Pane 1 still takes its next line as the command it was asked for.
+    SelectPane(t.st, 1);
+    t.type("C N0ONE");
+    EXPECT_TRUE(Sent(t.takeSent(), kCtlSabm, "N0ONE"));
+}
+
+TEST_F(Fixture, ACallerWhileTheOperatorCallsOutIsRefusedAndTheAttemptGoesOn) {
+    t.type("C N0DEST");
+    ASSERT_TRUE(Sent(t.takeSent(), kCtlSabm, "N0DEST"));
+    t.receive(UFrame("N0CALL", "N0INTR", kCtlSabm, true));
+    EXPECT_TRUE(Sent(t.takeSent(), kCtlDm, "N0INTR"));
+    EXPECT_EQ(t.status(), "Connecting to N0DEST...");
+    t.run(4.0f);
+    EXPECT_TRUE(Sent(t.takeSent(), kCtlSabm, "N0DEST")) << "the attempt was dropped for the caller";
+    t.receive(UFrame("N0CALL", "N0DEST", kCtlUa, false));
+    EXPECT_EQ(channel1Caption(), "N0DEST");
+}
+
+TEST_F(Fixture, TheStatusFollowsTheShownChannelsRequests) {
+    SelectPane(t.st, 2);
+    t.type("C N0TWO");
+    EXPECT_EQ(t.status(), "Connecting to N0TWO...");
+    t.ctrlC();
+    t.type("D");
+    EXPECT_EQ(t.status(), "Ready");
+    // The monitor pane describes channel 1, which is worked from there too.
+    SelectPane(t.st, 0);
+    callerOnChannel1("TEST-5");
+    EXPECT_EQ(t.status(), "Connected to TEST-5");
 }
 
 }  // namespace

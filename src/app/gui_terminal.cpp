@@ -124,7 +124,7 @@ void GuiTerminal::wireButtons() {
     // Alt+0 the monitor, Alt+1..5 the channels, wherever the focus is.
     for (int k = 0; k <= 5; ++k) {
         auto* key = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + k)), &window_);
-        key->setContext(Qt::ApplicationShortcut);
+        key->setContext(Qt::WindowShortcut);
         QObject::connect(key, &QShortcut::activated, &window_, [this, k] { host_.deliver([this, k] { SelectPane(station_, k); }); });
     }
     on(w.cmdDisconnect, [this] { CmdDisconnectClick(station_); });

@@ -27,7 +27,11 @@ public:
     std::optional<std::string> open() override;
     // The last frames written (the links' DISC) go out before the port closes.
     void close() override {
-        if (port_.isOpen()) port_.flush();
+        if (port_.isOpen() && port_.bytesToWrite() > 0) {
+            port_.flush();
+            // Bounded: a TNC holding flow control must not hang the window.
+            port_.waitForBytesWritten(300);
+        }
         port_.close();
     }
     bool isOpen() const override { return port_.isOpen(); }

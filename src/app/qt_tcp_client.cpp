@@ -11,9 +11,13 @@ void QtTcpClient::connectTo(std::string_view host, std::uint16_t port) {
 
 void QtTcpClient::close() {
     socket_.blockSignals(true);
-    // What was written last (the links' DISC frames) reaches the modem;
-    // abort alone would throw it away.
-    if (socket_.state() == QAbstractSocket::ConnectedState) socket_.flush();
+    // What was written last (the links' DISC frames) reaches the modem:
+    // abort alone would throw it away, and closing with unread input makes
+    // the kernel reset the connection instead of sending it.
+    if (socket_.state() == QAbstractSocket::ConnectedState) {
+        socket_.readAll();
+        socket_.flush();
+    }
     socket_.abort();
     socket_.blockSignals(false);
 }

@@ -44,13 +44,17 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
     // A caller whose address is no callsign is not taken: its call would
     // reach the screen and the status line as it came.
     if (!IsValidCallsign(f.source)) return;
-    Link& primary = st.channels[1].link;
-    if (primary.Connected()) {
-        Refuse(st, f);
+    for (Channel& c : st.channels) {
+        if (!c.role.takesCalls) continue;
+        // Busy, or calling out: the operator's own attempt is not dropped for a caller.
+        if (c.link.InUse()) {
+            Refuse(st, f);
+            return;
+        }
+        c.link.reset();
+        c.link.accept(st.Now(), f);
         return;
     }
-    primary.reset();
-    primary.accept(st.Now(), f);
 }
 
 void HandleUFrame(Station& st, const ReceivedFrame& f, int n) {

@@ -52,7 +52,7 @@ void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
         }
         // The operator's next line is for the station, even after Ctrl+C
         // while the SABM was out.
-        if (!e.accepted) RestoreChannelConverseMode(st, n);
+        if (!e.accepted || !c.role.takesCalls) RestoreChannelConverseMode(st, n);
         notice(c.role.ownColourNotices ? "\r\n*** Connected to " + call + "\r\n" : "*** Connected to " + call + "\r\n");
         break;
     case LinkEvent::Kind::Disconnected:
@@ -66,7 +66,16 @@ void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
     default:
         return;
     }
-    if (st.panes.ActiveChannel == n) ShowChannelStatus(st);
+    StatusFollows(st, n);
+}
+
+// The link is down: its transfer and session end, and the next link on this
+// channel is an ordinary one again.
+void EndSessions(Station& st, Channel& c) {
+    TransferLinkDown(st, c.number);
+    c.session->onLinkDown(st, c);
+    c.session = std::make_unique<ConverseSession>();
+    c.status.clear();
 }
 
 // A transfer sees the link's fields first, then the channel's session.
@@ -82,11 +91,7 @@ void HandleEvent(Station& st, Channel& c, const LinkEvent& e) {
         c.session->onWindowOpen(st, c);
         return;
     case LinkEvent::Kind::Disconnected:
-        TransferLinkDown(st, n);
-        c.session->onLinkDown(st, c);
-        // The next link on this channel is an ordinary one again.
-        c.session = std::make_unique<ConverseSession>();
-        c.status.clear();
+        EndSessions(st, c);
         break;
     case LinkEvent::Kind::Connected:
         break;
@@ -124,6 +129,7 @@ bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vect
     if (n < 1 || n > kChannelCount) return false;
     bool started = st.channels[n].link.connect(st.Now(), remote, st.StationCallsign, path);
     DrainLinks(st);
+    StatusFollows(st, n);
     return started;
 }
 
@@ -131,11 +137,13 @@ void DisconnectChannel(Station& st, int n) {
     if (n < 1 || n > kChannelCount) return;
     st.channels[n].link.disconnect(st.Now());
     DrainLinks(st);
+    StatusFollows(st, n);
 }
 
 void CancelChannel(Station& st, int n) {
     if (n < 1 || n > kChannelCount) return;
     st.channels[n].link.cancel();
+    StatusFollows(st, n);
 }
 
 void SendChannelText(Station& st, int n, std::string_view text) {
@@ -148,12 +156,7 @@ void SendChannelText(Station& st, int n, std::string_view text) {
 
 void ResetAllLinks(Station& st) {
     for (Channel& c : st.channels) {
-        if (c.link.InUse()) {
-            TransferLinkDown(st, c.number);
-            c.session->onLinkDown(st, c);
-            c.session = std::make_unique<ConverseSession>();
-            c.status.clear();
-        }
+        if (c.link.InUse()) EndSessions(st, c);
         c.link.reset();
         c.link.takeFrames();
         c.link.takeEvents();
@@ -175,7 +178,8 @@ void DrainLinks(Station& st) {
 }
 
 bool EndLinksWithTransport(Station& st, std::string_view why, bool disc) {
-    const bool primaryInUse = st.channels[1].link.InUse();
+    const int shown = st.panes.ActiveChannel;
+    const bool shownTold = ChannelTable::Valid(shown) && st.channels[shown].link.InUse();
     std::array<std::string, kChannelCount + 1> notes;
     for (const Channel& c : st.channels) {
         if (!c.link.InUse()) continue;
@@ -198,7 +202,7 @@ bool EndLinksWithTransport(Station& st, std::string_view why, bool disc) {
         if (c.role.ownColourNotices) PrintToChannel(st, c.number, note + "\r\ncmd:");
         else AddReceivedTextToChannel(st, c.number, note);
     }
-    return primaryInUse;
+    return shownTold;
 }
 
 int LinksInUse(const Station& st) {

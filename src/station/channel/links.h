@@ -30,8 +30,8 @@ void DrainLinks(Station& st);
 int LinksInUse(const Station& st);
 // The TNC link closed or went away: every channel's link ends, and each pane
 // says which link ended, why, and how many typed characters never went out.
-// `disc`: the TNC can still carry a DISC to each far station. True when
-// channel 1 had a link.
+// `disc`: the TNC can still carry a DISC to each far station. True when the
+// shown pane was told (its channel had a link).
 bool EndLinksWithTransport(Station& st, std::string_view why, bool disc);
 // Closing the program: DISC on every link that is up, attempts abandoned.
 // Returns the characters that were still waiting to be sent.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ax25/link.h"
+#include "core/text.h"
 #include "station/console/console_output.h"
 #include "station/console/keyboard.h"
 #include "station/channel/links.h"
@@ -30,6 +31,8 @@ void SwitchConversePane(Station& st, int n) {
         leaving.inputLength = box.input().size();
     }
     panes.ActiveChannel = n;
+    // A Ctrl+C on one pane does not make the next line on another a command.
+    st.input.LocalCommandMode = st.channels.pane(n).commandMode;
     auto& saved = st.channels.pane(n).text;
     if (n == 0) {
         box.setText(st.io.monitor.text());
@@ -70,14 +73,19 @@ void SelectPane(Station& st, int n) {
 }
 
 void ShowChannelStatus(Station& st) {
-    const int n = st.panes.ActiveChannel;
-    if (n < 1 || n > 5) return;
+    // The monitor pane is where channel 1 is worked from too.
+    const int n = st.panes.ActiveChannel == 0 ? 1 : st.panes.ActiveChannel;
     const Link& link = ChannelLink(st, n);
     const std::string& own = st.channels[n].status;
     if (link.Connected() && !link.Disconnecting() && !own.empty()) SetStatus(st, own);
     else if (link.Connecting()) SetStatus(st, "Connecting to " + link.RemoteCall() + "...");
     else if (link.Connected() && !link.Disconnecting()) SetStatus(st, "Connected to " + link.RemoteCall());
     else SetStatus(st, "Ready");
+}
+
+void StatusFollows(Station& st, int n) {
+    const int shown = st.panes.ActiveChannel == 0 ? 1 : st.panes.ActiveChannel;
+    if (shown == n) ShowChannelStatus(st);
 }
 
 void RefreshChannelButtons(Station& st) {
@@ -133,13 +141,20 @@ void PrintToChannel(Station& st, int ch, std::string_view text) {
         PrintConverse(st, text);
         return;
     }
-    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, false);
     auto& doc = st.channels.pane(ch).text;
+    // As in the shown box: a bare break or prompt means nothing above a
+    // typed line, and every "***" message starts a line of its own.
+    if (doc.inputLength > 0 && (Trim(text).empty() || Trim(text) == "cmd:")) return;
+    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, false);
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     const TextAttributes own{st.display.ConverseTextColor, size, true};
     if (doc.empty()) doc.append("cmd:", own);
-    if (doc.inputLength > 0) doc.insertAboveInput(text, own);
-    else doc.append(text, own);
+    if (doc.inputLength > 0) {
+        doc.insertAboveInput(text, own);
+        return;
+    }
+    if (text.starts_with("***") && !doc.endsWithLineBreak()) doc.append(kCrLf, own);
+    doc.append(text, own);
 }
 
 void UpdateChannelConnection(Station& st, int ch) {

@@ -12,6 +12,8 @@ void InitPanes(Station& st);
 void SelectPane(Station& st, int n);
 // The status box describes the channel whose pane is shown.
 void ShowChannelStatus(Station& st);
+// The same after channel n changed, when the status describes it.
+void StatusFollows(Station& st, int n);
 void RefreshChannelButtons(Station& st);
 int GetActiveTerminalChannel(const Station& st);
 // Received text for channel ch lands in its pane, shown or not.

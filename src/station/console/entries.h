@@ -12,7 +12,8 @@ struct Station;
 
 struct Entries {
     std::string callsign;
-    std::string beaconInterval;
+    // Minutes, as the window offers it at start.
+    std::string beaconInterval = "1";
     // Where "Send Mail by YAPP" opens its file dialog.
     std::string yappSendFolder;
     // Where received files go, as the settings name it (shown only).

@@ -63,11 +63,11 @@ void CmdConnectSerialClick(Station& st) {
             DisconnectTerminal(st);
             return;
         }
-        EndLinksWithTransport(st, "Serial port closed", true);
+        const bool told = EndLinksWithTransport(st, "Serial port closed", true);
         CloseQuietly(st);
         ShowClosed(st);
         SetStatus(st, "Ready");
-        PrintConverse(st, "*** Serial port closed\r\n");
+        if (!told) PrintConverse(st, "*** Serial port closed\r\n");
         return;
     }
 
@@ -228,13 +228,13 @@ bool SerialWrite(Station& st, ByteView bytes) {
 void SerialPortLost(Station& st, std::string_view reason) {
     if (!st.serial.SerialLinkOpen && st.ActiveTransport != PortKind::Serial) return;
     CloseQuietly(st);
-    const std::string lost = "*** Serial port lost: " + std::string(reason);
-    const bool saidOnPane1 = EndLinksWithTransport(st, lost.substr(4), false);
+    const std::string lost = "Serial port lost: " + std::string(reason);
+    const bool told = EndLinksWithTransport(st, lost, false);
     ShowClosed(st);
     SetStatus(st, "Ready");
     // The operator hears of it on the pane in front, whatever ran on it.
-    if (!saidOnPane1 || st.panes.ActiveChannel != 1) {
-        PrintConverse(st, "\r\n" + lost + "\r\n");
+    if (!told) {
+        PrintConverse(st, "\r\n*** " + lost + "\r\n");
         PrintConverse(st, "\r\ncmd:");
     }
 }

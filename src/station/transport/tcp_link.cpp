@@ -75,10 +75,10 @@ void CmdConnectTCPClick(Station& st) {
             DisconnectTerminal(st);
             return;
         }
-        EndLinksWithTransport(st, "TCP disconnected", true);
+        const bool told = EndLinksWithTransport(st, "TCP disconnected", true);
         CloseQuietly(st);
         ShowClosed(st);
-        PrintConverse(st, "*** TCP disconnected\r\n");
+        if (!told) PrintConverse(st, "*** TCP disconnected\r\n");
         SetStatus(st, "Ready");
         return;
     }
