@@ -322,11 +322,11 @@ TEST_P(Cancel, EndsBothSidesAndLeavesNoFile) {
     EXPECT_FALSE(canceller.mp.progress.visible);
     p.run(30.0f);
 
-    // Where the canceller also disconnects at once, the other side may see
-    // the link go before the cancel packet.
+    // Where the canceller also disconnects, the cancel still arrives first:
+    // the other side says why the file stopped.
     const std::string pane = PaneText(other, otherCh);
-    EXPECT_TRUE(Has(pane, "cancel") || (cancellerCh == 1 && Has(pane, "*** YAPP transfer interrupted: file.bin")))
-        << pane;
+    EXPECT_TRUE(Has(pane, "cancel")) << pane;
+    EXPECT_FALSE(Has(pane, "interrupted")) << pane;
     EXPECT_EQ(Names(p.b.st.ProgramFolder + "/Received"), std::vector<std::string>{});
     // The primary connection's Cancel also ends the link.
     EXPECT_EQ(canceller.linkUp(cancellerCh), cancellerCh != 1);

@@ -62,6 +62,9 @@ struct Channel {
     std::unique_ptr<LinkSession> session;
     // The progress window's row of this channel's transfer.
     YappProgress progress;
+    // The operator cancelled a transfer that ends the link: DISC once the
+    // cancel has been acknowledged.
+    bool releaseWhenSent = false;
     // Text typed while a transfer owns the link; it follows the transfer.
     std::string heldText;
     // What the link's session says of it in the status box (the mailbox

@@ -161,6 +161,11 @@ void TransferWindowOpen(Station& st, int n) {
     if (!ValidChannel(n)) return;
     Yapp(st, n).onWindowOpen();
     Flush(st, n);
+    Channel& c = st.channels[n];
+    if (c.releaseWhenSent && c.link.unsent() == 0) {
+        c.releaseWhenSent = false;
+        DisconnectChannel(st, n);
+    }
 }
 
 void TransferLinkDown(Station& st, int n) {
@@ -218,7 +223,13 @@ void CmdCancelTransferClick(Station& st, int n) {
     YappSession& y = Yapp(st, n);
     y.cancel();
     Flush(st, n);
-    if (y.policy().disconnectOnCancel && st.channels[n].link.Connected()) DisconnectChannel(st, n);
+    Channel& c = st.channels[n];
+    if (y.policy().disconnectOnCancel && c.link.Connected() && !c.link.Disconnecting()) {
+        // The cancel goes out first: a DISC now would drop it from the queue
+        // and leave the far station with half a file and no word why.
+        if (c.link.unsent() == 0) DisconnectChannel(st, n);
+        else c.releaseWhenSent = true;
+    }
     DrainLinks(st);
 }
 

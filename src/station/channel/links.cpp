@@ -76,6 +76,7 @@ void EndSessions(Station& st, Channel& c) {
     c.session->onLinkDown(st, c);
     c.session = std::make_unique<ConverseSession>();
     c.status.clear();
+    c.releaseWhenSent = false;
 }
 
 // A transfer sees the link's fields first, then the channel's session.
