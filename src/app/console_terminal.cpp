@@ -188,6 +188,11 @@ void ConsoleTerminal::readStdin() {
 }
 
 bool ConsoleTerminal::handleLine(const std::string& line) {
+    // "//" sends a line that starts with "/" ("/EX" ends a message in a mailbox).
+    if (line.starts_with("//")) {
+        typeLine(line.substr(1));
+        return true;
+    }
     if (!line.empty() && line[0] == '/') return command(line);
     typeLine(line);
     return true;

@@ -43,6 +43,10 @@ def main(exe):
     check("MyCallsign=w1aw " in saved or 'MyCallsign="w1aw "' in saved or "MyCallsign=w1aw" in saved,
           "the typed callsign is saved at exit", saved)
 
+    rc, out = run(exe, home, ["//EX"])
+    check("Unknown console command" not in out and "*** Not connected - type C <callsign> to connect" in out,
+          "a line starting // is typed with one /, not taken as a console command", out)
+
     rc, out = run(exe, home, ["/quit", "never typed"])
     check(rc == 0 and "Not connected" not in out, "/quit ends before the lines after it", out)
 
