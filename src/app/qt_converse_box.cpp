@@ -24,8 +24,12 @@ QColor ToQColor(OleColor c) { return QColor(int(RedOf(c)), int(GreenOf(c)), int(
 }  // namespace
 
 QString FromDocumentText(QString s) {
-    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    s.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    // Every break once as CR LF: a break already written as CR LF, or as a
+    // separator, must not gain a second CR (each would send an empty line).
+    s.replace(QChar::ParagraphSeparator, QChar('\n'));
+    s.replace(QChar::LineSeparator, QChar('\n'));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
     s.replace(QChar('\n'), QStringLiteral("\r\n"));
     return s;
 }
@@ -57,8 +61,12 @@ void ConverseEdit::caretToInput() {
 void ConverseEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText()) return;
     caretToInput();
-    // Plain text in the typing attributes, whatever the source offered.
-    textCursor().insertText(source->text(), currentCharFormat());
+    // Plain text in the typing attributes, whatever the source offered; its
+    // breaks one each, however the source wrote them.
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    textCursor().insertText(text, currentCharFormat());
     ensureCursorVisible();
     if (onPaste) onPaste();
 }
