@@ -58,7 +58,7 @@ const YappReceiver::Row YappReceiver::kTable[] = {
 };
 
 YappReceiver::YappReceiver(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder)
-    : policy_(std::move(policy)), fs_(fs), receiveFolder_(std::move(receiveFolder)) {}
+    : policy_(std::move(policy)), fs_(fs), receiveFolder_(std::move(receiveFolder)), machine_(kTable, S::Idle) {}
 
 YappReceiver::~YappReceiver() { discardFile(); }
 
@@ -67,16 +67,9 @@ bool YappReceiver::StartsReceive(const YappPolicy& policy, ByteView field) {
     return !policy.siWholeField || field.size() == 2;
 }
 
-bool YappReceiver::active() const { return state_ != S::Idle && state_ != S::Finished; }
+bool YappReceiver::active() const { return state() != S::Idle && state() != S::Finished; }
 
-void YappReceiver::fire(Input in, const YappPacket* p) {
-    for (const Row& row : kTable) {
-        if (row.from != state_ || row.on != in) continue;
-        state_ = row.to;
-        (this->*row.act)(p);
-        return;
-    }
-}
+void YappReceiver::fire(Input in, const YappPacket* p) { machine_.fire(*this, in, p); }
 
 bool YappReceiver::onInfo(ByteView field) {
     if (!active()) {
@@ -85,7 +78,7 @@ bool YappReceiver::onInfo(ByteView field) {
         fire(Input::Si);
         return true;
     }
-    if (state_ == S::CancelWait) return afterCancel(field);
+    if (state() == S::CancelWait) return afterCancel(field);
     while (active()) {
         auto p = parser_.next(field);
         if (!p) break;
@@ -100,7 +93,7 @@ bool YappReceiver::onInfo(ByteView field) {
         default: break;
         }
     }
-    if (state_ == S::WaitData && policy_.progressWithinPacket && size_ > 0 && parser_.pendingData() > 0) {
+    if (state() == S::WaitData && policy_.progressWithinPacket && size_ > 0 && parser_.pendingData() > 0) {
         YappEvent e;
         e.kind = YappEvent::Kind::Progress;
         e.bytes = std::min(size_, count_ + parser_.pendingData());
@@ -118,10 +111,10 @@ bool YappReceiver::afterCancel(ByteView field) {
     switch (YappReadAfterCancel(parser_, field, swallowed_)) {
     case YappAfterCancel::CancelAck: fire(Input::CancelAck); return true;
     case YappAfterCancel::Cancel: fire(Input::PeerCancel); return true;
-    case YappAfterCancel::NotOurs: state_ = S::Finished; return false;
+    case YappAfterCancel::NotOurs: machine_.moveTo(S::Finished); return false;
     case YappAfterCancel::Swallow: break;
     }
-    if (swallowed_ > kYappCancelSwallow) state_ = S::Finished;
+    if (swallowed_ > kYappCancelSwallow) machine_.moveTo(S::Finished);
     return true;
 }
 
@@ -308,7 +301,7 @@ void YappReceiver::fail(const std::string& message, std::string_view reason) {
     discardFile();
     swallowed_ = 0;
     raise(YappEvent::Kind::Failed);
-    state_ = S::CancelWait;
+    machine_.moveTo(S::CancelWait);
 }
 
 void YappReceiver::discardFile() {

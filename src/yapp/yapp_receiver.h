@@ -18,6 +18,7 @@
 
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "yapp/table_machine.h"
 #include "yapp/yapp_events.h"
 #include "yapp/yapp_packet.h"
 
@@ -51,7 +52,7 @@ public:
 
     // Wants the link's information fields.
     bool active() const;
-    State state() const { return state_; }
+    State state() const { return machine_.state(); }
     const YappPolicy& policy() const { return policy_; }
 
     std::vector<Bytes> takeFields();
@@ -62,13 +63,8 @@ private:
         Si, Header, Data, EndOfFile, EndOfTransmission, PeerCancel, CancelAck,
         OperatorCancel, LinkDown,
     };
-    using Action = void (YappReceiver::*)(const YappPacket*);
-    struct Row {
-        State from;
-        Input on;
-        Action act;
-        State to;
-    };
+    using Machine = TableMachine<YappReceiver, State, Input, const YappPacket*>;
+    using Row = Machine::Row;
     static const Row kTable[];
 
     void fire(Input in, const YappPacket* p = nullptr);
@@ -100,7 +96,7 @@ private:
     YappPolicy policy_;
     FileSystem& fs_;
     std::function<std::string()> receiveFolder_;
-    State state_ = State::Idle;
+    Machine machine_;
     YappParser parser_;
 
     std::string name_;      // as shown

@@ -70,18 +70,12 @@ const YappSender::Row YappSender::kTable[] = {
     {S::CancelWait, Input::LinkDown, &YappSender::quiet, S::Finished},
 };
 
-YappSender::YappSender(YappPolicy policy, FileSystem& fs) : policy_(std::move(policy)), fs_(fs) {}
+YappSender::YappSender(YappPolicy policy, FileSystem& fs)
+    : policy_(std::move(policy)), fs_(fs), machine_(kTable, S::Idle) {}
 
-bool YappSender::active() const { return state_ != S::Idle && state_ != S::Finished; }
+bool YappSender::active() const { return state() != S::Idle && state() != S::Finished; }
 
-void YappSender::fire(Input in, const YappPacket* p) {
-    for (const Row& row : kTable) {
-        if (row.from != state_ || row.on != in) continue;
-        state_ = row.to;
-        (this->*row.act)(p);
-        return;
-    }
-}
+void YappSender::fire(Input in, const YappPacket* p) { machine_.fire(*this, in, p); }
 
 bool YappSender::start(const std::string& path) {
     if (active()) {
@@ -119,7 +113,7 @@ bool YappSender::start(const std::string& path) {
 
 bool YappSender::onInfo(ByteView field) {
     if (!active()) return false;
-    if (state_ == S::CancelWait) return afterCancel(field);
+    if (state() == S::CancelWait) return afterCancel(field);
     while (active()) {
         auto p = parser_.next(field);
         if (!p) break;
@@ -150,10 +144,10 @@ bool YappSender::afterCancel(ByteView field) {
     switch (YappReadAfterCancel(parser_, field, swallowed_)) {
     case YappAfterCancel::CancelAck: fire(Input::CancelAck); return true;
     case YappAfterCancel::Cancel: fire(Input::PeerCancel); return true;
-    case YappAfterCancel::NotOurs: state_ = S::Finished; return false;
+    case YappAfterCancel::NotOurs: machine_.moveTo(S::Finished); return false;
     case YappAfterCancel::Swallow: break;
     }
-    if (swallowed_ > kYappCancelSwallow) state_ = S::Finished;
+    if (swallowed_ > kYappCancelSwallow) machine_.moveTo(S::Finished);
     return true;
 }
 
@@ -196,7 +190,7 @@ void YappSender::sendPiece(const YappPacket*) {
                          packet_.begin() + static_cast<std::ptrdiff_t>(packetSent_ + n));
     packetSent_ += n;
     inFlight_ = true;
-    if (packetLast_ && packetSent_ == packet_.size()) state_ = S::TxEof;
+    if (packetLast_ && packetSent_ == packet_.size()) machine_.moveTo(S::TxEof);
 }
 
 void YappSender::confirmLast(const YappPacket*) {
@@ -313,7 +307,7 @@ void YappSender::fail(const std::string& message, std::string_view reason) {
     reader_.reset();
     swallowed_ = 0;
     raise(YappEvent::Kind::Failed);
-    state_ = S::CancelWait;
+    machine_.moveTo(S::CancelWait);
 }
 
 void YappSender::send(const Bytes& packet) {

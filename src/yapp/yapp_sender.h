@@ -15,6 +15,7 @@
 
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "yapp/table_machine.h"
 #include "yapp/yapp_events.h"
 #include "yapp/yapp_packet.h"
 
@@ -46,7 +47,7 @@ public:
     void cancel();
 
     bool active() const;
-    State state() const { return state_; }
+    State state() const { return machine_.state(); }
     const YappPolicy& policy() const { return policy_; }
 
     std::vector<Bytes> takeFields();
@@ -57,13 +58,8 @@ private:
         Start, Ready, ReceiveFile, AckEof, AckEot, CancelAck, PeerCancel, Refused,
         WindowOpen, OperatorCancel, LinkDown,
     };
-    using Action = void (YappSender::*)(const YappPacket*);
-    struct Row {
-        State from;
-        Input on;
-        Action act;
-        State to;
-    };
+    using Machine = TableMachine<YappSender, State, Input, const YappPacket*>;
+    using Row = Machine::Row;
     static const Row kTable[];
 
     void fire(Input in, const YappPacket* p = nullptr);
@@ -94,7 +90,7 @@ private:
 
     YappPolicy policy_;
     FileSystem& fs_;
-    State state_ = State::Idle;
+    Machine machine_;
     YappParser parser_;
 
     // Set by start() for sendInit.
