@@ -287,4 +287,21 @@ TEST_F(Viewer, NotWhileConnected) {
 }
 
 }  // namespace
+// An operator whose own call has SSID 3: a caller to it is an ordinary connection.
+TEST(MailboxOwnCall, ACallerToTheOperatorsOwnSsid3IsNeverTakenByTheMailbox) {
+    test::StationPair p("N0AAA", "N0BBB-3");
+    ASSERT_TRUE(SetMailboxEnabled(p.b.st, true));
+    EXPECT_TRUE(Has(p.b.converse(), "*** The mailbox cannot answer: its call is your own callsign N0BBB-3"))
+        << p.b.converse();
+    p.a.type("C N0BBB-3");
+    for (int i = 0; i < 60 && !p.a.linkUp(); ++i) p.run(1.0f);
+    ASSERT_TRUE(p.a.linkUp());
+    p.run(5.0f);
+    EXPECT_TRUE(Has(p.b.converse(), "*** Connected to N0AAA")) << p.b.converse();
+    EXPECT_FALSE(Has(p.a.converse(), "PERSONAL MAILBOX")) << p.a.converse();
+    p.a.type("hello operator");
+    p.run(5.0f);
+    EXPECT_TRUE(Has(p.b.converse(), "hello operator")) << p.b.converse();
+}
+
 }  // namespace harbor

@@ -75,15 +75,29 @@ void InitMailbox(Station& st) {
     st.mailbox.viewer = std::make_unique<mailbox::LocalViewer>(*st.mailbox.store);
 }
 
+namespace {
+// The mailbox's call, or empty when there is none to answer on: an operator
+// whose own call has SSID 3 takes every caller on it.
+std::string MailboxCall(const std::string& call) {
+    if (!IsValidCallsign(call)) return {};
+    std::string box = mailbox::MailboxCallsignFor(call);
+    return SameCall(box, call) ? std::string() : box;
+}
+}  // namespace
+
 void LoadMailboxSettings(Station& st) {
     const std::string& call = st.entries.callsign;
-    st.mailbox.MailboxCallsign = IsValidCallsign(call) ? mailbox::MailboxCallsignFor(call) : std::string();
+    st.mailbox.MailboxCallsign = MailboxCall(call);
     st.mailbox.MailboxEnabled = Upper(Trim(st.io.store.get(kStoreApp, kSection, kKey, "No"))) == "YES";
 }
 
 bool SetMailboxEnabled(Station& st, bool on) {
     st.io.store.save(kStoreApp, kSection, kKey, on ? "Yes" : "No");
     LoadMailboxSettings(st);
+    const std::string& call = st.entries.callsign;
+    if (on && IsValidCallsign(call) && MailboxCall(call).empty())
+        PrintConverse(st, "*** The mailbox cannot answer: its call is your own callsign " + NormalCall(call) +
+                              "; callers to it get an ordinary connection\r\n");
     return st.mailbox.MailboxEnabled == on;
 }
 
