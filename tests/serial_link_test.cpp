@@ -4,6 +4,7 @@
 
 #include "setup/settings_files.h"
 #include "setup/serial_settings.h"
+#include "station/channel/panes.h"
 #include "station/console/entries.h"
 #include "station/transport/link_timer.h"
 #include "station/transport/serial_link.h"
@@ -201,6 +202,22 @@ TEST_F(SerialLink, PlainTextModeIsATerminalOnTheTnc) {
     t.mp.serial.close();
     t.type("lost");
     EXPECT_EQ(ToText(t.mp.serial.written), "C N0CALL-2\r");
+}
+
+TEST_F(SerialLink, PlainTextModeCtrlCAndManualDisconnectReachTheTnc) {
+    open("NORMAL");
+    t.mp.serial.written.clear();
+    const std::string before = t.converse();
+    t.ctrlC();
+    EXPECT_EQ(t.mp.serial.written, Bytes{0x03});
+    EXPECT_EQ(t.converse(), before) << "the TNC's own prompt answers, not the terminal's";
+    t.mp.serial.written.clear();
+    CmdDisconnectClick(t.st);
+    EXPECT_EQ(ToText(t.mp.serial.written), std::string("\x03") + "D\r");
+    // The next typed line still goes to the TNC, not to the terminal's commands.
+    t.mp.serial.written.clear();
+    t.type("MYCALL");
+    EXPECT_EQ(ToText(t.mp.serial.written), "MYCALL\r");
 }
 
 TEST_F(SerialLink, ClosingWaitsForThePrimaryConnectionToBeReleased) {

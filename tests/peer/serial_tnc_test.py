@@ -124,7 +124,10 @@ def text_test(exe, work, checks):
                 checks.check(need - 0.02 <= got <= need * 1.5,
                              "%s: a pause of %.3f s for %.1f s (%s 10 %%)" % (
                                  model, got, need, "within" if abs(got - need) <= need * 0.1 else "NOT within"))
-            term.send("/cmd")   # nothing else may be written meanwhile
+            # Ctrl+C takes the TNC back to its command mode: byte 03 and nothing else.
+            term.send("/cmd")
+            checks.check(peerlib.wait_until(lambda: arrivals(trace, start)[0] == want + b"\x03", 5),
+                         "%s: Ctrl+C reaches the TNC as byte 03" % model)
 
         # The pty pair closes under the open link.
         before = len(term.text())

@@ -8,6 +8,7 @@
 #include "station/console/keyboard.h"
 #include "station/channel/links.h"
 #include "station/station.h"
+#include "station/transport/serial_link.h"
 
 namespace harbor {
 
@@ -176,6 +177,12 @@ void RestoreChannelConverseMode(Station& st, int ch) {
 }
 
 void CmdDisconnectClick(Station& st) {
+    if (PlainTextTerminal(st)) {
+        // The TNC holds the link: back to its command mode, then its own disconnect.
+        SendTncBreak(st);
+        SerialWrite(st, ToBytes("D\r"));
+        return;
+    }
     int ch = st.panes.ActiveChannel;
     if (ch == 1) {
         DisconnectTerminal(st);

@@ -132,7 +132,7 @@ std::vector<std::string> TypedLines(std::string_view typed) {
 // One typed line, as ENTER gives it: text for a connected station keeps its
 // spaces; commands are trimmed.
 void TakeTypedLine(Station& st, const std::string& line) {
-    if (st.ActiveTransport == PortKind::Serial && Upper(st.serial.SerialMode) == "NORMAL") {
+    if (PlainTextTerminal(st)) {
         TypePlainTextLine(st, line);
         return;
     }
@@ -244,6 +244,11 @@ void ConverseKeyDown(Station& st, int& key, int shift) {
     }
     if ((shift & kShiftCtrl) == 0 || key != kKeyC) return;
     key = 0;
+    // The TNC keeps its own command mode; its prompt answers.
+    if (PlainTextTerminal(st)) {
+        SendTncBreak(st);
+        return;
+    }
     st.input.LocalCommandMode = true;
     int n = st.panes.ActiveChannel;
     if (n >= 1 && n <= 5) st.channels.pane(n).commandMode = true;

@@ -40,7 +40,6 @@ void ShowClosed(Station& st) {
     TcpButton(st).setVisible(true);
 }
 
-bool NormalMode(const Station& st) { return Upper(st.serial.SerialMode) == "NORMAL"; }
 
 void TakeWaiting(Station& st) {
     Bytes bytes = st.io.serial.read();
@@ -56,6 +55,14 @@ void SayWriteProblem(Station& st, const std::string& text) {
 }
 
 }  // namespace
+
+bool NormalMode(const Station& st) { return Upper(st.serial.SerialMode) == "NORMAL"; }
+
+bool PlainTextTerminal(const Station& st) { return st.ActiveTransport == PortKind::Serial && NormalMode(st); }
+
+void SendTncBreak(Station& st) {
+    if (st.io.serial.isOpen()) SerialWrite(st, Bytes{0x03});
+}
 
 void CmdConnectSerialClick(Station& st) {
     if (st.serial.SerialLinkOpen) {

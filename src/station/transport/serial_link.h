@@ -25,6 +25,11 @@ void SerialReceiveEvent(Station& st);
 void SerialPoll(Station& st);
 // Writes to the open port; a failure is said once until writes go through.
 bool SerialWrite(Station& st, ByteView bytes);
+// The serial TNC is a plain text terminal ("NORMAL" mode): typed lines go to it as they are.
+bool NormalMode(const Station& st);
+bool PlainTextTerminal(const Station& st);
+// Ctrl+C for a TNC in converse mode: byte 03 takes it back to its command mode.
+void SendTncBreak(Station& st);
 // The open port failed (unplugged, hung up, an I/O error): the link closes
 // and every AX.25 link ends.
 void SerialPortLost(Station& st, std::string_view reason);
