@@ -1,5 +1,8 @@
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -14,21 +17,24 @@
 namespace harbor {
 namespace {
 
-TEST(SettingsPath, TwoJoins) {
+TEST(SettingsPath, EveryFileLiesInsideTheFolder) {
     struct Case {
         const char* folder;
         const char* file;
         const char* path;
+        const char* old;  // where earlier versions kept it, "" when always inside
     };
-    for (auto c : {Case{"/", "stationc.txt", "/stationc.txt"}, Case{"/", "Terminal", "/Terminal"},
-                   Case{"/radio/term", "stationc.txt", "/radio/term/stationc.txt"},
-                   Case{"/radio/term", "Terminal", "/radio/termTerminal"},
-                   Case{"/radio/term", "SENDterminal.DAT", "/radio/termSENDterminal.DAT"},
-                   Case{"/radio/term", "CallSign.txt", "/radio/termCallSign.txt"},
-                   Case{"/radio/term", "Callsign.txt", "/radio/termCallsign.txt"},
-                   Case{"/radio/term", "buttonstates.dat", "/radio/termbuttonstates.dat"},
-                   Case{"/radio/term", "PortNumber.txt", "/radio/term/PortNumber.txt"}})
+    for (auto c : {Case{"/", "stationc.txt", "/stationc.txt", ""}, Case{"/", "Terminal", "/Terminal", ""},
+                   Case{"/radio/term", "stationc.txt", "/radio/term/stationc.txt", ""},
+                   Case{"/radio/term", "Terminal", "/radio/term/Terminal", "/radio/termTerminal"},
+                   Case{"/radio/term/", "Terminal", "/radio/term/Terminal", ""},
+                   Case{"/radio/term", "SENDterminal.DAT", "/radio/term/SENDterminal.DAT", "/radio/termSENDterminal.DAT"},
+                   Case{"/radio/term", "Callsign.txt", "/radio/term/Callsign.txt", "/radio/termCallsign.txt"},
+                   Case{"/radio/term", "buttonstates.dat", "/radio/term/buttonstates.dat", "/radio/termbuttonstates.dat"},
+                   Case{"/radio/term", "PortNumber.txt", "/radio/term/PortNumber.txt", ""}}) {
         EXPECT_EQ(SettingsFilePath(c.folder, c.file), c.path) << c.folder << " " << c.file;
+        EXPECT_EQ(OldSettingsFilePath(c.folder, c.file).value_or(""), c.old) << c.folder << " " << c.file;
+    }
 }
 
 TEST(SettingsRead, FieldAndLineForms) {
@@ -65,7 +71,8 @@ TEST_F(SettingsFolder, WrittenFilesReadBackAndNamesIgnoreCase) {
     ASSERT_TRUE(files.writeLine("CallSign.txt", "N0CALL"));
     ASSERT_TRUE(files.appendLine("Callsign.txt", "N0CALL-2"));
     EXPECT_EQ(*files.readAll("callsign.TXT"), "N0CALL\r\nN0CALL-2\r\n");
-    EXPECT_TRUE(std::filesystem::exists(folder + "CallSign.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/CallSign.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "CallSign.txt")) << "nothing lands beside the folder";
     ASSERT_TRUE(files.writeLine("soundmodempacket.DAT", "/usr/bin/direwolf"));
     EXPECT_EQ(*files.readField("soundmodempacket.dat"), "/usr/bin/direwolf");
     ASSERT_TRUE(files.writeLine("PortNumber.txt", ""));
@@ -145,6 +152,55 @@ TEST_F(SettingsFolder, AHugeSettingsFileIsNotReadWhole) {
     EXPECT_EQ(t.mp.controls.field(FieldId::Callsign).text(), "");
     EXPECT_NE(t.converse().find("*** stationc.txt is not read: its first line is longer than 64 KiB"), std::string::npos);
     EXPECT_EQ(t.mp.controls.field(FieldId::PortDisplay).text(), "COM3") << "a long file with a short first line is fine";
+}
+
+TEST_F(SettingsFolder, AFileLeftBesideTheFolderIsMovedInOnceAndSaid) {
+    std::ofstream(folder + "Terminal", std::ios::binary) << "/home/op/rx\r\n";
+    std::ofstream(folder + "SENDterminal.DAT", std::ios::binary) << "/home/op/old-tx\r\n";
+    write("SENDterminal.DAT", "/home/op/tx\r\n");
+    test::TestStation t(folder);
+    t.load();
+    EXPECT_EQ(t.mp.controls.field(FieldId::ReceiveFolder).text(), "/home/op/rx");
+    EXPECT_EQ(t.mp.controls.field(FieldId::YappSendFolder).text(), "/home/op/tx") << "the file inside wins";
+    std::ifstream moved(folder + "/Terminal", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), "/home/op/rx\r\n");
+    EXPECT_TRUE(std::filesystem::exists(folder + "Terminal")) << "the old file is left for an older version";
+    const std::string said = "*** Terminal was found beside the program folder at " + folder + "Terminal";
+    EXPECT_NE(t.converse().find(said), std::string::npos) << t.converse();
+    EXPECT_EQ(t.converse().find("SENDterminal.DAT was found"), std::string::npos);
+
+    test::TestStation again(folder);
+    again.load();
+    EXPECT_EQ(again.converse().find("was found beside"), std::string::npos) << "said once, then read inside";
+    EXPECT_EQ(again.mp.controls.field(FieldId::ReceiveFolder).text(), "/home/op/rx");
+}
+
+TEST_F(SettingsFolder, AFolderInPlaceOfAFileIsNamedOnce) {
+    std::filesystem::create_directories(folder + "/Terminal");
+    std::filesystem::create_directories(folder + "/stationc.txt");
+    test::TestStation t(folder);
+    t.load();
+    const std::string text = t.converse();
+    const std::string said = "*** Terminal is not read: " + folder + "/Terminal is a folder, not a file";
+    ASSERT_NE(text.find(said), std::string::npos) << text;
+    EXPECT_EQ(text.find(said), text.rfind(said)) << "said once";
+    EXPECT_NE(text.find("*** stationc.txt is not read: " + folder + "/stationc.txt is a folder"), std::string::npos);
+    EXPECT_EQ(t.status(), "Ready");
+}
+
+TEST(NativeFiles, AFailedWriteNamesTheSystemsReason) {
+    NativeFileSystem fs;
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    auto out = fs.openWrite("/dev/full");
+    ASSERT_TRUE(out);
+    const bool wrote = out->write(std::string(100000, 'x'));
+    EXPECT_FALSE(wrote && out->close());
+    EXPECT_EQ(fs.lastError(), std::strerror(ENOSPC));
+    EXPECT_FALSE(fs.write("/dev/full", "x"));
+    EXPECT_EQ(fs.lastError(), std::strerror(ENOSPC));
+    const std::string folder = test::FreshFolder("native-write");
+    EXPECT_FALSE(fs.write(folder, "x")) << "a folder is not a file";
+    EXPECT_FALSE(fs.lastError().empty());
 }
 
 TEST(StoreSettings, DisplayValuesAndTheirFallbacks) {

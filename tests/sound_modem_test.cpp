@@ -25,7 +25,7 @@ struct SoundModem : testing::Test {
     std::string shown() { return t.mp.controls.field(FieldId::ModemStatus).text(); }
     bool armed() { return t.mp.controls.button(ButtonId::StartSoundModem).enabled(); }
     std::string buttonFile() {
-        std::ifstream in(t.st.ProgramFolder + "buttonstates.dat");
+        std::ifstream in(t.st.ProgramFolder + "/buttonstates.dat");
         std::string line;
         std::getline(in, line);
         return line;

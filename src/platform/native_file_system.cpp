@@ -12,6 +12,11 @@ namespace harbor {
 
 namespace fs = std::filesystem;
 
+namespace {
+// The system's words for the failure just seen; never an empty reason.
+std::string Reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+}  // namespace
+
 bool NativeFileSystem::isFile(const std::string& path) const {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
@@ -31,24 +36,30 @@ std::vector<std::string> NativeFileSystem::list(const std::string& folder) const
 }
 
 std::optional<std::string> NativeFileSystem::read(const std::string& path) const {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) {
+        *lastError_ = Reason();
+        return std::nullopt;
+    }
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool NativeFileSystem::write(const std::string& path, std::string_view data) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     if (out.flush()) return true;
-    lastError_ = std::strerror(errno);
+    *lastError_ = Reason();
     return false;
 }
 
 bool NativeFileSystem::append(const std::string& path, std::string_view data) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     if (out.flush()) return true;
-    lastError_ = std::strerror(errno);
+    *lastError_ = Reason();
     return false;
 }
 
@@ -56,24 +67,34 @@ namespace {
 
 class NativeWriter : public FileWriter {
 public:
-    explicit NativeWriter(std::FILE* f) : f_(f) {}
+    NativeWriter(std::FILE* f, std::shared_ptr<std::string> error) : f_(f), error_(std::move(error)) {}
     ~NativeWriter() override {
         if (f_) std::fclose(f_);
     }
     bool write(std::string_view data) override {
-        ok_ = ok_ && f_ && std::fwrite(data.data(), 1, data.size(), f_) == data.size();
+        if (!ok_ || !f_) return false;
+        ok_ = std::fwrite(data.data(), 1, data.size(), f_) == data.size();
+        if (!ok_) *error_ = Reason();
         return ok_;
     }
     bool close() override {
         if (!f_) return false;
-        ok_ = (std::fflush(f_) == 0) && ok_;
-        ok_ = (std::fclose(f_) == 0) && ok_;
+        // Buffered bytes meet a full disk only here.
+        if (std::fflush(f_) != 0 && ok_) {
+            ok_ = false;
+            *error_ = Reason();
+        }
+        if (std::fclose(f_) != 0 && ok_) {
+            ok_ = false;
+            *error_ = Reason();
+        }
         f_ = nullptr;
         return ok_;
     }
 
 private:
     std::FILE* f_;
+    std::shared_ptr<std::string> error_;
     bool ok_ = true;
 };
 
@@ -102,22 +123,22 @@ private:
 std::unique_ptr<FileWriter> NativeFileSystem::openWrite(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        lastError_ = std::strerror(errno);
+        *lastError_ = Reason();
         return nullptr;
     }
-    return std::make_unique<NativeWriter>(f);
+    return std::make_unique<NativeWriter>(f, lastError_);
 }
 
 std::unique_ptr<FileReader> NativeFileSystem::openRead(const std::string& path) const {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-        lastError_ = ec ? ec.message() : "not a file";
+        *lastError_ = ec ? ec.message() : "not a file";
         return nullptr;
     }
     auto size = fs::file_size(path, ec);
     std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) {
-        lastError_ = ec ? ec.message() : std::strerror(errno);
+        *lastError_ = ec ? ec.message() : Reason();
         return nullptr;
     }
     return std::make_unique<NativeReader>(f, size);
@@ -127,7 +148,7 @@ bool NativeFileSystem::createDirectories(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
     if (!ec && fs::is_directory(path, ec)) return true;
-    lastError_ = ec ? ec.message() : "not a folder";
+    *lastError_ = ec ? ec.message() : "not a folder";
     return false;
 }
 
@@ -135,14 +156,14 @@ bool NativeFileSystem::rename(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
     if (!ec) return true;
-    lastError_ = ec.message();
+    *lastError_ = ec.message();
     return false;
 }
 
 bool NativeFileSystem::remove(const std::string& path) {
     std::error_code ec;
     if (fs::remove(path, ec)) return true;
-    lastError_ = ec ? ec.message() : "no such file";
+    *lastError_ = ec ? ec.message() : "no such file";
     return false;
 }
 

@@ -1,6 +1,8 @@
 // The file system of this machine, through the C++ standard library.
 #pragma once
 
+#include <memory>
+
 #include "platform/file_system.h"
 
 namespace harbor {
@@ -18,10 +20,11 @@ public:
     bool createDirectories(const std::string& path) override;
     bool rename(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
-    std::string lastError() const override { return lastError_; }
+    std::string lastError() const override { return *lastError_; }
 
 private:
-    mutable std::string lastError_;
+    // Shared with open writers, whose failures come at write or close time.
+    std::shared_ptr<std::string> lastError_ = std::make_shared<std::string>();
 };
 
 }  // namespace harbor

@@ -10,36 +10,38 @@ namespace harbor {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kDirectFiles = {"Terminal", "SENDterminal.DAT", "CallSign.txt",
-                                                          "buttonstates.dat"};
+// Kept beside the folder by earlier versions, which joined the names without a separator.
+constexpr std::array<std::string_view, 4> kOldBesideFiles = {"Terminal", "SENDterminal.DAT", "CallSign.txt",
+                                                             "buttonstates.dat"};
 
 bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
 
 }  // namespace
 
-SettingsJoin JoinOf(std::string_view fileName) {
-    for (auto name : kDirectFiles)
-        if (EqualNoCase(name, fileName)) return SettingsJoin::Direct;
-    return SettingsJoin::InFolder;
-}
-
 std::string SettingsFilePath(const std::string& programFolder, std::string_view fileName) {
     std::string path = programFolder;
-    if (JoinOf(fileName) == SettingsJoin::InFolder && (path.empty() || path.back() != '/')) path.push_back('/');
+    if (path.empty() || path.back() != '/') path.push_back('/');
     path.append(fileName);
     return path;
 }
 
+std::optional<std::string> OldSettingsFilePath(const std::string& programFolder, std::string_view fileName) {
+    if (programFolder.empty() || programFolder.back() == '/') return std::nullopt;
+    for (auto name : kOldBesideFiles)
+        if (EqualNoCase(name, fileName)) return programFolder + std::string(fileName);
+    return std::nullopt;
+}
+
 std::string SettingsFiles::path(std::string_view fileName) const {
     std::string exact = SettingsFilePath(folder_, fileName);
-    if (files_.isFile(exact)) return exact;
+    if (files_.isFile(exact) || files_.isDirectory(exact)) return exact;
     auto slash = exact.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : exact.substr(0, slash == 0 ? 1 : slash);
     std::string leaf = slash == std::string::npos ? exact : exact.substr(slash + 1);
     for (const auto& entry : files_.list(dir)) {
         if (EqualNoCase(entry, leaf)) {
             std::string found = exact.substr(0, slash + 1) + entry;
-            if (files_.isFile(found)) return found;
+            if (files_.isFile(found) || files_.isDirectory(found)) return found;
         }
     }
     return exact;
@@ -47,21 +49,57 @@ std::string SettingsFiles::path(std::string_view fileName) const {
 
 bool SettingsFiles::exists(std::string_view fileName) const { return files_.isFile(path(fileName)); }
 
+void SettingsFiles::note(std::string line) const {
+    for (const auto& told : problems_)
+        if (told == line) return;
+    problems_.push_back(std::move(line));
+}
+
+std::optional<std::string> SettingsFiles::readablePath(std::string_view fileName) const {
+    const std::string p = path(fileName);
+    if (files_.isDirectory(p)) {
+        note("*** " + std::string(fileName) + " is not read: " + p + " is a folder, not a file");
+        return std::nullopt;
+    }
+    if (files_.isFile(p)) return p;
+    auto old = OldSettingsFilePath(folder_, fileName);
+    if (!old || !files_.isFile(*old)) return std::nullopt;
+    // Moved in by copying: the old file stays for an older version still in use.
+    auto contents = files_.read(*old);
+    if (!contents) {
+        note("*** " + std::string(fileName) + " is not read: " + *old + ": " + files_.lastError());
+        return std::nullopt;
+    }
+    if (files_.write(p, *contents)) {
+        note("*** " + std::string(fileName) + " was found beside the program folder at " + *old +
+             "; it is kept inside the folder, at " + p + ", from now on");
+        return p;
+    }
+    note("*** " + std::string(fileName) + " was read from " + *old + " beside the program folder; it cannot be kept at " +
+         p + ": " + files_.lastError());
+    return old;
+}
+
 std::optional<std::string> SettingsFiles::readAll(std::string_view fileName) const {
-    std::string p = path(fileName);
-    if (!files_.isFile(p)) return std::nullopt;
-    return files_.read(p);
+    auto p = readablePath(fileName);
+    if (!p) return std::nullopt;
+    auto contents = files_.read(*p);
+    if (!contents) note("*** " + std::string(fileName) + " is not read: " + *p + ": " + files_.lastError());
+    return contents;
 }
 
 std::optional<std::string> SettingsFiles::readLine(std::string_view fileName) const {
     // The first line is all a reader needs; a huge file is never read whole.
-    std::string p = path(fileName);
-    if (!files_.isFile(p)) return std::nullopt;
-    auto reader = files_.openRead(p);
-    if (!reader) return std::nullopt;
+    auto p = readablePath(fileName);
+    if (!p) return std::nullopt;
+    auto reader = files_.openRead(*p);
+    if (!reader) {
+        note("*** " + std::string(fileName) + " is not read: " + *p + ": " + files_.lastError());
+        return std::nullopt;
+    }
     std::string head = reader->read(kMaxFirstLine + 1);
     if (head.size() > kMaxFirstLine && head.find_first_of("\r\n") == std::string::npos) {
-        problems_.push_back("*** " + std::string(fileName) + " is not read: its first line is longer than 64 KiB");
+        note("*** " + std::string(fileName) + " is not read: its first line is longer than 64 KiB");
         return std::nullopt;
     }
     return FirstLine(head);

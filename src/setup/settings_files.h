@@ -1,5 +1,5 @@
-// The small settings files beside and in the program folder, and the names
-// of the per-user store.
+// The small settings files in the program folder, and the names of the
+// per-user store.
 #pragma once
 
 #include <optional>
@@ -13,12 +13,11 @@ class FileSystem;
 
 inline constexpr std::string_view kStoreApp = "HARBOR Terminal";
 
-// Files kept inside the program folder are joined with a separator; the
-// others are named by appending to the folder path, so they lie beside it.
-enum class SettingsJoin { InFolder, Direct };
-SettingsJoin JoinOf(std::string_view fileName);
-
+// Where a settings file is kept: inside the program folder.
 std::string SettingsFilePath(const std::string& programFolder, std::string_view fileName);
+// Where earlier versions put some of them: the folder path with the name
+// appended, beside the folder. Nothing for files that were always inside.
+std::optional<std::string> OldSettingsFilePath(const std::string& programFolder, std::string_view fileName);
 
 // Reads and writes one settings file. Names are matched without regard to
 // letter case, so a file written as "CallSign.txt" is found as "Callsign.txt".
@@ -48,6 +47,11 @@ public:
     static constexpr std::size_t kMaxFirstLine = 64 * 1024;
 
 private:
+    // The file to read: inside the folder, or moved in from the old place
+    // beside it; nothing (and a problem noted) when it cannot be read.
+    std::optional<std::string> readablePath(std::string_view fileName) const;
+    void note(std::string line) const;
+
     mutable std::vector<std::string> problems_;
     FileSystem& files_;
     std::string folder_;
