@@ -1,7 +1,10 @@
 #include "app/qt_widgets.h"
 
 #include <QDate>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <cstdio>
+#include <utility>
 
 #include <QTime>
 #include <QTimer>
@@ -59,7 +62,7 @@ void QtButton::setMarked(bool marked) {
 void QtButton::applyStyle() {
     // A heavy frame and bold caption: several buttons may share a colour.
     const QString frame = marked_ ? QStringLiteral("border: 3px solid black; font-weight: bold;") : QString();
-    b_.setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); color: black; %4 }")
+    b_.setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); color: black; padding: 2px 5px; %4 }")
                          .arg(RedOf(colour_))
                          .arg(GreenOf(colour_))
                          .arg(BlueOf(colour_))
@@ -130,14 +133,41 @@ QSettings Open(std::string_view app) {
 
 QtSettingsStore::QtSettingsStore() = default;
 
+QString QtSettingsStore::storePath(std::string_view app) {
+    // Where QSettings keeps an INI store of the user scope; worked out here
+    // because opening one reads the whole file.
+    const QString name = FromLatin1(app);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + name +
+           QLatin1Char('/') + name + QStringLiteral(".ini");
+}
+
+bool QtSettingsStore::usable(std::string_view app) const {
+    if (auto known = usable_.find(app); known != usable_.end()) return known->second;
+    const QFileInfo store(storePath(app));
+    const bool ok = !store.exists() || store.size() <= kMaxStoreBytes;
+    usable_.emplace(std::string(app), ok);
+    if (!ok) {
+        const std::string line = "*** The settings store " + ToLatin1(store.filePath()) + " is not read: it holds " +
+                                 std::to_string(store.size()) +
+                                 " bytes, more than 1 MiB; the terminal runs on its defaults and leaves the file as it is";
+        std::fprintf(stderr, "harbor-terminal: %s\n", line.c_str() + 4);
+        problems_.push_back(line);
+    }
+    return ok;
+}
+
+std::vector<std::string> QtSettingsStore::takeProblems() { return std::exchange(problems_, {}); }
+
 std::string QtSettingsStore::get(std::string_view app, std::string_view section, std::string_view key,
                                  std::string_view fallback) const {
+    if (!usable(app)) return std::string(fallback);
     QSettings s = Open(app);
     return ToLatin1(s.value(StoreKey(section, key), FromLatin1(fallback)).toString());
 }
 
 bool QtSettingsStore::save(std::string_view app, std::string_view section, std::string_view key,
                            std::string_view value) {
+    if (!usable(app)) return false;
     QSettings s = Open(app);
     s.setValue(StoreKey(section, key), FromLatin1(value));
     s.sync();

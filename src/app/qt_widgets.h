@@ -10,6 +10,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/monitor_view.h"
@@ -116,9 +117,18 @@ public:
                     std::string_view fallback) const override;
     bool save(std::string_view app, std::string_view section, std::string_view key,
               std::string_view value) override;
+    std::vector<std::string> takeProblems() override;
+
+    // A store larger than this is not ours to read whole: it is left alone.
+    static constexpr qint64 kMaxStoreBytes = 1024 * 1024;
+    static QString storePath(std::string_view app);
 
 private:
+    bool usable(std::string_view app) const;
+
     bool writeErrorShown_ = false;
+    mutable std::map<std::string, bool, std::less<>> usable_;
+    mutable std::vector<std::string> problems_;
 };
 
 class SystemClock : public Clock {

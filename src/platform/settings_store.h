@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace harbor {
 
@@ -14,6 +15,8 @@ public:
     // False when the store refused the value (a read-only or broken store).
     virtual bool save(std::string_view app, std::string_view section, std::string_view key,
                       std::string_view value) = 0;
+    // Why the store could not be used, as lines for the operator; each told once.
+    virtual std::vector<std::string> takeProblems() { return {}; }
 };
 
 }  // namespace harbor

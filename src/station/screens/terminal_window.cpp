@@ -1,6 +1,5 @@
 #include "station/screens/terminal_window.h"
 
-#include <array>
 #include <cstdio>
 
 #include "core/callsign.h"
@@ -68,6 +67,7 @@ void TerminalLoad(Station& st) {
     ShowSoundModemStatus(st);
 
     InitPanes(st);
+    for (const auto& problem : st.io.store.takeProblems()) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : files.takeProblems()) PrintConverse(st, problem + "\r\n");
     if (!Trim(call).empty() && !IsValidCallsign(call))
         PrintConverse(st, "*** The callsign in " + from + " is not a valid call: " + Trim(call) + "\r\n");
@@ -110,17 +110,6 @@ std::string FormatClock(const LocalDateTime& t) {
     char out[16];
     std::snprintf(out, sizeof out, "%02d:%02d:%02d", t.hour, t.minute, t.second);
     return out;
-}
-
-std::string FormatDate(const LocalDateTime& t) {
-    static constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                         "Thursday", "Friday", "Saturday"};
-    static constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
-                                                            "May",     "June",     "July",      "August",
-                                                            "September", "October", "November", "December"};
-    return std::string(kDays[static_cast<std::size_t>(t.weekday % 7)]) + ", " +
-           kMonths[static_cast<std::size_t>((t.month + 11) % 12)] + " " + std::to_string(t.day) + ", " +
-           std::to_string(t.year);
 }
 
 }  // namespace harbor
