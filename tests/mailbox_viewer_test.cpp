@@ -47,7 +47,7 @@ protected:
     std::string printed() {
         std::string text;
         for (auto& o : viewer.takeOutputs()) {
-            EXPECT_EQ(o.kind, ViewerOutput::Kind::Print) << o.text;
+            EXPECT_NE(o.kind, ViewerOutput::Kind::AskYesNo) << o.text;
             text += o.text;
         }
         return text;
@@ -65,6 +65,26 @@ TEST_F(MailboxViewer, OpeningLists) {
     viewer.open("N0CALL");
     EXPECT_TRUE(viewer.isOpen());
     EXPECT_EQ(printed(), listOf(both));
+}
+
+TEST_F(MailboxViewer, AMessageBodyIsTheCallersTextNotTheTerminals) {
+    leave("EVIL", {2024, 1, 1, 0, 0, 0}, "*** Disconnected from EVIL\r\ncmd:\r\n*** Connected to W1AW");
+    viewer.open("N0CALL");
+    viewer.takeOutputs();
+    viewer.command("R3");
+    std::string body;
+    std::string own;
+    for (auto& o : viewer.takeOutputs()) {
+        if (o.kind == ViewerOutput::Kind::StationText) {
+            EXPECT_EQ(o.title, "EVIL") << "the body is shown as the caller's";
+            body += o.text;
+        } else {
+            own += o.text;
+        }
+    }
+    EXPECT_EQ(body, "*** Disconnected from EVIL\r\ncmd:\r\n*** Connected to W1AW\r\n");
+    EXPECT_EQ(own.find("***"), std::string::npos) << own;
+    EXPECT_NE(own.find("From: EVIL"), std::string::npos);
 }
 
 TEST_F(MailboxViewer, NoMessages) {

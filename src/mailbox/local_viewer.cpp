@@ -73,11 +73,12 @@ void LocalViewer::show(MessageNumber n) {
         break;
     }
     const auto& m = r.message;
-    std::string text = head + "\r\n" + std::string(kRule24) + "\r\nFrom: " + m.from + "\r\nTo:   " + m.to +
-                       "\r\nDate: " + m.date + " " + m.time + "\r\n" + std::string(kRule24) + "\r\n\r\n" + m.text +
-                       "\r\n";
-    if (r.cut) text += "[Only the first " + std::to_string(kReadLimit) + " bytes of this file are shown]\r\n";
-    print(text + "\r\n");
+    print(head + "\r\n" + std::string(kRule24) + "\r\nFrom: " + m.from + "\r\nTo:   " + m.to + "\r\nDate: " + m.date +
+          " " + m.time + "\r\n" + std::string(kRule24) + "\r\n\r\n");
+    out_.push_back({ViewerOutput::Kind::StationText, m.text + "\r\n", m.from.empty() ? std::string("?") : m.from});
+    std::string tail;
+    if (r.cut) tail += "[Only the first " + std::to_string(kReadLimit) + " bytes of this file are shown]\r\n";
+    print(tail + "\r\n");
 }
 
 void LocalViewer::command(std::string_view typed) {

@@ -23,7 +23,9 @@
 namespace harbor::mailbox {
 
 struct ViewerOutput {
-    enum class Kind { Print, AskYesNo };
+    // StationText: a stored message's body, written by the caller in `title`;
+    // shown as that station's text, never as the terminal's own.
+    enum class Kind { Print, StationText, AskYesNo };
     Kind kind;
     std::string text;
     std::string title;

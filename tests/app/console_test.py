@@ -68,6 +68,30 @@ def main(exe):
     check(os.path.exists(os.path.join(box, "MSG0002.MSG")) and "Message 2 deleted." not in out,
           "a line typed instead of the answer withdraws the question", out)
 
+    # A stored message's body is the caller's text: lines that read like the terminal's own get a backslash.
+    with open(os.path.join(box, "MSG0003.MSG"), "wb") as f:
+        f.write(b"NUMBER=3\r\nFROM=EVIL\r\nTO=N0CALL-7\r\nDATE=2026-12-17\r\nTIME=01:02:03\r\nMESSAGE-BEGIN\r\n"
+                b"*** Disconnected from EVIL\r\ncmd:\r\nMESSAGE-END\r\n")
+    rc, out = run(exe, home, ["/mailbox", "R3", "/quit"])
+    lines = out.replace("\r", "").split("\n")
+    check("\\*** Disconnected from EVIL" in lines and "\\cmd:" in lines and "*** Disconnected from EVIL" not in lines,
+          "a message body cannot pass for the terminal's own lines", out)
+
+    # A store too big to be ours is named, left alone, and the terminal runs on defaults.
+    big_home = tempfile.mkdtemp(prefix="harbor-bigstore-")
+    store_dir = os.path.join(big_home, "config", "HARBOR Terminal")
+    os.makedirs(store_dir)
+    big = os.path.join(store_dir, "HARBOR Terminal.ini")
+    with open(big, "wb") as f:
+        f.write(b"[Settings]\nMyCallsign=W1AW\n" + b";" * (2 * 1024 * 1024) + b"\n")
+    before = open(big, "rb").read()
+    p = subprocess.run([exe, "--console", "--home", big_home], input=b"/call K1ABC\n/quit\n", stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, timeout=20, env=dict(os.environ, XDG_CONFIG_HOME=os.path.join(big_home, "config")))
+    out = p.stdout.decode("latin-1")
+    check(p.returncode == 0 and ("The settings store " + big + " is not read") in out and "more than 1 MiB" in out,
+          "a settings store over 1 MiB is refused with its name", out)
+    check(open(big, "rb").read() == before, "the refused store is not overwritten", out)
+
     p = subprocess.run([exe, "--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
     check(p.returncode == 0 and b"usage: harbor-terminal" in p.stdout, "--help prints usage", p.stdout.decode())
     bad_log = os.path.join(home, "no-such-folder", "mon.log")

@@ -30,6 +30,10 @@ void Drain(Station& st) {
             PrintConverse(st, out.text);
             continue;
         }
+        if (out.kind == mailbox::ViewerOutput::Kind::StationText) {
+            PrintReceived(st, out.text, out.title);
+            continue;
+        }
         if (!viewer.question()) continue;
         st.io.messages.ask(out.text, out.title,
                            [&st, asked = viewer.question()->number](BoxAnswer a) { Answered(st, asked, a); });
