@@ -108,6 +108,8 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     station_.onHiddenPaneText = [this](int pane, std::string_view text, bool received) {
         hiddenPaneText(pane, text, received);
     };
+    heldTimer_.setSingleShot(true);
+    connect(&heldTimer_, &QTimer::timeout, this, [this] { flushHeldLines(); });
     host_.attachSerial(serial_);
     TerminalLoad(station_);
     ApplyOptions(options, station_);
@@ -127,7 +129,10 @@ void ConsoleTerminal::deliverLater(std::function<void()> answer) {
 void ConsoleTerminal::tagged(std::string_view line) {
     // A tagged line always starts a line of its own, even after a prompt.
     out(stream_.release());
-    if (!atLineStart_) Write("\n");
+    if (!atLineStart_) {
+        Write("\n");
+        atLineStart_ = true;
+    }
     // Its text may hold a station's bytes (a file name, a call): they must
     // not drive the operator's terminal. Line ends are the console's own.
     std::string shown;
@@ -228,7 +233,11 @@ bool ConsoleTerminal::command(const std::string& line) {
         int key = kKeyC;
         ConverseKeyDown(station_, key, kShiftCtrl);
     } else if (name == "/PANE") {
-        if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '5') SelectPane(station_, arg[0] - '0');
+        if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '5') {
+            // What a pane held back comes out before it is shown.
+            flushHeldLines();
+            SelectPane(station_, arg[0] - '0');
+        }
         else tagged("BOX: Use /pane N: 0 is the monitor, 1 to 5 the channels\n");
     } else if (name == "/DETAIL") {
         const std::string on = Upper(arg);
@@ -264,30 +273,59 @@ bool ConsoleTerminal::command(const std::string& line) {
     return true;
 }
 
+namespace {
+// Longer than any line a station sends; held no longer than this.
+constexpr std::size_t kMaxHeldLine = 64 * 1024;
+constexpr int kHeldLineQuietMs = 1500;
+}  // namespace
+
 void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool received) {
-    const std::string tag = "CH " + std::to_string(pane) + ": ";
-    std::string line;
-    auto flushLine = [&] {
-        // A station's line never reads like the terminal's own after the tag.
-        if (received && LooksLikeOwnMessage(line)) line.insert(0, "\\");
-        if (!line.empty()) tagged(tag + line + "\n");
-        line.clear();
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            flushLine();
-        } else {
-            AppendVisible(line, c);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const bool complete = end != std::string_view::npos;
+        const std::string_view piece = text.substr(start, complete ? end - start : std::string_view::npos);
+        auto found = held_.find(pane);
+        if (found != held_.end() && found->second.received != received) {
+            // The terminal's own line never joins a station's, nor the other way round.
+            printHiddenLine(pane, found->second);
+            held_.erase(found);
+            found = held_.end();
         }
+        HeldLine line = found == held_.end() ? HeldLine{{}, received} : std::move(found->second);
+        if (found != held_.end()) held_.erase(found);
+        line.text.append(piece);
+        if (complete || line.text.size() >= kMaxHeldLine) {
+            printHiddenLine(pane, line);
+        } else {
+            held_[pane] = std::move(line);
+            heldTimer_.start(kHeldLineQuietMs);
+        }
+        if (!complete) break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
-    flushLine();
+}
+
+void ConsoleTerminal::printHiddenLine(int pane, const HeldLine& line) {
+    if (line.text.empty()) return;
+    std::string shown;
+    for (char c : line.text) AppendVisible(shown, c);
+    // A station's line never reads like the terminal's own after the tag.
+    if (line.received && LooksLikeOwnMessage(shown)) shown.insert(0, "\\");
+    tagged("CH " + std::to_string(pane) + ": " + shown + "\n");
+}
+
+void ConsoleTerminal::flushHeldLines() {
+    for (const auto& [pane, line] : std::exchange(held_, {})) printHiddenLine(pane, line);
+    flush();
 }
 
 void ConsoleTerminal::finish() {
     if (finished_) return;
     finished_ = true;
+    heldTimer_.stop();
+    for (const auto& [pane, line] : std::exchange(held_, {})) printHiddenLine(pane, line);
     host_.stopTimers();
     TerminalUnload(station_);
     out("\n");

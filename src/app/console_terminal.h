@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -45,12 +47,22 @@ public:
     bool handleLine(const std::string& line);
 
 private:
+    // Hidden panes' unfinished lines: a line cut over several frames is
+    // printed once it ends, as one line; one left unfinished (a prompt) is
+    // printed after a quiet moment.
+    struct HeldLine {
+        std::string text;
+        bool received = false;
+    };
+
     void readStdin();
     void typeLine(const std::string& line);
     bool command(const std::string& line);
     void out(std::string_view text);
     void tagged(std::string_view line);
     void hiddenPaneText(int pane, std::string_view text, bool received);
+    void printHiddenLine(int pane, const HeldLine& line);
+    void flushHeldLines();
     void flush();
     void finish();
     // Runs an answer as an input of its own, after the handler that asked.
@@ -78,6 +90,8 @@ private:
     ConverseStream stream_;
     bool echoing_ = true;
     bool atLineStart_ = true;
+    std::map<int, HeldLine> held_;
+    QTimer heldTimer_;
     bool finished_ = false;
 };
 

@@ -143,6 +143,13 @@ def main(exe):
         check(c.wait_for("CH 1: *** Connected to TEST-5"),
               "a caller on channel 1 while pane 2 is shown is told on CH 1", c.out)
         check("\n*** Connected to TEST-5" not in c.out, "and not as pane 2's own line", c.out)
+        # A line cut over three frames on the hidden pane 1 is one console line.
+        for ns, part in enumerate((b"part one ", b"part two ", b"end\r", b"c", b"md: not ours\r")):
+            peer.send(frame("N0CALL", "TEST-5", ns << 1) + b"\xf0" + part)
+            time.sleep(0.05)
+        check(c.wait_for("CH 1: part one part two end\n"), "a station's line cut into frames stays one line", c.out)
+        check(c.wait_for("CH 1: \\cmd: not ours\n"), "and a prompt-like line begun in one frame is still marked",
+              c.out)
 
         peer.conn.shutdown(socket.SHUT_RDWR)   # the TNC goes away under both links
         check(c.wait_for("CH 1: *** Link to TEST-5 ended"), "channel 1's link ends in pane 1", c.out)
