@@ -48,6 +48,18 @@ TEST(SerialSettings, StartWritesTheFourFilesInOrderAndStopsAtTheFirstMissingChoi
     }
 }
 
+TEST(SerialSettings, PortsThatExistComeFirstThenTheComNames) {
+    const auto none = PortChoices({});
+    ASSERT_EQ(none.size(), 16u);
+    EXPECT_EQ(none.front(), "COM1");
+    EXPECT_EQ(none.back(), "COM16");
+    const auto some = PortChoices({"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB0", ""});
+    ASSERT_EQ(some.size(), 18u);
+    EXPECT_EQ(some[0], "/dev/ttyUSB0");
+    EXPECT_EQ(some[1], "/dev/ttyACM0");
+    EXPECT_EQ(some[2], "COM1");
+}
+
 TEST(SerialSettings, ResetEmptiesPortAndRateOnly) {
     NativeFileSystem fs;
     SettingsFiles files(fs, test::FreshFolder("serial-reset"));

@@ -49,13 +49,16 @@ SerialConfigDialog::~SerialConfigDialog() = default;
 
 void SerialConfigDialog::load() {
     auto& u = *ui_;
-    Fill(*u.CboPort, ComPortChoices());
-    // Then every port the system knows, by its device path (USB TNCs among them).
-    for (const auto& info : QSerialPortInfo::availablePorts()) {
-        u.CboPort->addItem(info.systemLocation());
+    // The ports that exist come first, by device path (USB TNCs among them).
+    const auto present = QSerialPortInfo::availablePorts();
+    std::vector<std::string> paths;
+    for (const auto& info : present) paths.push_back(ToLatin1(info.systemLocation()));
+    Fill(*u.CboPort, PortChoices(paths));
+    for (const auto& info : present) {
         QString about = info.description();
         if (!info.manufacturer().isEmpty()) about += QStringLiteral(" (") + info.manufacturer() + QStringLiteral(")");
-        u.CboPort->setItemData(u.CboPort->count() - 1, about, Qt::ToolTipRole);
+        const int at = u.CboPort->findText(info.systemLocation());
+        if (at >= 0) u.CboPort->setItemData(at, about, Qt::ToolTipRole);
     }
     Fill(*u.Cbobaud, BaudRateChoices());
     Fill(*u.cboHandshake, HandshakeChoices());

@@ -1,5 +1,6 @@
 #include "setup/serial_settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text.h"
@@ -73,8 +74,10 @@ const std::vector<std::string>& SerialModeChoices() {
     return modes;
 }
 
-std::vector<std::string> ComPortChoices() {
+std::vector<std::string> PortChoices(const std::vector<std::string>& present) {
     std::vector<std::string> ports;
+    for (const auto& p : present)
+        if (!p.empty() && std::find(ports.begin(), ports.end(), p) == ports.end()) ports.push_back(p);
     for (int n = 1; n <= 16; ++n) ports.push_back("COM" + std::to_string(n));
     return ports;
 }

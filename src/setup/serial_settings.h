@@ -49,7 +49,9 @@ std::string ReadSerialMode(const SettingsFiles& files);
 const std::vector<std::string>& BaudRateChoices();
 const std::vector<std::string>& HandshakeChoices();
 const std::vector<std::string>& SerialModeChoices();
-std::vector<std::string> ComPortChoices();
+// The ports that exist (device paths, as the system lists them) first, then
+// the COM names of stored settings.
+std::vector<std::string> PortChoices(const std::vector<std::string>& present);
 
 // What "Start" of the set-up screen is given. An empty text is no choice.
 struct SerialChoice {

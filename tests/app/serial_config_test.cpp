@@ -52,8 +52,12 @@ TEST_F(SetupScreen, OpensWithTheSavedChoices) {
     EXPECT_EQ(u.Cbobaud->currentText(), "1200");   // no rate file
     EXPECT_EQ(u.cboHandshake->currentText(), "XON/XOFF");
     EXPECT_EQ(u.cboSerialMode->currentText(), "NORMAL");
-    EXPECT_EQ(u.CboPort->itemText(0), "COM1");
-    EXPECT_EQ(u.CboPort->itemText(15), "COM16");
+    // The ports this machine has come first, then the COM names.
+    const int coms = u.CboPort->count() - 16;
+    ASSERT_GE(coms, 0);
+    for (int i = 0; i < coms; ++i) EXPECT_TRUE(u.CboPort->itemText(i).startsWith("/dev/")) << i;
+    EXPECT_EQ(u.CboPort->itemText(coms), "COM1");
+    EXPECT_EQ(u.CboPort->itemText(coms + 15), "COM16");
     EXPECT_EQ(u.Cbobaud->count(), 11);
     EXPECT_FALSE(red(u.CboPort));
     EXPECT_FALSE(red(u.Cbobaud));
