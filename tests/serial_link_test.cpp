@@ -204,6 +204,18 @@ TEST_F(SerialLink, PlainTextModeIsATerminalOnTheTnc) {
     EXPECT_EQ(ToText(t.mp.serial.written), "C N0CALL-2\r");
 }
 
+TEST_F(SerialLink, PlainTextModeShowsTheTncExactlyAroundAHalfTypedLine) {
+    open("NORMAL");
+    fromTnc("\r\ncmd:");
+    const std::string before = t.converse();
+    t.mp.converse.insertText("mycall n0");  // typed, ENTER not pressed
+    for (std::string_view piece : {"\r\n", "cmd:", "  two spaces  ", "\r\n", "*** CONNECTED to W1AW\r\n", "half"})
+        fromTnc(piece);
+    EXPECT_EQ(t.converse(), before + "\r\n" + "cmd:" + "  two spaces  \r\n*** CONNECTED to W1AW\r\nhalf" + "mycall n0");
+    EXPECT_EQ(t.mp.converse.input(), "mycall n0") << "the typed part stays the operator's";
+    EXPECT_TRUE(t.mp.serial.written.empty()) << "nothing is sent before ENTER";
+}
+
 TEST_F(SerialLink, PlainTextModeCtrlCAndManualDisconnectReachTheTnc) {
     open("NORMAL");
     t.mp.serial.written.clear();

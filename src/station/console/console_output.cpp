@@ -86,6 +86,24 @@ void PrintReceived(Station& st, std::string_view text, std::string_view from) {
     box.markInputStart();
 }
 
+void PrintTncText(Station& st, std::string_view text) {
+    if (text.empty()) return;
+    auto& box = st.io.converse;
+    st.input.EchoLineBreak = false;
+    if (!box.input().empty()) {
+        // Like a terminal on the TNC's line: its output goes before the
+        // operator's unfinished line, which stays whole and unsent.
+        box.insertAboveInput(text, {st.display.ConverseTextColor, FontSize(st), true});
+        return;
+    }
+    box.moveCaretToEnd();
+    ApplyTextAttributes(st);
+    box.insertText(text);
+    box.moveCaretToEnd();
+    ApplyTextAttributes(st);
+    box.markInputStart();
+}
+
 void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine(line); }
 
 void SetStatus(Station& st, std::string_view text) {

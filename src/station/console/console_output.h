@@ -12,6 +12,9 @@ void PrintConverse(Station& st, std::string_view text);
 // `from`: the station that sent the text; empty for the terminal's own lines
 // that are shown in the receive colour (a channel's "*** Connected to ...").
 void PrintReceived(Station& st, std::string_view text, std::string_view from = {});
+// What a TNC in its own command or converse mode writes, exactly as it came:
+// not trimmed, nothing dropped, no line breaks added.
+void PrintTncText(Station& st, std::string_view text);
 void PrintMonitor(Station& st, std::string_view line);
 // Any text that mentions a disconnect shows as "Ready".
 void SetStatus(Station& st, std::string_view text);

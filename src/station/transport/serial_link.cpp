@@ -252,6 +252,6 @@ void ForceSerialDisconnect(Station& st) {
     if (st.ActiveTransport == PortKind::Serial) st.ActiveTransport = PortKind::None;
 }
 
-void ShowPlainText(Station& st, ByteView bytes) { PrintConverse(st, ToText(bytes)); }
+void ShowPlainText(Station& st, ByteView bytes) { PrintTncText(st, ToText(bytes)); }
 
 }  // namespace harbor
