@@ -39,6 +39,16 @@ ConverseEdit::ConverseEdit(QWidget* parent) : QTextEdit(parent), inputAnchor_(do
     setUndoRedoEnabled(false);
     // Typing at the anchor is input: the anchor stays in front of it.
     inputAnchor_.setKeepPositionOnInsert(true);
+    // The view follows the end as text comes in, also above a half-typed
+    // line, unless the operator has scrolled back to read.
+    QScrollBar* bar = verticalScrollBar();
+    // Within a line of the end counts: showing the caret may stop just short of it.
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        followEnd_ = value >= bar->maximum() - fontMetrics().lineSpacing();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (followEnd_) bar->setValue(maximum);
+    });
 }
 
 void ConverseEdit::setInputStart(int position) {

@@ -30,6 +30,7 @@ protected:
 private:
     void caretToInput();
     QTextCursor inputAnchor_;
+    bool followEnd_ = true;
 };
 
 class QtConverseBox : public ConverseBox {
