@@ -1,5 +1,6 @@
 #include "app/gui_terminal.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/date_text.h"
 #include "app/latin1.h"
 #include "app/serial_config_dialog.h"
 #include "station/console/entries.h"
@@ -104,6 +106,7 @@ GuiTerminal::GuiTerminal(const Options& options)
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& model : TncModels()) w.CboTNC->addItem(FromLatin1(model));
     w.CboTNC->setCurrentIndex(0);
+    w.CboTNC->view()->setMinimumWidth(w.CboTNC->view()->sizeHintForColumn(0) + 24);
     host_.startTimers();
     clockTimer_.setInterval(1000);
     QObject::connect(&clockTimer_, &QTimer::timeout, &window_, [this] { showClock(); });
@@ -223,7 +226,8 @@ void GuiTerminal::showClock() {
     LocalDateTime t{now.date().year(), now.date().month(), now.date().day(), now.date().dayOfWeek() % 7,
                     now.time().hour(), now.time().minute(), now.time().second()};
     controls_.field(FieldId::Clock).setText(FormatClock(t));
-    controls_.field(FieldId::Date).setText(FormatDate(t));
+    // In the system's language; written to the widget, as its names need not be Latin-1.
+    window_.txtDate->setText(DateText(now.date()));
 }
 
 bool GuiTerminal::mayClose() {

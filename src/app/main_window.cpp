@@ -1,8 +1,12 @@
 #include "app/main_window.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
+
+#include "app/date_text.h"
 
 namespace harbor {
 
@@ -12,16 +16,17 @@ QString Css(int r, int g, int b) {
     return QStringLiteral("background-color: rgb(%1, %2, %3); color: black;").arg(r).arg(g).arg(b);
 }
 
-QPushButton* MakeButton(const QString& caption, int r, int g, int b, double points = 12) {
+// 11 points, not 12: with every caption whole the window still fits a
+// 1024-pixel screen.
+QPushButton* MakeButton(const QString& caption, int r, int g, int b, double points = 11) {
     auto* button = new QPushButton(caption);
-    button->setStyleSheet(QStringLiteral("QPushButton { ") + Css(r, g, b) + QStringLiteral(" }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { ") + Css(r, g, b) + QStringLiteral(" padding: 2px 5px; }"));
     QFont f = button->font();
     f.setPointSizeF(points);
     f.setBold(true);
     button->setFont(f);
     button->setMinimumHeight(36);
-    // The columns may shrink on a small screen; the full caption is the tip.
-    button->setMinimumWidth(60);
+    // Never narrower than its caption: a cut caption reads as another word.
     button->setToolTip(caption.trimmed());
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -86,18 +91,15 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     centre->addWidget(TxtCallsign);
 
     auto* info = new QHBoxLayout;
-    auto addPair = [&](const QString& caption, QLineEdit* field, const QString& style = {}) {
-        auto* box = new QVBoxLayout;
-        auto* label = MakeLabel(caption);
-        if (!style.isEmpty()) label->setStyleSheet(style);
-        box->addWidget(label);
-        box->addWidget(field);
-        info->addLayout(box);
-    };
-    addPair(QStringLiteral("PORT NUMBER"), Text2 = MakeField());
-    addPair(QStringLiteral("Connection Status"), TxtStatus = MakeField());
+    // Port over status, beside the clock: side by side they would not fit a small screen.
+    auto* portAndStatus = new QVBoxLayout;
+    for (auto [caption, field] : {std::pair{QStringLiteral("PORT NUMBER"), Text2 = MakeField()},
+                                  std::pair{QStringLiteral("Connection Status"), TxtStatus = MakeField()}}) {
+        portAndStatus->addWidget(MakeLabel(caption));
+        portAndStatus->addWidget(field);
+    }
+    info->addLayout(portAndStatus, 1);
     TxtStatus->setReadOnly(true);
-    Text2->setMaximumWidth(160);
     const QString cyan = Css(128, 255, 255);
     txtClock = MakeField(QStringLiteral("Time"));
     txtDate = MakeField(QStringLiteral("Date"));
@@ -116,10 +118,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     centre->addLayout(info);
 
     auto* panes = new QHBoxLayout;
-    panes->addWidget(cmdMonitor = MakeButton(QStringLiteral("Monitor"), 255, 0, 0));
+    panes->setSpacing(3);
+    panes->addWidget(cmdMonitor = MakeButton(QStringLiteral("Monitor"), 255, 0, 0, 10));
     for (int k = 0; k < 5; ++k)
         panes->addWidget(cmdChannel[static_cast<std::size_t>(k)] =
-                             MakeButton(QStringLiteral("CH%1").arg(k + 1), 255, 0, 0));
+                             MakeButton(QStringLiteral("CH%1").arg(k + 1), 255, 0, 0, 10));
     centre->addLayout(panes);
 
     TxtConverse = new ConverseEdit;
@@ -144,6 +147,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     right->addWidget(Cmdserialport = MakeButton(QStringLiteral("Serial Port Setup"), 128, 128, 255));
     right->addWidget(MakeLabel(QStringLiteral("TNC KISS SETUP")));
     right->addWidget(CboTNC = new QComboBox);
+    // The longest model name would widen the column past a small screen; the
+    // open list shows every name whole.
+    CboTNC->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CboTNC->setMinimumContentsLength(8);
     right->addWidget(Cmdsetkiss = MakeButton(QStringLiteral("Set TNC to KISS"), 255, 192, 128));
     right->addWidget(MakeLabel(QStringLiteral("SOUND MODEM SETUP")));
     right->addWidget(Command4 = MakeButton(QStringLiteral("  Sound Modem"), 255, 255, 0));
@@ -162,7 +169,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     auto fit = [](QLineEdit* f, const QString& longest) {
         f->setMinimumWidth(f->fontMetrics().horizontalAdvance(longest) + 24);
     };
-    fit(txtDate, QStringLiteral("Wednesday, September 30, 2026"));
+    // The longest date this year and next, in the system's language.
+    QString longestDate;
+    for (QDate d(2026, 1, 1); d.year() < 2028; d = d.addDays(1)) {
+        const QString shown = DateText(d);
+        if (txtDate->fontMetrics().horizontalAdvance(shown) > txtDate->fontMetrics().horizontalAdvance(longestDate))
+            longestDate = shown;
+    }
+    fit(txtDate, longestDate);
     fit(TxtStatus, QStringLiteral("TNC link lost - reconnecting"));
     fit(Text2, QStringLiteral("No Port Open"));
 }

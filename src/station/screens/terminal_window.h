@@ -21,6 +21,5 @@ struct LocalDateTime {
     int hour, minute, second;
 };
 std::string FormatClock(const LocalDateTime& t);
-std::string FormatDate(const LocalDateTime& t);
 
 }  // namespace harbor
