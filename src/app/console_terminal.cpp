@@ -103,10 +103,12 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     };
     monitorBox_.setMaxLines(1000);
     monitorBox_.onLine = [this](std::string_view line) { tagged("MON: " + MonitorLogLine(line)); };
-    controls_.memoryField(FieldId::Status).onChange = [this](const std::string& s) { tagged("STATUS: " + s + "\n"); };
 
     station_.onHiddenPaneText = [this](int pane, std::string_view text, bool received) {
         hiddenPaneText(pane, text, received);
+    };
+    station_.shown.onChange = [this](ShownValue which, const std::string& text) {
+        if (which == ShownValue::Status) tagged("STATUS: " + text + "\n");
     };
     heldTimer_.setSingleShot(true);
     connect(&heldTimer_, &QTimer::timeout, this, [this] { flushHeldLines(); });
@@ -226,7 +228,7 @@ bool ConsoleTerminal::command(const std::string& line) {
     } else if (name == "/BEACON") {
         if (!arg.empty()) EditBeaconInterval(station_, arg);
         CmdBeaconToggleClick(station_);
-        tagged("BEACON: " + controls_.button(ButtonId::Beacon).caption() + "\n");
+        tagged("BEACON: " + station_.shown.beacon + "\n");
     } else if (name == "/DISCONNECT") {
         CmdDisconnectClick(station_);
     } else if (name == "/CMD") {
@@ -252,7 +254,7 @@ bool ConsoleTerminal::command(const std::string& line) {
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (name == "/SOUNDMODEM") {
         CmdSoundModemClick(station_);
-        tagged("MODEM: " + controls_.field(FieldId::ModemStatus).text() + "\n");
+        tagged("MODEM: " + station_.shown.soundModem + "\n");
     } else if (name == "/SOUNDMODEM-RESET") {
         // Typing the command is the confirmation.
         ResetSoundModem(station_);

@@ -72,6 +72,8 @@ private:
     MemoryConverseBox converse_;
     MemoryMonitorBox monitorBox_;
     TeeMonitorBox monitor_;
+    // The console has no buttons or boxes: what the station writes to them goes
+    // nowhere, and the values are read from the station itself.
     MemoryControls controls_;
     SystemClock clock_;
     QtTcpClient tcp_;

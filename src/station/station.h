@@ -17,6 +17,7 @@
 #include "station/console/entries.h"
 #include "station/channel/mailbox_state.h"
 #include "station/channel/pane_state.h"
+#include "station/console/shown_values.h"
 #include "station/transport/serial_state.h"
 #include "station/transport/tcp_link_state.h"
 
@@ -53,6 +54,7 @@ struct Station {
     Entries entries;
     InputState input;
     DisplaySettings display;
+    ShownValues shown;
     BeaconState beacon;
     MailboxState mailbox;
 

@@ -108,7 +108,27 @@ void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine
 
 void SetStatus(Station& st, std::string_view text) {
     bool mentionsDisconnect = FindNoCase(text, "disconnect") != std::string_view::npos;
-    st.io.controls.field(FieldId::Status).setText(mentionsDisconnect ? std::string_view("Ready") : text);
+    SetShown(st, ShownValue::Status, mentionsDisconnect ? std::string_view("Ready") : text);
+}
+
+void SetShown(Station& st, ShownValue which, std::string_view text) {
+    std::string* value = nullptr;
+    switch (which) {
+    case ShownValue::Status:
+        value = &st.shown.status;
+        st.io.controls.field(FieldId::Status).setText(text);
+        break;
+    case ShownValue::SoundModem:
+        value = &st.shown.soundModem;
+        st.io.controls.field(FieldId::ModemStatus).setText(text);
+        break;
+    case ShownValue::Beacon:
+        value = &st.shown.beacon;
+        st.io.controls.button(ButtonId::Beacon).setCaption(text);
+        break;
+    }
+    *value = std::string(text);
+    if (st.shown.onChange) st.shown.onChange(which, *value);
 }
 
 }  // namespace harbor

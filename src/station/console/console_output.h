@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "station/console/shown_values.h"
+
 namespace harbor {
 
 struct Station;
@@ -18,5 +20,7 @@ void PrintTncText(Station& st, std::string_view text);
 void PrintMonitor(Station& st, std::string_view line);
 // Any text that mentions a disconnect shows as "Ready".
 void SetStatus(Station& st, std::string_view text);
+// Keeps a value the window shows and tells the front ends.
+void SetShown(Station& st, ShownValue which, std::string_view text);
 
 }  // namespace harbor

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "setup/settings_files.h"
+#include "station/console/console_output.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -40,7 +41,7 @@ std::optional<std::string> ChosenPath(const Station& st, bool& fileExists) {
     return path;
 }
 
-void Show(Station& st, const std::string& text) { st.io.controls.field(FieldId::ModemStatus).setText(text); }
+void Show(Station& st, const std::string& text) { SetShown(st, ShownValue::SoundModem, text); }
 
 void Warn(Station& st, const std::string& text, std::string_view title = kTitle) {
     st.io.messages.show(text, title, BoxIcon::Warning);

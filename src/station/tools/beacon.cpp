@@ -4,6 +4,7 @@
 
 #include "ax25/ax25_codec.h"
 #include "core/elapsed.h"
+#include "station/console/console_output.h"
 #include "station/transport/kiss_port.h"
 #include "station/station.h"
 
@@ -56,10 +57,9 @@ Bytes BuildBeaconFrame(std::string_view stationCallsign) {
 
 void CmdBeaconToggleClick(Station& st) {
     auto& b = st.beacon;
-    auto& button = st.io.controls.button(ButtonId::Beacon);
     if (b.BeaconOn) {
         b.BeaconOn = false;
-        button.setCaption("Beacon OFF");
+        SetShown(st, ShownValue::Beacon, "Beacon OFF");
         return;
     }
     auto minutes = ParseInterval(st.entries.beaconInterval);
@@ -75,7 +75,7 @@ void CmdBeaconToggleClick(Station& st) {
     // Kept as a time of day so the midnight rule of the check applies.
     if (last < 0.0f) last += kSecondsPerDay;
     b.BeaconLastTime = last;
-    button.setCaption("Beacon ON");
+    SetShown(st, ShownValue::Beacon, "Beacon ON");
 }
 
 void ResetBeaconTimer(Station& st) {
