@@ -311,8 +311,8 @@ TEST(YappReceiver, BatchRepeatsAndAnEotWithoutEndOfFile) {
     Rx r;
     Bytes header = Hd("one", "3");
     Bytes half(header.begin(), header.begin() + 3), rest(header.begin() + 3, header.end());
-    // A header split over two fields; noise before it is skipped.
-    EXPECT_EQ(r.feed({kSi, B({0x41, 0x42}), half}), "06 01");
+    // A header split over two fields; the rest of the SI's field is not read.
+    EXPECT_EQ(r.feed({B({0x05, 0x01, 0x41, 0x42}), half}), "06 01");
     EXPECT_EQ(r.feed({rest, Dt(3), kEf}), "06 02 06 03");
     // A repeated EF is answered again; a second header starts the next file.
     EXPECT_EQ(r.feed({kEf}), "06 03");
