@@ -147,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Dots", "....", "YAPP.DAT"},
                     NameCase{"Hidden", ".profile", "profile"},
                     NameCase{"LikeOurPartFile", ".yapp-receive-1.part", "yapp-receive-1.part"},
+                    NameCase{"HiddenBehindSpaces", ". . .yapp-receive-1.part", "yapp-receive-1.part"},
                     NameCase{"Empty", "", "YAPP.DAT"},
                     NameCase{"Spaces", "   ", "YAPP.DAT"},
                     NameCase{"FolderOnly", "dir/", "YAPP.DAT"},

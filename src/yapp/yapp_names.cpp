@@ -41,7 +41,8 @@ std::string YappSafeFileName(std::string_view headerName) {
     auto cut = name.find_last_of("/\\:");
     if (cut != std::string::npos) name = Trim(std::string_view(name).substr(cut + 1));
     // No hidden files: the operator would not see them (and ours are the partial ones).
-    name = Trim(std::string_view(name).substr(std::min(name.size(), name.find_first_not_of('.'))));
+    // Spaces between dots would bring one back after the trim (". .x").
+    name = Trim(std::string_view(name).substr(std::min(name.size(), name.find_first_not_of(". "))));
     if (name.empty()) return std::string(kDefaultName);
     if (name.size() > kMaxName) {
         // Keep a short extension so the file still opens with the right program.
