@@ -331,6 +331,20 @@ TEST(YappReceiver, CancelledBySenderBeforeTheHeader) {
     EXPECT_FALSE(r.rx.active());
 }
 
+TEST(YappReceiver, SilenceIsCountedAcrossMidnight) {
+    Rx r;
+    r.feed({kSi, Hd("late.txt", "900"), Dt(100)});
+    r.rx.tick(86380.0f);
+    r.rx.tick(30.0f);  // 50 s on
+    EXPECT_TRUE(r.rx.active());
+    r.rx.tick(45.0f);  // 65 s on
+    EXPECT_FALSE(r.rx.active());
+    auto fields = r.rx.takeFields();
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0][0], 0x18) << "CN";
+    EXPECT_TRUE(r.files().empty());
+}
+
 // ---- channel 1 and channels 2..5 --------------------------------------------------
 
 TEST(YappReceiver, PrimaryTakesSiAtTheStartOfAFieldChannelsOnlyAlone) {
