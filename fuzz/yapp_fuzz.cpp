@@ -1,10 +1,12 @@
 // Arbitrary information fields, in arbitrary pieces, into the YAPP receiver
 // under both channel policies (writing into a temporary folder) and into the
-// sender as replies, with window openings, cancels and link loss between them.
+// sender as replies, with window openings, cancels, silences and link loss
+// between them.
 // Aborts when a field exceeds the policy's size or a partial file outlives
 // its transfer.
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -64,6 +66,7 @@ void Receive(const YappPolicy& policy, const std::uint8_t* data, std::size_t siz
     Folders& folders = Shared();
     {
         YappReceiver rx(policy, folders.fs, [&] { return folders.receive; });
+        float now = 0.0f;
         rx.onInfo(YappSendInit());
         for (std::size_t pos = 0; pos < size;) {
             std::size_t n = std::min<std::size_t>(1 + dice.roll(300), size - pos);
@@ -72,10 +75,18 @@ void Receive(const YappPolicy& policy, const std::uint8_t* data, std::size_t siz
             switch (dice.roll(64)) {
             case 0: rx.cancel(); break;
             case 1: rx.onLinkDown(); break;
+            // Two of these in a row are a silence that ends a receive; the clock passes midnight too.
+            case 2: now = std::fmod(now + 40.0f, 86400.0f); break;
             default: break;
             }
+            rx.tick(now);
             CheckFields(rx.takeFields(), policy);
             rx.takeEvents();
+            // Text ends a receive: start another, so the rest of the input still reaches one.
+            if (!rx.active() && dice.roll(2) == 0) {
+                rx.onInfo(YappSendInit());
+                CheckFields(rx.takeFields(), policy);
+            }
         }
         if (!rx.active()) {
             // A transfer that ended leaves no temporary file behind.

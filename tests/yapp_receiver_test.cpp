@@ -147,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Dots", "....", "YAPP.DAT"},
                     NameCase{"Hidden", ".profile", "profile"},
                     NameCase{"LikeOurPartFile", ".yapp-receive-1.part", "yapp-receive-1.part"},
+                    NameCase{"HiddenBehindSpaces", ". . .yapp-receive-1.part", "yapp-receive-1.part"},
                     NameCase{"Empty", "", "YAPP.DAT"},
                     NameCase{"Spaces", "   ", "YAPP.DAT"},
                     NameCase{"FolderOnly", "dir/", "YAPP.DAT"},
@@ -311,8 +312,8 @@ TEST(YappReceiver, BatchRepeatsAndAnEotWithoutEndOfFile) {
     Rx r;
     Bytes header = Hd("one", "3");
     Bytes half(header.begin(), header.begin() + 3), rest(header.begin() + 3, header.end());
-    // A header split over two fields; noise before it is skipped.
-    EXPECT_EQ(r.feed({kSi, B({0x41, 0x42}), half}), "06 01");
+    // A header split over two fields; the rest of the SI's field is not read.
+    EXPECT_EQ(r.feed({B({0x05, 0x01, 0x41, 0x42}), half}), "06 01");
     EXPECT_EQ(r.feed({rest, Dt(3), kEf}), "06 02 06 03");
     // A repeated EF is answered again; a second header starts the next file.
     EXPECT_EQ(r.feed({kEf}), "06 03");
@@ -328,6 +329,20 @@ TEST(YappReceiver, CancelledBySenderBeforeTheHeader) {
     EXPECT_EQ(r.feed({kSi, B({0x18, 0x03, 'b', 'y', 'e'})}), "06 01 06 05");
     EXPECT_EQ(r.texts(), "*** YAPP transfer cancelled\r\n\r\ncmd:\r\n");
     EXPECT_FALSE(r.rx.active());
+}
+
+TEST(YappReceiver, SilenceIsCountedAcrossMidnight) {
+    Rx r;
+    r.feed({kSi, Hd("late.txt", "900"), Dt(100)});
+    r.rx.tick(86380.0f);
+    r.rx.tick(30.0f);  // 50 s on
+    EXPECT_TRUE(r.rx.active());
+    r.rx.tick(45.0f);  // 65 s on
+    EXPECT_FALSE(r.rx.active());
+    auto fields = r.rx.takeFields();
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0][0], 0x18) << "CN";
+    EXPECT_TRUE(r.files().empty());
 }
 
 // ---- channel 1 and channels 2..5 --------------------------------------------------

@@ -237,11 +237,14 @@ TEST(YappSender, ChannelsAnnounceNothingAndEndWithoutThePrompt) {
 }
 
 TEST(YappSender, TheReceiverCancelsOrRefuses) {
-    Tx cancelled;
-    cancelled.toData(cancelled.file("f", 1000));
-    EXPECT_EQ(cancelled.reply(B({0x18, 0x00})), (std::vector<std::string>{"06 05"}));
-    EXPECT_NE(cancelled.texts().find("*** YAPP cancelled\r\n\r\ncmd:"), std::string::npos);
-    EXPECT_EQ(cancelled.tx.state(), State::Finished);
+    // A CN ends with its field, whatever its second byte says of a reason.
+    for (const Bytes& cn : {B({0x18, 0x00}), B({0x18, 0x01}), B({0x18, 0x09, 'n', 'o'})}) {
+        Tx cancelled;
+        cancelled.toData(cancelled.file("f", 1000));
+        EXPECT_EQ(cancelled.reply(cn), (std::vector<std::string>{"06 05"})) << test::Hex(cn);
+        EXPECT_NE(cancelled.texts().find("*** YAPP cancelled\r\n\r\ncmd:"), std::string::npos);
+        EXPECT_EQ(cancelled.tx.state(), State::Finished);
+    }
 
     Tx refused;
     ASSERT_TRUE(refused.tx.start(refused.file("f", 10)));

@@ -11,6 +11,8 @@ namespace {
 constexpr std::string_view kDefaultName = "YAPP.DAT";
 constexpr std::size_t kMaxName = 200;
 constexpr int kMaxVariants = 9999;
+constexpr std::string_view kPartPrefix = ".yapp-receive-";
+constexpr std::string_view kPartSuffix = ".part";
 
 bool IsControl(char c) {
     auto b = static_cast<unsigned char>(c);
@@ -39,7 +41,8 @@ std::string YappSafeFileName(std::string_view headerName) {
     auto cut = name.find_last_of("/\\:");
     if (cut != std::string::npos) name = Trim(std::string_view(name).substr(cut + 1));
     // No hidden files: the operator would not see them (and ours are the partial ones).
-    name = Trim(std::string_view(name).substr(std::min(name.size(), name.find_first_not_of('.'))));
+    // Spaces between dots would bring one back after the trim (". .x").
+    name = Trim(std::string_view(name).substr(std::min(name.size(), name.find_first_not_of(". "))));
     if (name.empty()) return std::string(kDefaultName);
     if (name.size() > kMaxName) {
         // Keep a short extension so the file still opens with the right program.
@@ -66,6 +69,26 @@ std::uint64_t YappParseSize(std::string_view text) {
 std::string YappJoin(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder.back() == '/') return folder + name;
     return folder + "/" + name;
+}
+
+std::string YappPartName(int k) {
+    return std::string(kPartPrefix) + std::to_string(k) + std::string(kPartSuffix);
+}
+
+bool YappIsPartName(std::string_view name) {
+    if (!name.starts_with(kPartPrefix) || !name.ends_with(kPartSuffix)) return false;
+    name.remove_prefix(kPartPrefix.size());
+    name.remove_suffix(kPartSuffix.size());
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int YappClearStaleParts(FileSystem& fs, const std::string& folder) {
+    int removed = 0;
+    for (const auto& name : fs.list(folder)) {
+        const std::string path = YappJoin(folder, name);
+        if (YappIsPartName(name) && fs.isFile(path) && fs.remove(path)) ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::string> YappFreeName(const FileSystem& fs, const std::string& folder, const std::string& name) {

@@ -25,6 +25,15 @@ std::uint64_t YappParseSize(std::string_view text);
 
 std::string YappJoin(const std::string& folder, const std::string& name);
 
+// The hidden name a file grows under while it is received (k = 1, 2, ...),
+// and whether a name is one of those.
+std::string YappPartName(int k);
+bool YappIsPartName(std::string_view name);
+
+// Removes the part files a receive interrupted by a crash left in the
+// folder; nothing else is touched. Gives how many went.
+int YappClearStaleParts(FileSystem& fs, const std::string& folder);
+
 // `name` when nothing of that name is in the folder, else the first free
 // "stem(1).ext", "stem(2).ext", ...; nullopt when none is free.
 std::optional<std::string> YappFreeName(const FileSystem& fs, const std::string& folder,

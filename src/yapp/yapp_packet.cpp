@@ -102,7 +102,13 @@ std::optional<YappPacket> YappParser::next(ByteView& in) {
             ByteView raw(buf_.data(), want);
             return YappPacket{KindOf(raw), raw};
         }
-        if (in.empty()) return std::nullopt;
+        if (in.empty()) {
+            // Waiting for the rest of a CN would swallow the next field, a new SI perhaps.
+            if (len_ < 2 || buf_[0] != kYappCan) return std::nullopt;
+            ByteView raw(buf_.data(), len_);
+            len_ = 0;
+            return YappPacket{YappKind::CN, raw};
+        }
         if (len_ == 0 && !YappIsLead(in[0])) {
             // Skip a run of noise in one step.
             auto it = std::find_if(in.begin(), in.end(), YappIsLead);

@@ -57,15 +57,17 @@ struct YappPacket {
     ByteView body() const;
 };
 
-// Cuts a byte stream into packets. Holds at most one unfinished packet
-// (258 bytes), so memory stays bounded whatever arrives. Bytes that cannot
-// begin a packet are skipped one at a time.
+// Cuts a link's information fields into packets. Holds at most one
+// unfinished packet (258 bytes), so memory stays bounded whatever arrives.
+// Bytes that cannot begin a packet are skipped one at a time.
 class YappParser {
 public:
     static constexpr std::size_t kMaxPacket = 3 + 255;
 
-    // Takes bytes from the front of `in` until one packet is whole and returns
-    // it; nullopt when `in` ran out first (the unfinished part is kept).
+    // Takes bytes from the front of `in`, the rest of one information field,
+    // until one packet is whole and returns it; nullopt when `in` ran out
+    // first (the unfinished part is kept). A CN ends with its field: some
+    // senders send only 18 xx, whatever xx says of a reason.
     std::optional<YappPacket> next(ByteView& in);
 
     // Bytes of the unfinished packet held.

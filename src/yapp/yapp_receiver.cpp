@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/elapsed.h"
 #include "yapp/yapp_names.h"
 
 namespace harbor {
@@ -15,6 +16,8 @@ constexpr std::uint64_t kMiB = 1ull << 20;
 constexpr std::size_t kDataPacket = 256;
 // A peer that keeps repeating EF gets this many AFs, then silence.
 constexpr int kMaxRepeatedEof = 16;
+// A sender heard from for this long is gone, or never was one.
+constexpr float kQuietSeconds = 60.0f;
 
 std::string LimitText(std::uint64_t bytes) {
     if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
@@ -33,6 +36,8 @@ const YappReceiver::Row YappReceiver::kTable[] = {
     {S::WaitHeader, Input::PeerCancel, &YappReceiver::peerCancelled, S::Finished},
     {S::WaitHeader, Input::OperatorCancel, &YappReceiver::operatorCancelled, S::CancelWait},
     {S::WaitHeader, Input::LinkDown, &YappReceiver::interrupted, S::Finished},
+    {S::WaitHeader, Input::Text, &YappReceiver::startIsText, S::Finished},
+    {S::WaitHeader, Input::Quiet, &YappReceiver::timedOut, S::Finished},
 
     {S::WaitData, Input::Data, &YappReceiver::store, S::WaitData},
     {S::WaitData, Input::EndOfFile, &YappReceiver::endOfFile, S::WaitEot},
@@ -42,6 +47,8 @@ const YappReceiver::Row YappReceiver::kTable[] = {
     {S::WaitData, Input::PeerCancel, &YappReceiver::peerCancelled, S::Finished},
     {S::WaitData, Input::OperatorCancel, &YappReceiver::operatorCancelled, S::CancelWait},
     {S::WaitData, Input::LinkDown, &YappReceiver::interrupted, S::Finished},
+    {S::WaitData, Input::Text, &YappReceiver::dataIsText, S::Finished},
+    {S::WaitData, Input::Quiet, &YappReceiver::timedOut, S::Finished},
 
     {S::WaitEot, Input::EndOfTransmission, &YappReceiver::complete, S::Finished},
     {S::WaitEot, Input::EndOfFile, &YappReceiver::repeatEndOfFile, S::WaitEot},
@@ -51,10 +58,14 @@ const YappReceiver::Row YappReceiver::kTable[] = {
     {S::WaitEot, Input::PeerCancel, &YappReceiver::peerCancelled, S::Finished},
     {S::WaitEot, Input::OperatorCancel, &YappReceiver::operatorCancelled, S::CancelWait},
     {S::WaitEot, Input::LinkDown, &YappReceiver::interrupted, S::Finished},
+    // The file is saved already: only the ET is missing.
+    {S::WaitEot, Input::Text, &YappReceiver::endIsText, S::Finished},
+    {S::WaitEot, Input::Quiet, &YappReceiver::endTimedOut, S::Finished},
 
     {S::CancelWait, Input::CancelAck, &YappReceiver::quiet, S::Finished},
     {S::CancelWait, Input::PeerCancel, &YappReceiver::answerCancel, S::Finished},
     {S::CancelWait, Input::LinkDown, &YappReceiver::quiet, S::Finished},
+    {S::CancelWait, Input::Quiet, &YappReceiver::quiet, S::Finished},
 };
 
 YappReceiver::YappReceiver(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder)
@@ -74,11 +85,18 @@ void YappReceiver::fire(Input in, const YappPacket* p) { machine_.fire(*this, in
 bool YappReceiver::onInfo(ByteView field) {
     if (!active()) {
         if (!StartsReceive(policy_, field)) return false;
+        heard_ = true;
         // The rest of an SI field is not read (the primary connection's rule).
         fire(Input::Si);
         return true;
     }
+    heard_ = true;
     if (state() == S::CancelWait) return afterCancel(field);
+    // Where a packet should begin, text: the station is talking, not sending a file.
+    if (parser_.pending() == 0 && !field.empty() && !YappIsLead(field[0])) {
+        fire(Input::Text);
+        return false;
+    }
     while (active()) {
         auto p = parser_.next(field);
         if (!p) break;
@@ -104,6 +122,20 @@ bool YappReceiver::onInfo(ByteView field) {
 }
 
 void YappReceiver::onLinkDown() { fire(Input::LinkDown); }
+
+void YappReceiver::tick(float now) {
+    if (!active()) {
+        heard_ = timing_ = false;
+        return;
+    }
+    if (heard_ || !timing_) {
+        heard_ = false;
+        timing_ = true;
+        quietSince_ = now;
+        return;
+    }
+    if (ElapsedSeconds(quietSince_, now) >= kQuietSeconds) fire(Input::Quiet);
+}
 
 void YappReceiver::cancel() { fire(Input::OperatorCancel); }
 
@@ -176,7 +208,7 @@ void YappReceiver::openFile(const YappPacket* p) {
     fs_.createDirectories(folder_);
     // The file grows under a hidden name of its own; two channels may receive at once.
     for (int k = 1; tempPath_.empty() || fs_.isFile(tempPath_) || fs_.isDirectory(tempPath_); ++k)
-        tempPath_ = YappJoin(folder_, ".yapp-receive-" + std::to_string(k) + ".part");
+        tempPath_ = YappJoin(folder_, YappPartName(k));
     writer_ = fs_.openWrite(tempPath_);
     if (!writer_) {
         tempPath_.clear();
@@ -227,8 +259,12 @@ void YappReceiver::repeatEndOfFile(const YappPacket*) {
     if (++repeatedEof_ <= kMaxRepeatedEof) send(YappAckPacket(YappAckCode::AF));
 }
 
-void YappReceiver::complete(const YappPacket*) {
+void YappReceiver::complete(const YappPacket* p) {
     send(YappAckPacket(YappAckCode::AT));
+    saved(p);
+}
+
+void YappReceiver::saved(const YappPacket*) {
     YappEvent e;
     e.kind = YappEvent::Kind::Completed;
     e.name = name_;
@@ -262,6 +298,34 @@ void YappReceiver::interrupted(const YappPacket*) {
 }
 
 void YappReceiver::answerCancel(const YappPacket*) { send(YappAckPacket(YappAckCode::CA)); }
+
+// An SI in a station's text, most likely: nothing to tell that station.
+void YappReceiver::startIsText(const YappPacket*) { text("*** YAPP transfer ended: text came instead of a file\r\n"); }
+
+void YappReceiver::dataIsText(const YappPacket*) {
+    text("*** YAPP transfer ended: text came instead of file data, " + counted() + " not saved\r\n");
+    // A sender that is still waiting for something stops.
+    send(YappCancelPacket("text instead of data"));
+    discardFile();
+    raise(YappEvent::Kind::Failed);
+}
+
+void YappReceiver::endIsText(const YappPacket* p) { saved(p); }
+
+void YappReceiver::timedOut(const YappPacket*) {
+    text("*** YAPP transfer timed out: nothing heard for 60 s" + (name_.empty() ? "" : ", " + counted() + " not saved") +
+         "\r\n");
+    send(YappCancelPacket("nothing heard for 60 s"));
+    discardFile();
+    // Before the header there is no row to end and nothing to return from.
+    if (!name_.empty()) raise(YappEvent::Kind::Failed);
+}
+
+void YappReceiver::endTimedOut(const YappPacket* p) {
+    text("*** YAPP transfer timed out: no end of transmission for 60 s\r\n");
+    send(YappCancelPacket("nothing heard for 60 s"));
+    saved(p);
+}
 
 // ---- helpers -------------------------------------------------------------------
 
@@ -312,6 +376,10 @@ void YappReceiver::discardFile() {
 
 std::string YappReceiver::cannotWrite(const std::string& reason) const {
     return "*** YAPP ERROR: cannot write " + YappJoin(folder_, fileName_) + ": " + reason + "\r\n";
+}
+
+std::string YappReceiver::counted() const {
+    return name_ + " (" + std::to_string(count_) + " of " + std::to_string(size_) + " bytes)";
 }
 
 void YappReceiver::send(const Bytes& packet) { YappAppendFields(fields_, packet, policy_.maxField); }

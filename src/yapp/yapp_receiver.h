@@ -6,8 +6,13 @@
 //
 // The caller: give every information field to onInfo(); a false return means
 // the field is not part of a transfer (show it as text). On the link's end
-// call onLinkDown(). After each call send takeFields() in order, each as one
-// I frame, and act on takeEvents().
+// call onLinkDown(); call tick() with the time now and then, every second or
+// more often. After each call send takeFields() in order, each as one I
+// frame, and act on takeEvents().
+//
+// A receive cannot get stuck: text where a packet should begin ends it (the
+// text is the pane's), and so do 60 s without a field (with CN to the
+// sender). Every end but success removes the partial file.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +52,8 @@ public:
 
     bool onInfo(ByteView field);
     void onLinkDown();
+    // `now`: seconds since midnight.
+    void tick(float now);
     // The operator's Cancel: CN to the sender, the partial file removed.
     void cancel();
 
@@ -61,7 +68,7 @@ public:
 private:
     enum class Input {
         Si, Header, Data, EndOfFile, EndOfTransmission, PeerCancel, CancelAck,
-        OperatorCancel, LinkDown,
+        OperatorCancel, LinkDown, Text, Quiet,
     };
     using Machine = TableMachine<YappReceiver, State, Input, const YappPacket*>;
     using Row = Machine::Row;
@@ -79,10 +86,16 @@ private:
     void endWithoutEof(const YappPacket*);
     void repeatEndOfFile(const YappPacket*);
     void complete(const YappPacket*);
+    void saved(const YappPacket*);
     void peerCancelled(const YappPacket*);
     void operatorCancelled(const YappPacket*);
     void interrupted(const YappPacket*);
     void answerCancel(const YappPacket*);
+    void startIsText(const YappPacket*);
+    void dataIsText(const YappPacket*);
+    void endIsText(const YappPacket*);
+    void timedOut(const YappPacket*);
+    void endTimedOut(const YappPacket*);
     void quiet(const YappPacket*) {}
 
     bool saveFile();
@@ -92,6 +105,7 @@ private:
     void text(std::string t);
     void raise(YappEvent::Kind kind);
     std::string cannotWrite(const std::string& reason) const;
+    std::string counted() const;
 
     YappPolicy policy_;
     FileSystem& fs_;
@@ -108,6 +122,11 @@ private:
     std::uint64_t count_ = 0;  // data bytes received
     int repeatedEof_ = 0;
     std::size_t swallowed_ = 0;
+    // When the sender was last heard: a field since the last tick, or the
+    // tick that first saw the quiet.
+    bool heard_ = false;
+    bool timing_ = false;
+    float quietSince_ = 0.0f;
 
     std::vector<Bytes> fields_;
     std::vector<YappEvent> events_;

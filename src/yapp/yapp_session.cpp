@@ -20,6 +20,8 @@ void YappSession::onLinkDown() {
     sender_.onLinkDown();
 }
 
+void YappSession::tick(float now) { receiver_.tick(now); }
+
 bool YappSession::startSend(const std::string& path) {
     if (receiver_.active()) {
         refusals_.push_back(YappRefusal(policy_,

@@ -5,6 +5,7 @@
 //   information field  -> onInfo(); false: not a transfer's, show it as text
 //   window open        -> onWindowOpen()
 //   link down          -> onLinkDown()
+//   the timer          -> tick(now)
 //   "Send Mail by YAPP" -> startSend(path); Cancel -> cancel()
 //
 // then sends takeFields() in order, each as one I frame, and shows
@@ -33,6 +34,7 @@ public:
     bool onInfo(ByteView field);
     void onWindowOpen();
     void onLinkDown();
+    void tick(float now);
     // Refused (an event says why) while a transfer runs or when the file
     // cannot be sent.
     bool startSend(const std::string& path);

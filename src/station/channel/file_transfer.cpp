@@ -8,6 +8,7 @@
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
 #include "station/station.h"
+#include "yapp/yapp_names.h"
 
 namespace harbor {
 
@@ -246,8 +247,20 @@ int TransferToCancel(const Station& st) {
 }
 
 void TransferTick(Station& st) {
-    for (int n = 1; n <= kChannelCount; ++n)
+    for (int n = 1; n <= kChannelCount; ++n) {
         if (Row(st, n).tick(st.Now())) st.io.progress.hideRow(n);
+        if (!TransferActive(st, n)) continue;
+        Yapp(st, n).tick(st.Now());
+        Flush(st, n);
+    }
+    DrainLinks(st);
+}
+
+void ClearStaleReceives(Station& st) {
+    // A part file in use is ours; the others are left from a crash.
+    for (int n = 1; n <= kChannelCount; ++n)
+        if (TransferActive(st, n)) return;
+    YappClearStaleParts(st.io.files, ReceiveFolder(st));
 }
 
 }  // namespace harbor

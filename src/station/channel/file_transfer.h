@@ -33,8 +33,10 @@ void CmdCancelTransferClick(Station& st, int n);
 // The transfer a Cancel without a row means (the console's /cancel): the
 // shown pane's, else the only one running; 0 when none or several.
 int TransferToCancel(const Station& st);
-// The progress window's timer.
+// The progress window's timer; a receive that has heard nothing for long ends.
 void TransferTick(Station& st);
+// At start: the part files of receives a crash cut short go.
+void ClearStaleReceives(Station& st);
 
 // Where received files go: the "Terminal" setting, else "Received" in the
 // program folder.

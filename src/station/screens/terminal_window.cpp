@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/callsign.h"
+#include "station/channel/file_transfer.h"
 #include "station/channel/links.h"
 #include "station/transport/tcp_link.h"
 #include "station/channel/panes.h"
@@ -25,6 +26,7 @@ void TerminalLoad(Station& st) {
     SettingsFiles files(st.io.files, st.ProgramFolder);
     if (auto v = files.readField("Terminal")) ShowReceiveFolder(st, *v);
     if (auto v = files.readLine("SENDterminal.DAT")) ShowYappSendFolder(st, *v);
+    ClearStaleReceives(st);
     // The callsign file wins; without it, the call the operator last used.
     std::string call;
     std::string from;
