@@ -359,7 +359,7 @@ TEST(FileTransfer, LinkLostMidwayIsReportedOnBothSidesAndTheNextSessionTalks) {
     p.run(10.0f);
     for (auto [t, ch] : {std::pair{&p.a, 3}, std::pair{&p.b, 1}}) {
         const std::string pane = PaneText(*t, ch);
-        EXPECT_TRUE(Has(pane, "*** YAPP transfer interrupted: file.bin (")) << pane;
+        EXPECT_TRUE(Has(pane, "*** YAPP transfer interrupted: 'file.bin' (")) << pane;
         EXPECT_TRUE(Has(pane, " of 40000 bytes)")) << pane;
     }
     EXPECT_EQ(Names(p.b.st.ProgramFolder + "/Received"), std::vector<std::string>{});

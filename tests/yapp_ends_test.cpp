@@ -155,7 +155,7 @@ TEST_P(TextInsteadOfPackets, EndsTheReceiveAndIsShown) {
         EXPECT_FALSE(SentCancel(air.sent()));
         break;
     case Phase::InData:
-        EXPECT_TRUE(Has(pane, "*** YAPP transfer ended: text came instead of file data, chat.txt (5 of 300 bytes) "
+        EXPECT_TRUE(Has(pane, "*** YAPP transfer ended: text came instead of file data, 'chat.txt' (5 of 300 bytes) "
                               "not saved\r\n"))
             << pane;
         EXPECT_EQ(air.received(), std::vector<std::string>{}) << "no file, no part file";
@@ -265,7 +265,7 @@ TEST_P(Silence, AfterSixtySecondsEndsTheReceiveOnBothSides) {
     air.p.run(2.0f);
 
     const std::string pane = air.pane();
-    EXPECT_TRUE(Has(pane, c.header ? "*** YAPP transfer timed out: nothing heard for 60 s, slow.txt (100 of 900 bytes) "
+    EXPECT_TRUE(Has(pane, c.header ? "*** YAPP transfer timed out: nothing heard for 60 s, 'slow.txt' (100 of 900 bytes) "
                                      "not saved\r\n"
                                    : "*** YAPP transfer timed out: nothing heard for 60 s\r\n"))
         << pane;

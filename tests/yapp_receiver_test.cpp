@@ -8,6 +8,7 @@
 #include "platform/native_file_system.h"
 #include "support/frames.h"
 #include "support/test_station.h"
+#include "core/text.h"
 #include "yapp/yapp_receiver.h"
 
 namespace harbor {
@@ -131,7 +132,8 @@ TEST_P(YappReceivedNames, StayInTheReceiveFolder) {
     EXPECT_EQ((r.files()), (std::map<std::string, std::string>{{GetParam().saved, "xxxxx"}}));
     // Nothing beside the receive folder.
     EXPECT_EQ(NativeFileSystem().list(r.root), std::vector<std::string>{"in"});
-    EXPECT_NE(r.texts().find("*** YAPP saved to: " + r.folder + "/" + GetParam().saved + "\r\n"), std::string::npos);
+    const std::string shown = Utf8ToLatin1(GetParam().saved).value_or("?");
+    EXPECT_NE(r.texts().find("*** YAPP saved to: '" + r.folder + "/" + shown + "'\r\n"), std::string::npos) << r.texts();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"LineBreaks", "\r\nfake\r\n", "fake"},
                     NameCase{"C1Controls", "\x9b" "2Jc\x85" "1.txt", "2Jc1.txt"},
                     NameCase{"Trimmed", "  report.txt  ", "report.txt"},
-                    NameCase{"Latin1", "caf\xe9.txt", "caf\xe9.txt"},
+                    // Written as UTF-8: the file system shows the characters the pane shows.
+                    NameCase{"Latin1", "caf\xe9.txt", "caf\xc3\xa9.txt"},
+                    NameCase{"Latin1Umlauts", "Gr\xf6\xdf" "e \xe4.txt", "Gr\xc3\xb6\xc3\x9f" "e \xc3\xa4.txt"},
                     NameCase{"Long", std::string(240, 'a') + ".txt", std::string(196, 'a') + ".txt"}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
@@ -174,8 +178,8 @@ TEST(YappReceiver, ExistingNamesAreKeptAndTheNewFileGetsAFreeName) {
     EXPECT_EQ(files["report(1).txt"], "nnn");
     EXPECT_EQ(files["report(2).txt"], "nnn");
     EXPECT_EQ(files["README(1)"], "x");
-    EXPECT_NE(r.texts().find("*** YAPP report.txt already exists, saved as report(2).txt\r\n"
-                             "*** YAPP saved to: " + r.folder + "/report(2).txt\r\n"),
+    EXPECT_NE(r.texts().find("*** YAPP 'report.txt' already exists, saved as 'report(2).txt'\r\n"
+                             "*** YAPP saved to: '" + r.folder + "/report(2).txt'\r\n"),
               std::string::npos);
 }
 
@@ -196,7 +200,7 @@ TEST(YappReceiver, AnUncreatableFileEndsTheTransferWithCancel) {
     ASSERT_TRUE(probe.fs.write(probe.root + "/plain", "a file, not a folder"));
     Rx r(PrimaryYappPolicy(), probe.root + "/plain/in");
     EXPECT_EQ(r.feed({kSi, Hd("x.txt", "5")}), "06 01 18 0C 63 61 6E 6E 6F 74 20 77 72 69 74 65");
-    const std::string prefix = "*** YAPP ERROR: cannot write " + r.folder + "/x.txt: ";
+    const std::string prefix = "*** YAPP ERROR: cannot write '" + r.folder + "/x.txt': ";
     ASSERT_NE(r.texts().find(prefix), std::string::npos) << r.texts();
     EXPECT_GT(r.texts().size(), r.texts().find(prefix) + prefix.size() + 2) << "a reason is given";
     EXPECT_TRUE(r.has(Kind::Failed));
@@ -216,7 +220,7 @@ TEST(YappReceiver, AFailedWriteEndsTheTransferAndLeavesNoFile) {
     std::string answers = r.feed({kSi, Hd("x.txt", "1000"), Dt(256), Dt(256)});
     EXPECT_EQ(answers.substr(0, 11), "06 01 06 02");
     EXPECT_EQ(answers.substr(12, 2), "18");
-    EXPECT_NE(r.texts().find("*** YAPP ERROR: cannot write " + r.folder + "/x.txt: write failed\r\n"),
+    EXPECT_NE(r.texts().find("*** YAPP ERROR: cannot write '" + r.folder + "/x.txt': write failed\r\n"),
               std::string::npos);
     EXPECT_TRUE(r.files().empty());
 }
@@ -226,7 +230,7 @@ TEST(YappReceiver, AFailedRenameIsReported) {
     r.fs.renameFails = true;
     std::string answers = r.feed({kSi, Hd("x.txt", "3"), Dt(3), kEf});
     EXPECT_EQ(answers.substr(12, 2), "18") << "CN, not AF";
-    EXPECT_NE(r.texts().find("*** YAPP ERROR: cannot write " + r.folder + "/x.txt: Permission denied\r\n"),
+    EXPECT_NE(r.texts().find("*** YAPP ERROR: cannot write '" + r.folder + "/x.txt': Permission denied\r\n"),
               std::string::npos);
     EXPECT_TRUE(r.files().empty());
 }
@@ -260,12 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // More than one packet beyond the announced size.
         LimitCase{"BeyondAnnounced", 64ull << 20, "300", 3,
-                  "*** YAPP ERROR: big.bin is larger than announced (768 of 300 bytes), cancelled\r\n"},
+                  "*** YAPP ERROR: 'big.bin' is larger than announced (768 of 300 bytes), cancelled\r\n"},
         // Announced above the limit: refused at the header.
         LimitCase{"AnnouncedAboveLimit", 64ull << 20, std::to_string((64ull << 20) + 1), 0,
-                  "*** YAPP ERROR: big.bin is larger than 64 MiB, cancelled\r\n"},
+                  "*** YAPP ERROR: 'big.bin' is larger than 64 MiB, cancelled\r\n"},
         // No size announced: the limit still holds.
-        LimitCase{"UnknownSize", 1000, "", 4, "*** YAPP ERROR: big.bin is larger than 1000 bytes, cancelled\r\n"}),
+        LimitCase{"UnknownSize", 1000, "", 4, "*** YAPP ERROR: 'big.bin' is larger than 1000 bytes, cancelled\r\n"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return info.param.label; });
 
 TEST(YappReceiver, SurplusWithinOnePacketIsCutAtTheAnnouncedSize) {
@@ -363,7 +367,7 @@ TEST(YappReceiver, PrimaryAnnouncesTheFileChannelsShowOnlyTheWindow) {
     Rx primary, channel(ChannelYappPolicy(4));
     primary.feed({kSi, Hd("x.txt", "5")});
     channel.feed({kSi, Hd("x.txt", "5")});
-    EXPECT_EQ(primary.texts(), "*** YAPP receiving: x.txt (5 bytes)\r\n");
+    EXPECT_EQ(primary.texts(), "*** YAPP receiving: 'x.txt' (5 bytes)\r\n");
     EXPECT_EQ(channel.texts(), "");
     EXPECT_EQ(primary.events.back().direction, "Receiving");
     EXPECT_EQ(channel.events.back().direction, "Receiving - Channel 4");

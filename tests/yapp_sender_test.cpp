@@ -108,7 +108,7 @@ TEST(YappSender, HandshakeFieldsAreThePacketsOfThisSystem) {
     EXPECT_EQ(t.reply(kAF), (std::vector<std::string>{"04 01"}));
     EXPECT_TRUE(t.reply(kAT).empty());
     EXPECT_EQ(t.tx.state(), State::Finished);
-    EXPECT_EQ(t.texts(), "*** YAPP sending: mail.txt (5 bytes)\r\n"
+    EXPECT_EQ(t.texts(), "*** YAPP sending: 'mail.txt' (5 bytes)\r\n"
                          "\r\n*** YAPP transfer complete ***\r\nPlease enter D or press Manual Disconnect.\r\n\r\ncmd:");
 }
 
@@ -208,13 +208,13 @@ TEST(YappSender, RefusalsInThePaneOnChannelOneInBoxesOnChannels) {
             if (e.kind == Kind::Text || e.kind == Kind::Box) seen.emplace_back(e.kind, e.text);
         ASSERT_GE(seen.size(), 3u);
         if (policy.channel == 1) {
-            EXPECT_EQ(seen[0], std::make_pair(Kind::Text, "*** File not found: " + missing + "\r\n"));
-            EXPECT_EQ(seen[1], std::make_pair(Kind::Text, "*** File name too long for YAPP: " + longName + "\r\n"));
+            EXPECT_EQ(seen[0], std::make_pair(Kind::Text, "*** File not found: '" + missing + "'\r\n"));
+            EXPECT_EQ(seen[1], std::make_pair(Kind::Text, "*** File name too long for YAPP: '" + longName + "'\r\n"));
             EXPECT_EQ(seen.back(),
                       std::make_pair(Kind::Text, std::string("*** Channel 1 already has an active YAPP transfer.\r\n")));
         } else {
-            EXPECT_EQ(seen[0], std::make_pair(Kind::Box, "File not found: " + missing));
-            EXPECT_EQ(seen[1], std::make_pair(Kind::Box, "File name too long for YAPP: " + longName));
+            EXPECT_EQ(seen[0], std::make_pair(Kind::Box, "File not found: '" + missing + "'"));
+            EXPECT_EQ(seen[1], std::make_pair(Kind::Box, "File name too long for YAPP: '" + longName + "'"));
             EXPECT_EQ(seen.back(),
                       std::make_pair(Kind::Box, std::string("Channel 3 already has an active YAPP transfer.")));
             EXPECT_EQ(t.events.back().icon, YappEvent::Icon::Information);
@@ -262,7 +262,7 @@ TEST(YappSender, AFileThatCannotBeReadEndsTheTransferWithCancel) {
     std::vector<std::string> fields = t.reply(kRF);
     for (auto more = t.window(); !more.empty(); more = t.window()) fields.insert(fields.end(), more.begin(), more.end());
     EXPECT_EQ(fields.back().substr(0, 2), "18");
-    EXPECT_NE(t.texts().find("*** YAPP ERROR: cannot read " + path + ": read failed\r\n"), std::string::npos);
+    EXPECT_NE(t.texts().find("*** YAPP ERROR: cannot read '" + path + "': read failed\r\n"), std::string::npos);
     EXPECT_EQ(t.tx.state(), State::CancelWait);
 }
 
@@ -271,7 +271,7 @@ TEST(YappSender, LinkDownBeforeAnyDataIsReported) {
     ASSERT_TRUE(t.tx.start(t.file("early.txt", 42)));
     t.tx.onLinkDown();
     t.take();
-    EXPECT_NE(t.texts().find("*** YAPP transfer interrupted: early.txt (0 of 42 bytes)\r\n"), std::string::npos);
+    EXPECT_NE(t.texts().find("*** YAPP transfer interrupted: 'early.txt' (0 of 42 bytes)\r\n"), std::string::npos);
     EXPECT_FALSE(t.tx.active());
     EXPECT_FALSE(t.tx.onInfo(ToBytes("text")));
 }

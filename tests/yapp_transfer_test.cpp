@@ -179,7 +179,7 @@ TEST_P(YappBackToBack, FileArrivesIntactUnderItsName) {
     EXPECT_EQ(test::Hex(pair.replies), "06 01 06 02 06 03 06 04");
     EXPECT_EQ(Kinds(pair.txEvents), (std::vector<Kind>{Kind::Started, Kind::Completed}));
     EXPECT_EQ(Kinds(pair.rxEvents), (std::vector<Kind>{Kind::Started, Kind::Completed}));
-    EXPECT_NE(Texts(pair.rxEvents).find("*** YAPP saved to: " + pair.in + "/mail.txt\r\n"), std::string::npos);
+    EXPECT_NE(Texts(pair.rxEvents).find("*** YAPP saved to: '" + pair.in + "/mail.txt'\r\n"), std::string::npos);
     EXPECT_NE(Texts(pair.rxEvents).find("\r\n*** YAPP receive complete ***\r\n"), std::string::npos);
     if (c.size > 0) {
         EXPECT_EQ(pair.txEvents.back().kind, Kind::Text);
@@ -356,8 +356,8 @@ TEST_P(YappPolicies, LinkLossIsReportedOnBothSidesAndLeavesNoFile) {
     for (int i = 0; i < 8; ++i) pair.round(false);
     pair.tx.onLinkDown();
     pair.rx.onLinkDown();
-    EXPECT_EQ(Texts(pair.tx.takeEvents()), "*** YAPP transfer interrupted: lost.txt (256 of 1000 bytes)\r\n");
-    EXPECT_EQ(Texts(pair.rx.takeEvents()), "*** YAPP transfer interrupted: lost.txt (256 of 1000 bytes)\r\n");
+    EXPECT_EQ(Texts(pair.tx.takeEvents()), "*** YAPP transfer interrupted: 'lost.txt' (256 of 1000 bytes)\r\n");
+    EXPECT_EQ(Texts(pair.rx.takeEvents()), "*** YAPP transfer interrupted: 'lost.txt' (256 of 1000 bytes)\r\n");
     EXPECT_FALSE(pair.tx.active());
     EXPECT_FALSE(pair.rx.active());
     EXPECT_TRUE(Folder(pair.in).empty());

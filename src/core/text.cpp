@@ -83,4 +83,37 @@ std::string HexNoPad(unsigned value) {
     return out;
 }
 
+std::string Latin1ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (b >> 6)));
+            out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Utf8ToLatin1(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out.push_back(bytes[i]);
+            continue;
+        }
+        // Only the two-byte forms of U+0080..U+00FF.
+        if ((b != 0xC2 && b != 0xC3) || i + 1 >= bytes.size()) return std::nullopt;
+        const auto next = static_cast<unsigned char>(bytes[++i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        out.push_back(static_cast<char>(((b & 0x03) << 6) | (next & 0x3F)));
+    }
+    return out;
+}
+
 }  // namespace harbor

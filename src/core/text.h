@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,5 +42,11 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 std::string ReceivedTextForDisplay(ByteView info);
 // Hexadecimal in upper case without leading zeros ("1", "A1").
 std::string HexNoPad(unsigned value);
+
+// Text (one character a byte) as the UTF-8 bytes a file name on this system
+// holds, and back; back gives nothing for bytes that are not UTF-8 of
+// characters up to U+00FF.
+std::string Latin1ToUtf8(std::string_view text);
+std::optional<std::string> Utf8ToLatin1(std::string_view bytes);
 
 }  // namespace harbor

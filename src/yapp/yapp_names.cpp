@@ -44,14 +44,18 @@ std::string YappSafeFileName(std::string_view headerName) {
     // Spaces between dots would bring one back after the trim (". .x").
     name = Trim(std::string_view(name).substr(std::min(name.size(), name.find_first_not_of(". "))));
     if (name.empty()) return std::string(kDefaultName);
-    if (name.size() > kMaxName) {
+    if (Latin1ToUtf8(name).size() > kMaxName) {
         // Keep a short extension so the file still opens with the right program.
         std::size_t ext = ExtensionAt(name);
         std::string tail = name.size() - ext <= 16 ? name.substr(ext) : std::string();
-        name = name.substr(0, kMaxName - tail.size()) + tail;
+        std::string stem = name.substr(0, std::min(ext, kMaxName));
+        while (!stem.empty() && Latin1ToUtf8(stem + tail).size() > kMaxName) stem.pop_back();
+        name = stem + tail;
     }
     return name;
 }
+
+std::string YappQuoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
 std::uint64_t YappParseSize(std::string_view text) {
     std::string s;

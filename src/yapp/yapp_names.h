@@ -16,8 +16,12 @@ std::string YappDisplayName(std::string_view headerName);
 
 // A name that stays inside the receive folder: the last component of the
 // display name (after "/", "\" or ":") without leading dots, at most 200
-// bytes; "YAPP.DAT" when nothing is left.
+// bytes when written as a file name (UTF-8); "YAPP.DAT" when nothing is left.
 std::string YappSafeFileName(std::string_view headerName);
+
+// A name or path inside the terminal's own lines, quoted so that what a far
+// station chose cannot seem to extend the line.
+std::string YappQuoted(std::string_view name);
 
 // The size field of a header: its leading decimal number, spaces ignored,
 // rounded; 0 when there is none.

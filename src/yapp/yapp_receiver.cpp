@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/elapsed.h"
+#include "core/text.h"
 #include "yapp/yapp_names.h"
 
 namespace harbor {
@@ -190,7 +191,7 @@ void YappReceiver::openFile(const YappPacket* p) {
     repeatedEof_ = 0;
 
     if (policy_.announceStart)
-        text("*** YAPP receiving: " + name_ + " (" + std::to_string(size_) + " bytes)\r\n");
+        text("*** YAPP receiving: " + YappQuoted(name_) + " (" + std::to_string(size_) + " bytes)\r\n");
     YappEvent started;
     started.kind = YappEvent::Kind::Started;
     started.direction = YappDirection(policy_, "Receiving");
@@ -199,7 +200,7 @@ void YappReceiver::openFile(const YappPacket* p) {
     events_.push_back(std::move(started));
 
     if (size_ > policy_.maxFileBytes) {
-        fail("*** YAPP ERROR: " + name_ + " is larger than " + LimitText(policy_.maxFileBytes) + ", cancelled\r\n",
+        fail("*** YAPP ERROR: " + YappQuoted(name_) + " is larger than " + LimitText(policy_.maxFileBytes) + ", cancelled\r\n",
              "file too large");
         return;
     }
@@ -222,12 +223,12 @@ void YappReceiver::store(const YappPacket* p) {
     ByteView data = p->body();
     const std::uint64_t total = count_ + data.size();
     if (total > policy_.maxFileBytes) {
-        fail("*** YAPP ERROR: " + name_ + " is larger than " + LimitText(policy_.maxFileBytes) + ", cancelled\r\n",
+        fail("*** YAPP ERROR: " + YappQuoted(name_) + " is larger than " + LimitText(policy_.maxFileBytes) + ", cancelled\r\n",
              "file too large");
         return;
     }
     if (size_ > 0 && total > size_ + kDataPacket) {
-        fail("*** YAPP ERROR: " + name_ + " is larger than announced (" + std::to_string(total) + " of " +
+        fail("*** YAPP ERROR: " + YappQuoted(name_) + " is larger than announced (" + std::to_string(total) + " of " +
                  std::to_string(size_) + " bytes), cancelled\r\n",
              "more data than announced");
         return;
@@ -293,7 +294,7 @@ void YappReceiver::operatorCancelled(const YappPacket*) {
 void YappReceiver::interrupted(const YappPacket*) {
     discardFile();
     raise(YappEvent::Kind::Interrupted);
-    text("*** YAPP transfer interrupted: " + (name_.empty() ? std::string("?") : name_) + " (" +
+    text("*** YAPP transfer interrupted: " + YappQuoted(name_.empty() ? std::string("?") : name_) + " (" +
          std::to_string(count_) + " of " + std::to_string(size_) + " bytes)\r\n");
 }
 
@@ -343,19 +344,22 @@ bool YappReceiver::saveFile() {
         fail(cannotWrite("write failed"), "cannot write");
         return false;
     }
-    auto free = YappFreeName(fs_, folder_, fileName_);
+    // Written as UTF-8, so the name on disk has the characters the pane shows.
+    auto free = YappFreeName(fs_, folder_, Latin1ToUtf8(fileName_));
     if (!free) {
         fail(cannotWrite("no free name"), "cannot write");
         return false;
     }
     const std::string path = YappJoin(folder_, *free);
     if (!fs_.rename(tempPath_, path)) {
-        fail("*** YAPP ERROR: cannot write " + path + ": " + fs_.lastError() + "\r\n", "cannot write");
+        fail("*** YAPP ERROR: cannot write " + YappQuoted(path) + ": " + fs_.lastError() + "\r\n", "cannot write");
         return false;
     }
     tempPath_.clear();
-    if (*free != fileName_) text("*** YAPP " + fileName_ + " already exists, saved as " + *free + "\r\n");
-    text("*** YAPP saved to: " + path + "\r\n");
+    const std::string shown = Utf8ToLatin1(*free).value_or(*free);
+    if (shown != fileName_)
+        text("*** YAPP " + YappQuoted(fileName_) + " already exists, saved as " + YappQuoted(shown) + "\r\n");
+    text("*** YAPP saved to: " + YappQuoted(YappJoin(folder_, shown)) + "\r\n");
     return true;
 }
 
@@ -375,11 +379,11 @@ void YappReceiver::discardFile() {
 }
 
 std::string YappReceiver::cannotWrite(const std::string& reason) const {
-    return "*** YAPP ERROR: cannot write " + YappJoin(folder_, fileName_) + ": " + reason + "\r\n";
+    return "*** YAPP ERROR: cannot write " + YappQuoted(YappJoin(folder_, fileName_)) + ": " + reason + "\r\n";
 }
 
 std::string YappReceiver::counted() const {
-    return name_ + " (" + std::to_string(count_) + " of " + std::to_string(size_) + " bytes)";
+    return YappQuoted(name_) + " (" + std::to_string(count_) + " of " + std::to_string(size_) + " bytes)";
 }
 
 void YappReceiver::send(const Bytes& packet) { YappAppendFields(fields_, packet, policy_.maxField); }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/text.h"
+#include "yapp/yapp_names.h"
+
 namespace harbor {
 
 namespace {
@@ -86,20 +89,22 @@ bool YappSender::start(const std::string& path) {
         return false;
     }
     if (!fs_.isFile(path)) {
-        events_.push_back(YappRefusal(policy_, "*** File not found: " + path + "\r\n"));
+        events_.push_back(YappRefusal(policy_, "*** File not found: " + YappQuoted(path) + "\r\n"));
         return false;
     }
     auto reader = fs_.openRead(path);
     if (!reader) {
-        events_.push_back(YappRefusal(policy_, "*** YAPP ERROR: cannot read " + path + ": " + fs_.lastError() + "\r\n"));
+        events_.push_back(YappRefusal(policy_, "*** YAPP ERROR: cannot read " + YappQuoted(path) + ": " + fs_.lastError() + "\r\n"));
         return false;
     }
-    std::string name = BaseName(path);
+    // Named to the far station in the characters the file system shows.
+    const std::string onDisk = BaseName(path);
+    std::string name = Utf8ToLatin1(onDisk).value_or(onDisk);
     std::string sent = Trim(name);
     auto header = YappHeaderPacket(sent, reader->size());
     if (sent.empty() || !header) {
         // The header carries the name and size in at most 255 bytes.
-        events_.push_back(YappRefusal(policy_, "*** File name too long for YAPP: " + name + "\r\n"));
+        events_.push_back(YappRefusal(policy_, "*** File name too long for YAPP: " + YappQuoted(name) + "\r\n"));
         return false;
     }
     path_ = path;
@@ -165,7 +170,7 @@ void YappSender::sendInit(const YappPacket*) {
     packed_ = confirmed_ = 0;
     swallowed_ = 0;
     if (policy_.announceStart)
-        text("*** YAPP sending: " + name_ + " (" + std::to_string(size_) + " bytes)\r\n");
+        text("*** YAPP sending: " + YappQuoted(name_) + " (" + std::to_string(size_) + " bytes)\r\n");
     YappEvent e;
     e.kind = YappEvent::Kind::Started;
     e.direction = YappDirection(policy_, "Sending");
@@ -236,7 +241,7 @@ void YappSender::operatorCancelled(const YappPacket*) {
 void YappSender::interrupted(const YappPacket*) {
     reader_.reset();
     raise(YappEvent::Kind::Interrupted);
-    text("*** YAPP transfer interrupted: " + name_ + " (" + std::to_string(confirmed_) + " of " +
+    text("*** YAPP transfer interrupted: " + YappQuoted(name_) + " (" + std::to_string(confirmed_) + " of " +
          std::to_string(size_) + " bytes)\r\n");
 }
 
@@ -259,7 +264,7 @@ bool YappSender::nextPacket() {
             packet_.insert(packet_.end(), piece.begin(), piece.end());
         }
         if (packet_.size() < n + 2) {
-            fail("*** YAPP ERROR: cannot read " + path_ + ": " +
+            fail("*** YAPP ERROR: cannot read " + YappQuoted(path_) + ": " +
                      (reader_->failed() ? std::string("read failed") : "the file became shorter") + "\r\n",
                  "cannot read file");
             return false;
