@@ -1,6 +1,7 @@
 // The only ways the terminal writes to the converse, monitor and status boxes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace harbor {
@@ -18,5 +19,14 @@ void PrintTncText(Station& st, std::string_view text);
 void PrintMonitor(Station& st, std::string_view line);
 // Any text that mentions a disconnect shows as "Ready".
 void SetStatus(Station& st, std::string_view text);
+
+// Each line of text that has characters gets the stamp in front; the first
+// only when the text starts a line.
+std::string StampLines(std::string_view text, std::string_view stamp, bool startsLine);
+// A station's text as a converse pane shows it: with the time of day in
+// front of each line when timestamps are on.
+std::string ReceivedLines(Station& st, std::string_view text, std::string_view from, bool startsLine);
+// Turns timestamps on or off and keeps the choice; false when the store refused it.
+bool SetTimestamps(Station& st, bool on);
 
 }  // namespace harbor
