@@ -86,5 +86,19 @@ TEST(ConverseMenu, TimestampsAreTickedFromTheStoreAndKept) {
     ASSERT_TRUE(WaitFor([&] { return gui.station().display.Timestamps == was; }));
 }
 
+TEST(UnprotoRow, TheTickAndTheDestinationReachTheStation) {
+    Options options;
+    options.home = test::FreshFolder("unproto-row");
+    GuiTerminal gui(options);
+    MainWindow& w = gui.window();
+    EXPECT_FALSE(w.chkUnproto->isChecked());
+    EXPECT_EQ(w.TxtUnprotoTo->text(), "CQ");
+    EXPECT_FALSE(gui.station().unproto.FromMonitor) << "lines on the monitor pane stay commands by default";
+    w.chkUnproto->setChecked(true);
+    w.TxtUnprotoTo->setText("ID via RELAY");
+    ASSERT_TRUE(WaitFor([&] { return gui.station().unproto.FromMonitor; }));
+    ASSERT_TRUE(WaitFor([&] { return gui.station().unproto.destination == "ID via RELAY"; }));
+}
+
 }  // namespace
 }  // namespace harbor
