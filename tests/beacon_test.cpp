@@ -4,6 +4,8 @@
 #include "station/console/entries.h"
 #include "station/tools/beacon.h"
 #include "core/elapsed.h"
+#include "setup/operator_settings.h"
+#include "setup/settings_files.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -98,6 +100,70 @@ TEST_F(Beacon, OpeningALinkRestartsTheInterval) {
     EXPECT_EQ(beacons(), 0);
     t.run(15.5f);
     EXPECT_EQ(beacons(), 1);
+}
+
+}  // namespace
+}  // namespace harbor
+
+namespace harbor {
+namespace {
+
+class BeaconFromTheStore : public testing::Test {
+protected:
+    void load(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [key, value] : values) t.mp.store.save(kStoreApp, "Beacon", key, value);
+        t.load();
+        atLoad = t.converse();
+        t.openTcp("N0CALL-7");
+        t.takeSent();
+    }
+    Bytes beacon() {
+        EditBeaconInterval(t.st, "1");
+        CmdBeaconToggleClick(t.st);
+        t.run(0.1f);
+        auto sent = t.takeSent();
+        return sent.size() == 1 ? sent[0] : Bytes{};
+    }
+    test::TestStation t;
+    // What the converse box said when the window loaded.
+    std::string atLoad;
+};
+
+TEST_F(BeaconFromTheStore, TextDestinationAndPath) {
+    load({{"Text", "Line one\\nLine two"}, {"Destination", "beacon"}, {"Path", "wide1-1, WIDE2-1"}});
+    const Bytes f = beacon();
+    ASSERT_FALSE(f.empty());
+    EXPECT_EQ(Hex(ByteView(f).first(30)),
+              "84 8A 82 86 9E 9C 60 9C 60 86 82 98 98 6E AE 92 88 8A 62 40 62 AE 92 88 8A 64 40 63 03 F0");
+    EXPECT_EQ(std::string(f.begin() + 30, f.end()), "Line one\r\nLine two\r\n");
+    EXPECT_EQ(atLoad, "");
+}
+
+TEST_F(BeaconFromTheStore, NothingStoredIsTheStandardBeacon) {
+    load({});
+    EXPECT_EQ(beacon(), BuildBeaconFrame("N0CALL-7"));
+}
+
+TEST_F(BeaconFromTheStore, UnusableValuesAreSaidOnceAndGiveTheDefaults) {
+    load({{"Text", std::string(300, 'x').c_str()}, {"Destination", "NOT A CALL"}, {"Path", "RELAY,BAD-99"}});
+    const std::string c = atLoad;
+    for (auto said : {"*** The stored beacon text is too long for one frame (302 of 256 characters)",
+                      "*** The stored beacon destination \"NOT A CALL\" is not a valid call - CQ is used",
+                      "*** The stored beacon path \"RELAY,BAD-99\" is not a list of valid calls - no path is used"}) {
+        const auto at = c.find(said);
+        EXPECT_NE(at, std::string::npos) << said << "\n" << c;
+        EXPECT_EQ(c.find(said, at + 1), std::string::npos) << said;
+    }
+    const std::string before = t.converse();
+    EXPECT_EQ(beacon(), BuildBeaconFrame("N0CALL-7"));
+    t.run(60.0f);
+    EXPECT_EQ(t.converse(), before) << "nothing said again";
+}
+
+TEST(BeaconText, StoredFormRoundTrips) {
+    for (std::string text : {"a\rb\r", "back\\slash\r", "n\\n\r"})
+        EXPECT_EQ(ReadBeaconText(StoredBeaconText(text)), text) << text;
+    EXPECT_EQ(ReadBeaconText("one\\ntwo\nthree"), "one\rtwo\rthree");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/console_terminal.h"
 
 #include "app/console_serial_commands.h"
+#include "app/console_tool_commands.h"
 #include "app/console_stream.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,10 @@ constexpr const char* kHelp =
     "  /setkiss MODEL press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)\n"
     "  /serial-setup PORT RATE HANDSHAKE MODE\n"
     "                 \"Start\" of the serial set-up screen (/serial-setup /dev/ttyUSB0 9600 NONE KISS)\n"
+    "  /unproto DEST [VIA D1[,D2...]] TEXT\n"
+    "                 send TEXT as a UI frame to DEST (CQ, a call), through up to 8 digipeaters\n"
+    "  /heard         the stations heard, newest first: last time, frames, last path\n"
+    "  /timestamps on|off  received lines start with the time (HH:MM); kept for the next start\n"
     "  /quit          leave\n"
     "  /help          this list\n"
     "Any other line is typed into the converse box and ENTER pressed.\n"
@@ -252,6 +257,7 @@ bool ConsoleTerminal::command(const std::string& line) {
         if (const int n = TransferToCancel(station_); n != 0) CmdCancelTransferClick(station_, n);
         else tagged("BOX: No transfer to cancel on the shown pane (/pane N shows another)\n");
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
+    } else if (ToolConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (name == "/SOUNDMODEM") {
         CmdSoundModemClick(station_);
         tagged("MODEM: " + station_.shown.soundModem + "\n");

@@ -27,6 +27,7 @@
 
 #include "station/channel/panes.h"
 #include "station/tools/beacon.h"
+#include "station/tools/unproto.h"
 #include "station/console/keyboard.h"
 #include "station/screens/terminal_window.h"
 #include "station/transport/tcp_link.h"
@@ -83,6 +84,9 @@ GuiTerminal::GuiTerminal(const Options& options)
     edits(w.TxtCallsign, &EditCallsignBox);
     edits(w.Text1, &EditYappSendFolder);
     edits(w.TxtBeaconInterval, &EditBeaconInterval);
+    edits(w.TxtUnprotoTo, &EditUnprotoDestination);
+    QObject::connect(w.chkUnproto, &QCheckBox::toggled, &window_,
+                     [this](bool on) { host_.deliver([this, on] { SetMonitorUnproto(station_, on); }); });
 
     w.TxtConverse->onKeyPress = [this](int& key) { host_.runNow([&] { ConverseKeyPress(station_, key); }); };
     w.TxtConverse->onPaste = [this] { host_.runNow([this] { ConverseInputChanged(station_); }); };
@@ -97,11 +101,25 @@ GuiTerminal::GuiTerminal(const Options& options)
     detail->setChecked(options.monitorDetail);
     QObject::connect(detail, &QAction::toggled, &window_, [this](bool on) { station_.MonitorDetail = on; });
     w.TxtMonitor->addAction(detail);
+    auto* heard = new QAction(QStringLiteral("Stations heard..."), w.TxtMonitor);
+    QObject::connect(heard, &QAction::triggered, &window_, [this] { showHeardWindow(); });
+    w.TxtMonitor->addAction(heard);
     w.TxtMonitor->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     host_.attachSerial(serial_);
     TerminalLoad(station_);
     ApplyOptions(options, station_);
+    auto* stamps = new QAction(QStringLiteral("Timestamps on received lines"), w.TxtConverse);
+    stamps->setCheckable(true);
+    stamps->setChecked(station_.display.Timestamps);
+    QObject::connect(stamps, &QAction::toggled, &window_, [this](bool on) {
+        host_.deliver([this, on] {
+            if (!SetTimestamps(station_, on))
+                messages_.show("The timestamps setting could not be kept for the next start.", kAppTitle,
+                               BoxIcon::Warning);
+        });
+    });
+    w.TxtConverse->addAction(stamps);
     w.CboTNC->setEditable(true);
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& model : TncModels()) w.CboTNC->addItem(FromLatin1(model));
@@ -168,6 +186,20 @@ void GuiTerminal::wireButtons() {
 }
 
 void GuiTerminal::show() { start_.showMaximized(); }
+
+void GuiTerminal::showHeardWindow() {
+    if (!heard_) {
+        heard_ = new HeardWindow(station_.heard, &window_);
+        heard_->onCall = [this](const std::string& call) {
+            host_.deliver([this, call] { FillTypedLine(station_, "C " + call); });
+            window_.activateWindow();
+            window_.TxtConverse->setFocus();
+        };
+    }
+    heard_->show();
+    heard_->raise();
+    heard_->activateWindow();
+}
 
 GuiTerminal::~GuiTerminal() { delete fileSetup_; }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/file_setup_screen.h"
+#include "app/heard_window.h"
 #include "app/main_window.h"
 #include "app/monitor_log.h"
 #include "app/options.h"
@@ -32,6 +33,9 @@ public:
     // The file set-up screen while it is shown, else null.
     FileSetupScreen* fileSetup() { return fileSetup_; }
     MainWindow& window() { return window_; }
+    // The stations heard, shown from the monitor's menu; null until first shown.
+    HeardWindow* heardWindow() { return heard_; }
+    void showHeardWindow();
     Controls& controls() { return controls_; }
     Station& station() { return station_; }
 
@@ -74,6 +78,7 @@ private:
     QTimer clockTimer_;
     // The file set-up screen while it is shown; a window of its own.
     FileSetupScreen* fileSetup_ = nullptr;
+    HeardWindow* heard_ = nullptr;
     bool unloaded_ = false;
     // "Disconnect and exit?" is open.
     bool asking_ = false;

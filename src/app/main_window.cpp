@@ -127,6 +127,15 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
     TxtConverse = new ConverseEdit;
     centre->addWidget(TxtConverse, 2);
+    auto* unproto = new QHBoxLayout;
+    unproto->addWidget(chkUnproto = new QCheckBox(QStringLiteral("Unproto from Monitor to:")));
+    unproto->addWidget(TxtUnprotoTo = MakeField(QStringLiteral("CQ"), false), 1);
+    const QString unprotoTip = QStringLiteral(
+        "While ticked, lines typed on the Monitor pane go out as UI frames to this destination "
+        "(DEST, or DEST VIA D1,D2)");
+    chkUnproto->setToolTip(unprotoTip);
+    TxtUnprotoTo->setToolTip(unprotoTip);
+    centre->addLayout(unproto);
     TxtMonitor = new MonitorView;
     TxtMonitor->setStyleSheet(QStringLiteral("QListView { background-color: black; color: rgb(255, 255, 0); }"));
     QFont monitorFont = TxtMonitor->font();

@@ -3,6 +3,7 @@
 // on the right. It holds no terminal logic.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,9 @@ public:
     QComboBox* CboTNC;
 
     ConverseEdit* TxtConverse;
+    // Lines typed on the monitor pane go out as unproto to TxtUnprotoTo while ticked.
+    QCheckBox* chkUnproto;
+    QLineEdit* TxtUnprotoTo;
     MonitorView* TxtMonitor;
 
     std::function<void()> onClose;

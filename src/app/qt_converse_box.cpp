@@ -1,6 +1,8 @@
 #include "app/qt_converse_box.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -66,6 +68,16 @@ void ConverseEdit::caretToInput() {
         setTextCursor(c);
         setCurrentCharFormat(keep);
     }
+}
+
+void ConverseEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (!actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(actions());
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void ConverseEdit::insertFromMimeData(const QMimeData* source) {

@@ -26,6 +26,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    // The usual edit menu, then the actions added to the box.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void caretToInput();

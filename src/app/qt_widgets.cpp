@@ -162,7 +162,10 @@ std::string QtSettingsStore::get(std::string_view app, std::string_view section,
                                  std::string_view fallback) const {
     if (!usable(app)) return std::string(fallback);
     QSettings s = Open(app);
-    return ToLatin1(s.value(StoreKey(section, key), FromLatin1(fallback)).toString());
+    const QVariant v = s.value(StoreKey(section, key), FromLatin1(fallback));
+    // A hand-written INI value with commas and no quotes reads as a list: it is one text here.
+    if (v.metaType().id() == QMetaType::QStringList) return ToLatin1(v.toStringList().join(QStringLiteral(", ")));
+    return ToLatin1(v.toString());
 }
 
 bool QtSettingsStore::save(std::string_view app, std::string_view section, std::string_view key,

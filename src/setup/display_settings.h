@@ -14,6 +14,8 @@ struct DisplaySettings {
     OleColor ConverseReceiveColor = 16711680;
     OleColor ConverseTransmitColor = 32768;
     float ConverseFontSize = kDefaultFontSize;
+    // Received lines of the converse panes start with the time.
+    bool Timestamps = false;
 };
 
 }  // namespace harbor

@@ -11,6 +11,8 @@
 #include "kiss/kiss_receiver.h"
 #include "platform/platform.h"
 #include "station/tools/beacon_state.h"
+#include "station/tools/heard_list.h"
+#include "station/tools/unproto_state.h"
 #include "setup/display_settings.h"
 #include "station/console/input_state.h"
 #include "station/channel/channel.h"
@@ -57,6 +59,8 @@ struct Station {
     ShownValues shown;
     BeaconState beacon;
     MailboxState mailbox;
+    HeardList heard;
+    UnprotoState unproto;
 
     float Now() const { return io.clock.secondsSinceMidnight(); }
 };

@@ -10,6 +10,7 @@
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
 #include "station/station.h"
+#include "station/tools/heard_list.h"
 
 namespace harbor {
 
@@ -109,6 +110,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     if (!decoded) return;
     const ReceivedFrame& f = *decoded;
     const std::uint8_t c = f.control;
+    st.heard.hear(f.source, HeardPath(frame, f.k), st.Now());
     // Cheap when no link is in use, so pure listening stays fast.
     const int n = FindChannelByCalls(st.channels, f.source, f.destination);
     if (st.MonitorDetail)

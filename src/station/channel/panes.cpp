@@ -116,22 +116,24 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text, std::s
         PrintReceived(st, text, from);
         return;
     }
-    // A hidden pane's text goes to its document; the box is not touched.
-    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, text, !from.empty());
     auto& doc = st.channels.pane(ch).text;
+    auto& open = st.channels.pane(ch).openLine;
+    // As in the shown pane: a line the station's last frame left open goes on.
+    const bool goesOn = doc.inputLength == 0 && !from.empty() && open && open->from == from &&
+                        doc.lastLine() == open->tail;
+    const std::string shown = ReceivedLines(st, text, from, !goesOn);
+    // A hidden pane's text goes to its document; the box is not touched.
+    if (st.onHiddenPaneText) st.onHiddenPaneText(ch, shown, !from.empty());
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     if (doc.empty()) doc.append("cmd:", {st.display.ConverseTextColor, size, true});
     const TextAttributes received{st.display.ConverseReceiveColor, size, true};
-    auto& open = st.channels.pane(ch).openLine;
     if (doc.inputLength > 0) {
-        doc.insertAboveInput(text, received);
+        doc.insertAboveInput(shown, received);
         open.reset();
         return;
     }
-    // As in the shown pane: a line the station's last frame left open goes on.
-    const bool goesOn = !from.empty() && open && open->from == from && doc.lastLine() == open->tail;
     if (!doc.endsWithLineBreak() && !goesOn) doc.append(kCrLf, received);
-    doc.append(text, received);
+    doc.append(shown, received);
     open.reset();
     if (!from.empty() && !doc.endsWithLineBreak()) open = Pane::OpenLine{std::string(from), doc.lastLine()};
 }

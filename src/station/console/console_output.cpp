@@ -1,6 +1,8 @@
 #include "station/console/console_output.h"
 
+#include "core/elapsed.h"
 #include "core/text.h"
+#include "setup/operator_settings.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -62,7 +64,7 @@ void PrintReceived(Station& st, std::string_view text, std::string_view from) {
     const float size = st.display.ConverseFontSize > 0.0f ? st.display.ConverseFontSize : kDefaultFontSize;
     auto& open = st.channels.pane(st.panes.ActiveChannel).openLine;
     if (!box.input().empty()) {
-        InsertAboveInput(st, text, {st.display.ConverseReceiveColor, size, true});
+        InsertAboveInput(st, ReceivedLines(st, text, from, true), {st.display.ConverseReceiveColor, size, true});
         open.reset();
         return;
     }
@@ -78,7 +80,7 @@ void PrintReceived(Station& st, std::string_view text, std::string_view from) {
     attributes();
     if (!box.empty() && !box.endsWithLineBreak() && !goesOn) box.insertText(kCrLf);
     attributes();
-    box.insertText(text);
+    box.insertText(ReceivedLines(st, text, from, !goesOn));
     box.moveCaretToEnd();
     open.reset();
     if (!from.empty() && !box.endsWithLineBreak()) open = Pane::OpenLine{std::string(from), box.lastLine()};
@@ -102,6 +104,31 @@ void PrintTncText(Station& st, std::string_view text) {
     box.moveCaretToEnd();
     ApplyTextAttributes(st);
     box.markInputStart();
+}
+
+std::string StampLines(std::string_view text, std::string_view stamp, bool startsLine) {
+    std::string out;
+    out.reserve(text.size() + stamp.size());
+    bool atStart = startsLine;
+    for (char c : text) {
+        if (atStart && c != '\r' && c != '\n') {
+            out.append(stamp);
+            atStart = false;
+        }
+        out.push_back(c);
+        if (c == '\n') atStart = true;
+    }
+    return out;
+}
+
+std::string ReceivedLines(Station& st, std::string_view text, std::string_view from, bool startsLine) {
+    if (!st.display.Timestamps || from.empty()) return std::string(text);
+    return StampLines(text, TimeOfDay(st.Now()) + " ", startsLine);
+}
+
+bool SetTimestamps(Station& st, bool on) {
+    st.display.Timestamps = on;
+    return SaveTimestamps(st.io.store, on);
 }
 
 void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine(line); }

@@ -1,6 +1,7 @@
 // The only ways the terminal writes to the converse, monitor and status boxes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "station/console/shown_values.h"
@@ -22,5 +23,14 @@ void PrintMonitor(Station& st, std::string_view line);
 void SetStatus(Station& st, std::string_view text);
 // Keeps a value the window shows and tells the front ends.
 void SetShown(Station& st, ShownValue which, std::string_view text);
+
+// Each line of text that has characters gets the stamp in front; the first
+// only when the text starts a line.
+std::string StampLines(std::string_view text, std::string_view stamp, bool startsLine);
+// A station's text as a converse pane shows it: with the time of day in
+// front of each line when timestamps are on.
+std::string ReceivedLines(Station& st, std::string_view text, std::string_view from, bool startsLine);
+// Turns timestamps on or off and keeps the choice; false when the store refused it.
+bool SetTimestamps(Station& st, bool on);
 
 }  // namespace harbor

@@ -12,6 +12,7 @@
 #include "station/transport/serial_link.h"
 #include "platform/converse_box.h"
 #include "station/station.h"
+#include "station/tools/unproto.h"
 
 namespace harbor {
 
@@ -158,6 +159,12 @@ void TakeTypedLine(Station& st, const std::string& line) {
         if (n >= 1 && n <= 5) channelMode = false;
         HandleLocalCommand(st, cmd);
         if (!SessionActive(st)) PrintConverse(st, kPrompt);
+        return;
+    }
+
+    // Unproto from the monitor pane is the operator's explicit choice there.
+    if (n == 0 && st.unproto.FromMonitor) {
+        SendMonitorUnproto(st, line);
         return;
     }
 
@@ -314,6 +321,15 @@ void DisconnectTerminal(Station& st) {
         SetStatus(st, "Ready");
         PrintConverse(st, "*** Not connected\r\n");
     }
+}
+
+void FillTypedLine(Station& st, std::string_view text) {
+    auto& box = st.io.converse;
+    box.setSelColor(SessionActive(st) && !st.input.LocalMailboxMode ? st.display.ConverseTransmitColor
+                                                                    : st.display.ConverseTextColor);
+    box.setSelFontSize(st.display.ConverseFontSize);
+    box.setSelBold(true);
+    box.replaceInput(text);
 }
 
 void ResetLocalCommandMode(Station& st) { st.input.LocalCommandMode = false; }

@@ -12,6 +12,8 @@
 #include "station/screens/sound_modem.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
+#include "setup/operator_settings.h"
+#include "station/tools/beacon.h"
 #include "station/console/entries.h"
 #include "station/station.h"
 
@@ -22,6 +24,7 @@ void TerminalLoad(Station& st) {
     auto& controls = st.io.controls;
     box.setBaseFont(st.display.ConverseFontSize, true);
     st.display = LoadDisplaySettings(st.io.store);
+    st.display.Timestamps = LoadTimestamps(st.io.store);
 
     SettingsFiles files(st.io.files, st.ProgramFolder);
     if (auto v = files.readField("Terminal")) ShowReceiveFolder(st, *v);
@@ -71,6 +74,7 @@ void TerminalLoad(Station& st) {
     InitPanes(st);
     for (const auto& problem : st.io.store.takeProblems()) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : files.takeProblems()) PrintConverse(st, problem + "\r\n");
+    LoadBeaconSetup(st);
     if (!Trim(call).empty() && !IsValidCallsign(call))
         PrintConverse(st, "*** The callsign in " + from + " is not a valid call: " + Trim(call) + "\r\n");
 }

@@ -4,19 +4,15 @@
 
 #include "ax25/ax25_codec.h"
 #include "core/elapsed.h"
+#include "setup/operator_settings.h"
 #include "station/console/console_output.h"
+#include "station/tools/unproto.h"
 #include "station/transport/kiss_port.h"
 #include "station/station.h"
 
 namespace harbor {
 
 namespace {
-
-void PutShifted(Bytes& frame, std::size_t offset, std::string_view text) {
-    std::string padded = std::string(text.substr(0, std::min<std::size_t>(6, text.size()))) + "      ";
-    for (std::size_t i = 0; i < 6; ++i)
-        frame[offset + i] = static_cast<std::uint8_t>(static_cast<unsigned char>(padded[i]) << 1);
-}
 
 // A whole number of minutes from 1 to the 16-bit limit, or nothing.
 std::optional<int> ParseInterval(std::string_view text) {
@@ -40,19 +36,22 @@ std::string BeaconText(std::string_view stationCallsign) {
 }
 
 Bytes BuildBeaconFrame(std::string_view stationCallsign) {
-    std::string c = Upper(stationCallsign);
-    for (unsigned char ch : c)
-        if (ch > 127) return {};
-    std::string info = ReplaceAll(BeaconText(c), "\r", "\r\n");
-    Bytes frame(16 + info.size(), 0);
-    PutShifted(frame, 0, "CQ");
-    frame[6] = 0x60;
-    PutShifted(frame, 7, std::string_view(c).substr(0, c.find('-')));
-    frame[13] = static_cast<std::uint8_t>((CallSsid(c) & 15) * 2 | 0x61);
-    frame[14] = kCtlUi;
-    frame[15] = kPidNoLayer3;
-    std::copy(info.begin(), info.end(), frame.begin() + 16);
-    return frame;
+    return BuildBeaconFrame(stationCallsign, BeaconText(stationCallsign), "CQ", {});
+}
+
+Bytes BuildBeaconFrame(std::string_view stationCallsign, std::string_view text, std::string_view destination,
+                       const std::vector<std::string>& path) {
+    // Both C bits 0, as the standard beacon has always gone out.
+    return BuildUiFrame(Upper(stationCallsign), UiAddress{std::string(destination), path},
+                        ReplaceAll(text, "\r", "\r\n"), false);
+}
+
+void LoadBeaconSetup(Station& st) {
+    BeaconSettings b = LoadBeaconSettings(st.io.store);
+    st.beacon.Text = std::move(b.text);
+    st.beacon.Destination = std::move(b.destination);
+    st.beacon.Path = std::move(b.path);
+    for (const auto& problem : b.problems) PrintConverse(st, problem + "\r\n");
 }
 
 void CmdBeaconToggleClick(Station& st) {
@@ -94,7 +93,9 @@ void BeaconCheck(Station& st) {
 
 void SendBeacon(Station& st) {
     if (st.StationCallsign.empty()) return;
-    Bytes frame = BuildBeaconFrame(st.StationCallsign);
+    const auto& b = st.beacon;
+    Bytes frame = BuildBeaconFrame(st.StationCallsign, b.Text.empty() ? BeaconText(st.StationCallsign) : b.Text,
+                                   b.Destination, b.Path);
     if (!frame.empty()) SendKissAx25(st, frame);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
 
@@ -16,6 +17,12 @@ inline constexpr int kMaxBeaconMinutes = 546;
 std::string BeaconText(std::string_view stationCallsign);
 // The UI frame, or an empty array for a callsign that cannot be encoded.
 Bytes BuildBeaconFrame(std::string_view stationCallsign);
+// The same with another text (lines ended by CR), destination and path.
+Bytes BuildBeaconFrame(std::string_view stationCallsign, std::string_view text, std::string_view destination,
+                       const std::vector<std::string>& path);
+// Text, destination and path from the per-user store; what cannot be used is
+// said once, here, and its default used.
+void LoadBeaconSetup(Station& st);
 
 void CmdBeaconToggleClick(Station& st);
 void ResetBeaconTimer(Station& st);

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace harbor {
 
 struct BeaconState {
     bool BeaconOn = false;
     int BeaconIntervalMinutes = 0;
     float BeaconLastTime = 0.0f;
+    // From the per-user store; an empty text is the standard one.
+    std::string Text;
+    std::string Destination = "CQ";
+    std::vector<std::string> Path;
 };
 
 }  // namespace harbor

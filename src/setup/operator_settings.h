@@ -1,0 +1,35 @@
+// Per-user choices beyond the window's colours: timestamps on received
+// lines, and the beacon's own text, destination and path.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harbor {
+
+class SettingsStore;
+
+// "Display" / "Timestamps": "Yes" or "No", off when missing.
+bool LoadTimestamps(const SettingsStore& store);
+bool SaveTimestamps(SettingsStore& store, bool on);
+
+inline constexpr std::size_t kMaxBeaconInfo = 256;
+inline constexpr std::size_t kMaxBeaconPath = 8;
+
+// "Beacon" / "Text", "Destination", "Path". A value that cannot go on the
+// air gives its default and a line in problems.
+struct BeaconSettings {
+    // Lines ended by CR; empty: the standard text.
+    std::string text;
+    std::string destination = "CQ";
+    std::vector<std::string> path;
+    std::vector<std::string> problems;
+};
+BeaconSettings LoadBeaconSettings(const SettingsStore& store);
+// The stored form of a text: "\n" for each line break, "\\" for a backslash.
+// ReadBeaconText undoes it (a real line break counts too).
+std::string StoredBeaconText(std::string_view text);
+std::string ReadBeaconText(std::string_view stored);
+
+}  // namespace harbor

@@ -1,0 +1,48 @@
+// Every station heard on the channel: when last, how often, and the path its
+// last frame came by.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/text.h"
+
+namespace harbor {
+
+struct HeardStation {
+    std::string call;
+    float lastHeard = 0.0f;   // seconds since midnight
+    long frames = 0;
+    // Digipeaters of the last frame, in order, "*" after each that had repeated it.
+    std::string path;
+};
+
+class HeardList {
+public:
+    // A busy channel for weeks stays bounded: the station heard longest ago goes.
+    static constexpr std::size_t kMaxStations = 1000;
+
+    void hear(std::string_view call, std::string_view path, float now);
+    // Newest first.
+    const std::list<HeardStation>& stations() const { return stations_; }
+    // Grows with every frame heard, so a view knows when to refresh.
+    std::size_t changes() const { return changes_; }
+    void clear();
+
+private:
+    std::list<HeardStation> stations_;
+    std::unordered_map<std::string, std::list<HeardStation>::iterator> index_;
+    std::size_t changes_ = 0;
+};
+
+// "D1*,D2" from a frame's digipeater addresses; empty without any.
+std::string HeardPath(ByteView frame, std::size_t controlAt);
+// One station as the console prints it: call, time, frames, path.
+std::string HeardLine(const HeardStation& s);
+std::vector<std::string> HeardLines(const HeardList& heard);
+
+}  // namespace harbor

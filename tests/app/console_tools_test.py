@@ -1,0 +1,204 @@
+"""The console's /unproto, /heard and /timestamps, and the beacon's text,
+destination and path from the per-user store, against a small KISS TCP peer
+that records every frame the terminal sends."""
+import os
+import queue
+import re
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SABM, UI = 0x3F, 0x03
+
+
+def address(call, last, c_bit=False, h_bit=False):
+    base, _, ssid = call.partition("-")
+    out = bytes((ord(c) << 1) for c in base.ljust(6))
+    return out + bytes([0x60 | (int(ssid or 0) << 1) | (0x80 if c_bit or h_bit else 0) | (1 if last else 0)])
+
+
+def header(dest, src, digis=(), repeated=0, command=True):
+    out = address(dest, False, c_bit=command) + address(src, not digis, c_bit=not command)
+    for i, d in enumerate(digis):
+        out += address(d, i + 1 == len(digis), h_bit=i < repeated)
+    return out
+
+
+def kiss(ax25):
+    return b"\xc0\x00" + ax25.replace(b"\xdb", b"\xdb\xdd").replace(b"\xc0", b"\xdb\xdc") + b"\xc0"
+
+
+def call_of(field):
+    base = "".join(chr(b >> 1) for b in field[:6]).strip()
+    ssid = (field[6] >> 1) & 0x0F
+    return base + ("-%d" % ssid if ssid else "")
+
+
+def parse(ax):
+    """(destination, source, digipeaters, control, information) of an AX.25 frame."""
+    calls, at = [], 0
+    while True:
+        calls.append(call_of(ax[at:at + 7]))
+        last = ax[at + 6] & 1
+        at += 7
+        if last:
+            break
+    control = ax[at]
+    info = ax[at + 2:] if control & 0xEF == UI or control & 1 == 0 else b""
+    return calls[0], calls[1], calls[2:], control, info
+
+
+class Peer:
+    def __init__(self):
+        self.server = socket.socket()
+        self.server.bind(("127.0.0.1", 0))
+        self.server.listen(1)
+        self.port = self.server.getsockname()[1]
+        self.frames = queue.Queue()
+        self.conn = None
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        self.conn, _ = self.server.accept()
+        buf = b""
+        while True:
+            data = self.conn.recv(4096)
+            if not data:
+                return
+            buf += data
+            while buf.count(b"\xc0") >= 2:
+                start = buf.index(b"\xc0")
+                end = buf.index(b"\xc0", start + 1)
+                body = buf[start + 1:end].replace(b"\xdb\xdc", b"\xc0").replace(b"\xdb\xdd", b"\xdb")
+                buf = buf[end:]
+                if len(body) >= 16:
+                    self.frames.put(parse(body[1:]))
+
+    def send(self, ax25):
+        self.conn.sendall(kiss(ax25))
+
+    def next_ui(self, seconds=5):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            try:
+                f = self.frames.get(timeout=0.2)
+            except queue.Empty:
+                continue
+            if f[3] & 0xEF == UI:
+                return f
+        return None
+
+
+class Console:
+    def __init__(self, exe, home, port):
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
+        self.p = subprocess.Popen([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % port],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+        self.out = ""
+        self.lock = threading.Lock()
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        for line in iter(self.p.stdout.readline, b""):
+            with self.lock:
+                self.out += line.decode("latin-1")
+
+    def type(self, line):
+        self.p.stdin.write(line.encode("latin-1") + b"\n")
+        self.p.stdin.flush()
+
+    def wait_for(self, pattern, seconds=5):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            with self.lock:
+                m = re.search(pattern, self.out)
+            if m:
+                return m
+            time.sleep(0.05)
+        return None
+
+
+def main(exe):
+    failed = 0
+
+    def check(ok, what, out=""):
+        nonlocal failed
+        print(("PASS: " if ok else "FAIL: ") + what)
+        if not ok:
+            failed += 1
+            print(out)
+
+    home = tempfile.mkdtemp(prefix="harbor-console-tools-")
+    with open(os.path.join(home, "stationc.txt"), "wb") as f:
+        f.write(b"N0CALL-7\r\n")
+    store_dir = os.path.join(home, "config", "HARBOR Terminal")
+    os.makedirs(store_dir)
+    ini = os.path.join(store_dir, "HARBOR Terminal.ini")
+    # As an operator writes it by hand: a line break as \n, the path unquoted.
+    with open(ini, "w") as f:
+        f.write("[Beacon]\nText=Hello from the harbor\\nSecond line\nDestination=beacon\nPath=WIDE1-1, WIDE2-1\n")
+    peer = Peer()
+    c = Console(exe, home, peer.port)
+    try:
+        c.type("/unproto CQ hello")
+        check(c.wait_for(re.escape("*** Open TCP or Serial first - unproto not sent")),
+              "/unproto without a TNC link says so", c.out)
+        c.type("/tcp")
+        check(c.wait_for(re.escape("*** TCP connected")), "the TNC link opens", c.out)
+
+        c.type("/unproto cq via relay,wide2-2 hello  world")
+        f = peer.next_ui()
+        check(f is not None and f[:3] == ("CQ", "N0CALL-7", ["RELAY", "WIDE2-2"]) and f[3] == UI
+              and f[4] == b"hello  world\r" and c.wait_for("UNPROTO: sent to CQ via RELAY,WIDE2-2"),
+              "/unproto sends a UI frame with PID F0, the text and CR, through the path", (f, c.out))
+        c.type("/unproto CQ VIA RELAY,N0-CALL not this")
+        check(c.wait_for(re.escape("*** Invalid callsign: N0-CALL")), "a bad call is named", c.out)
+        c.type("/unproto TOOLONGCALL nor this")
+        check(c.wait_for(re.escape("*** Invalid callsign: TOOLONGCALL")), "a bad destination is named", c.out)
+
+        c.type("/beacon 1")
+        f = peer.next_ui()
+        check(f is not None and f[:3] == ("BEACON", "N0CALL-7", ["WIDE1-1", "WIDE2-1"])
+              and f[4] == b"Hello from the harbor\r\nSecond line\r\n",
+              "the beacon takes its text, destination and path from the store", (f, c.out))
+        check(peer.frames.empty(), "and refused /unproto lines sent nothing", c.out)
+
+        peer.send(header("CQ", "W1AW", command=True) + b"\x03\xf0first")
+        peer.send(header("ID", "K1ABC-5", ["WIDE1-1", "WIDE2-1"], repeated=1) + b"\x03\xf0second")
+        peer.send(header("CQ", "W1AW", ["RELAY"], repeated=1) + b"\x03\xf0third")
+        check(c.wait_for("MON: W1AW > CQ \\[UI\\] third"), "the frames are heard", c.out)
+        c.type("/heard")
+        m = c.wait_for(r"HEARD: (W1AW .*)\n(?:.*\n)*?HEARD: (K1ABC-5 .*)\n")
+        check(m is not None and re.fullmatch(r"W1AW +\d\d:\d\d:\d\d 2 frames via RELAY\*", m.group(1))
+              and re.fullmatch(r"K1ABC-5 +\d\d:\d\d:\d\d 1 frame via WIDE1-1\*,WIDE2-1", m.group(2)),
+              "/heard lists each station once, newest first, with time, frames and last path", c.out)
+
+        c.type("/timestamps maybe")
+        check(c.wait_for("BOX: Use /timestamps on or /timestamps off"), "/timestamps names its choices", c.out)
+        c.type("/timestamps on")
+        check(c.wait_for("TIMESTAMPS: on"), "/timestamps on", c.out)
+        peer.send(header("N0CALL-7", "TEST-5", command=True) + bytes([SABM | 0x10]))
+        check(c.wait_for(re.escape("*** Connected to TEST-5")), "a station connects", c.out)
+        peer.send(header("N0CALL-7", "TEST-5", command=True) + b"\x00\xf0stamped line\r")
+        check(c.wait_for(r"\n\d\d:\d\d stamped line\n"), "its lines start with the time", c.out)
+        c.type("/timestamps off")
+        peer.send(header("N0CALL-7", "TEST-5", command=True) + b"\x02\xf0plain line\r")
+        check(c.wait_for(r"\nplain line\n"), "and no longer once timestamps are off", c.out)
+        c.type("/timestamps on")
+        check(c.wait_for("TIMESTAMPS: off\n(?:.*\n)*TIMESTAMPS: on") is not None, "on again", c.out)
+        c.type("/quit")
+        c.p.wait(timeout=10)
+    finally:
+        if c.p.poll() is None:
+            c.p.kill()
+    saved = open(ini, encoding="latin-1").read()
+    check(re.search(r"\[Display\]\s*\nTimestamps=Yes", saved) is not None, "the choice is kept in the store", saved)
+    print("%d failed" % failed)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
