@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "station/tools/beacon_state.h"
 #include "setup/display_settings.h"
+#include "setup/store_settings.h"
 #include "station/console/input_state.h"
 #include "station/channel/channel.h"
 #include "station/console/entries.h"
@@ -53,6 +54,8 @@ struct Station {
     Entries entries;
     InputState input;
     DisplaySettings display;
+    // The operator's window and frame size, applied to every channel's link.
+    LinkSettings linkSettings;
     BeaconState beacon;
     MailboxState mailbox;
 

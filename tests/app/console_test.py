@@ -68,6 +68,14 @@ def main(exe):
     check(os.path.exists(os.path.join(box, "MSG0002.MSG")) and "Message 2 deleted." not in out,
           "a line typed instead of the answer withdraws the question", out)
 
+    # MaxFrame and PacLen: shown, set, refused out of range, and kept for the next start.
+    rc, out = run(exe, home, ["/link", "/link maxframe 4", "/link paclen 256", "/link maxframe 9", "/link paclen x"])
+    check("LINK: MaxFrame 1, PacLen 200 on channel 1, 256 on channels 2 to 5" in out
+          and "LINK: MaxFrame 4, PacLen 256" in out, "/link shows and sets the window and frame size", out)
+    check(out.count("BOX: Use /link") == 2, "/link refuses values out of range", out)
+    rc, out = run(exe, home, ["/link"])
+    check("LINK: MaxFrame 4, PacLen 256" in out, "the link settings are kept", out)
+
     p = subprocess.run([exe, "--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
     check(p.returncode == 0 and b"usage: harbor-terminal" in p.stdout, "--help prints usage", p.stdout.decode())
     bad_log = os.path.join(home, "no-such-folder", "mon.log")
