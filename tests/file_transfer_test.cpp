@@ -239,9 +239,10 @@ TEST(FileTransfer, CancelInOneRowLeavesTheOtherTransferRunning) {
     SelectPane(g[0].st, 0);
     EXPECT_EQ(TransferToCancel(g[0].st), 4);
 
-    ASSERT_TRUE(RunUntil(run, [&] { return fs::exists(Received(g[2], "c.dat")); }, 600));
+    ASSERT_TRUE(RunUntil(run, [&] {
+        return fs::exists(Received(g[2], "c.dat")) && Has(PaneText(g[0], 4), "*** YAPP transfer complete ***");
+    }, 600));
     EXPECT_EQ(Read(Received(g[2], "c.dat")), toC);
-    EXPECT_TRUE(Has(PaneText(g[0], 4), "*** YAPP transfer complete ***"));
     EXPECT_TRUE(Has(PaneText(g[0], 2), "*** YAPP transfer cancelled"));
     EXPECT_TRUE(Has(PaneText(g[1], 1), "cancel")) << PaneText(g[1], 1);
     EXPECT_EQ(Names(g[1].st.ProgramFolder + "/Received"), std::vector<std::string>{});

@@ -92,7 +92,9 @@ TEST_P(LinkTest, ConnectTalkAndRelease) {
     EXPECT_EQ(Info(f[0]), "two\r");
     EXPECT_EQ(f[0][14], 0x02);
     feed(IFrame("ME", "PEER", 0, 2, "back"));
-    EXPECT_EQ(controls(), std::vector<int>{0x21}) << "acknowledged at once";
+    EXPECT_TRUE(controls().empty()) << "more may follow in the same burst";
+    run(0.3f);
+    EXPECT_EQ(controls(), std::vector<int>{0x21}) << "acknowledged after T2";
     e = events();
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0].kind, Kind::WindowOpen);
@@ -111,7 +113,7 @@ TEST_P(LinkTest, ConnectTalkAndRelease) {
 
 TEST_P(LinkTest, LongTextIsCutToThePolicysSize) {
     up();
-    const std::size_t n = GetParam().policy.maxInfo;
+    const std::size_t n = GetParam().policy.pacLen;
     link.send(now, std::string(2 * n + 5, 'z'));
     std::vector<std::size_t> sizes;
     for (int nr = 1; nr <= 3; ++nr) {
@@ -180,7 +182,8 @@ TEST_P(LinkTest, LostFrameIsResentPolledThenTheLinkFails) {
     link.send(now, "queued");
     frames();
     int resends = 0;
-    for (int i = 0; i < 12 && link.InUse(); ++i) {
+    // T1 doubles with each expiry in a row, up to its bound.
+    for (int i = 0; i < 100 && link.InUse(); ++i) {
         run(6.0f);
         for (const auto& f : frames()) {
             EXPECT_EQ(f[14], 0x10) << "same N(S) and N(R), polled";
@@ -203,7 +206,7 @@ TEST_P(LinkTest, RejOfTheOutstandingFrameResendsItAheadOfTheQueue) {
     feed(SFrame("ME", "PEER", kREJ, 0, false, false));
     auto f = frames();
     ASSERT_EQ(f.size(), 1u);
-    EXPECT_EQ(Info(f[0]), std::string("first\rsecond\r").substr(0, std::min<std::size_t>(13, GetParam().policy.maxInfo)));
+    EXPECT_EQ(Info(f[0]), std::string("first\rsecond\r").substr(0, std::min<std::size_t>(13, GetParam().policy.pacLen)));
     EXPECT_EQ(f[0][14] & 0x0E, 0x00);
 }
 
@@ -249,7 +252,8 @@ TEST_P(LinkTest, OutOfSequenceFrameIsAnsweredAndDropped) {
     feed(IFrame("ME", "PEER", 0, 0, "a"));
     feed(IFrame("ME", "PEER", 0, 0, "a"));
     feed(IFrame("ME", "PEER", 2, 0, "c"));
-    EXPECT_EQ(controls(), (std::vector<int>{0x21, 0x21, 0x21}));
+    run(0.3f);
+    EXPECT_EQ(controls(), (std::vector<int>{0x21})) << "one RR after the burst";
     int data = 0;
     for (const auto& e : events()) data += e.kind == Kind::Data;
     EXPECT_EQ(data, 1);
@@ -292,6 +296,7 @@ TEST_P(LinkTest, LinkAcceptedThroughADigipeaterAnswersThroughIt) {
     i.insert(i.begin() + 14, sabm.begin() + 14, sabm.begin() + 21);
     i[13] &= 0xFE;
     feed(i);
+    run(0.3f);
     link.send(now, "hello");
     auto f = frames();
     ASSERT_EQ(f.size(), 3u) << "UA, RR, I";
@@ -314,6 +319,7 @@ TEST_P(LinkTest, FailedDigipeatedAttemptLeavesNoPathBehind) {
     frames();
     feed(UFrame("ME", "CALLER", 0x3F, true));
     feed(IFrame("ME", "CALLER", 0, 0, "hi"));
+    run(0.3f);
     for (const auto& frame : frames()) EXPECT_EQ(frame.size(), 15u) << "direct, no path";
 }
 

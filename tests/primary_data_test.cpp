@@ -54,6 +54,7 @@ TEST_F(PrimaryData, ReceivedFramesAreAcknowledgedInOrder) {
     std::vector<int> rr;
     for (int ns = 0; ns < 3; ++ns) {
         t.receive(IFrame("N0CALL", "PEER", ns, 0, "line\r"));
+        t.run(0.3f);  // T2: the end of the burst
         for (const auto& f : sent()) rr.push_back(f[14]);
     }
     EXPECT_EQ(rr, (std::vector<int>{0x21, 0x41, 0x61}));
@@ -65,6 +66,7 @@ TEST_F(PrimaryData, OutOfSequenceFrameIsDroppedAndAnsweredWithTheExpectedNumber)
     t.receive(IFrame("N0CALL", "PEER", 1, 0, "two\r"));
     sent();
     t.receive(IFrame("N0CALL", "PEER", 3, 0, "four\r"));
+    t.run(0.3f);
     auto s = sent();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0][14], 0x41);
@@ -75,11 +77,13 @@ TEST_F(PrimaryData, OutOfSequenceFrameIsDroppedAndAnsweredWithTheExpectedNumber)
 TEST_F(PrimaryData, AnUnknownPidIsAcknowledgedButNotShown) {
     // Taken into V(R), so acknowledged: left unanswered the peer would resend it until the link fails.
     t.receive(IFrame("N0CALL", "PEER", 0, 0, "xyz", false, 0xCF));
+    t.run(0.3f);
     auto s = sent();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0][14], 0x21);
     EXPECT_EQ(t.converse().find("xyz"), std::string::npos);
     t.receive(IFrame("N0CALL", "PEER", 1, 0, "y\r"));
+    t.run(0.3f);
     s = sent();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0][14], 0x41);
@@ -209,7 +213,8 @@ TEST_F(PrimaryData, LostFrameIsSentAgainThenTheLinkFails) {
     t.type("hello");
     ASSERT_EQ(sent().size(), 1u);
     int resends = 0;
-    for (int i = 0; i < 12 && t.linkUp(); ++i) {
+    // T1 doubles with each expiry in a row, up to its bound.
+    for (int i = 0; i < 100 && t.linkUp(); ++i) {
         t.run(6.0f);
         for (const auto& f : sent()) {
             EXPECT_EQ(f[14], 0x10) << "same N(S) and N(R), polled";
@@ -242,6 +247,7 @@ TEST_F(PrimaryData, ResentDuplicateIsAcknowledgedByTheReceiver) {
     t.receive(IFrame("N0CALL", "PEER", 0, 0, "once\r"));
     sent();
     t.receive(IFrame("N0CALL", "PEER", 0, 0, "once\r"));
+    t.run(0.3f);
     auto s = sent();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0][14], 0x21);

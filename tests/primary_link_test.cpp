@@ -207,6 +207,7 @@ TEST(PrimaryLinkPath, CallerThroughADigipeaterHearsEveryFrameThroughIt) {
     i.insert(i.begin() + 14, sabm.begin() + 14, sabm.begin() + 21);
     i[13] &= 0xFE;
     t.receive(i);
+    t.run(0.3f);  // T2: acknowledged once the burst is over
     t.type("answer");
     auto sent = t.takeSent();
     ASSERT_EQ(sent.size(), 3u) << "UA, RR, I";
@@ -223,6 +224,7 @@ TEST(PrimaryLinkPath, FailedDigipeatedAttemptLeavesNoPathForTheNextCaller) {
     t.takeSent();
     t.receive(test::UFrame("N0CALL", "NEAR", 0x3F, true));
     t.receive(test::IFrame("N0CALL", "NEAR", 0, 0, "hi\r"));
+    t.run(0.3f);
     auto sent = t.takeSent();
     ASSERT_EQ(sent.size(), 2u);
     for (const auto& f : sent) EXPECT_EQ(f.size(), 15u) << "direct";

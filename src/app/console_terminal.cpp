@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include "station/console/entries.h"
+#include "setup/store_settings.h"
 #include "station/channel/file_transfer.h"
+#include "station/channel/links.h"
 #include "station/console/local_viewer.h"
 #include "station/channel/personal_mailbox.h"
 #include "station/screens/sound_modem.h"
@@ -27,6 +29,12 @@ namespace {
 constexpr std::size_t kConsoleConverseLimit = 1 << 20;
 
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+std::string LinkLine(const LinkSettings& s) {
+    const std::string sizes = s.pacLen ? std::to_string(*s.pacLen)
+                                       : "200 on channel 1, 256 on channels 2 to 5";
+    return "LINK: MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + "\n";
+}
 
 constexpr const char* kHelp =
     "Commands:\n"
@@ -45,6 +53,8 @@ constexpr const char* kHelp =
     "  /soundmodem-reset  press \"Reset Soundmodem\" and answer Yes\n"
     "  /mailbox       press \"Personal Mailbox\" (L, Rn, Dn, B; a delete is confirmed by Y or N)\n"
     "  /mailbox-enable yes|no  callers may leave messages on your call with SSID 3\n"
+    "  /link          show the link settings; /link maxframe N (1..7 I frames in flight),\n"
+    "                 /link paclen N (32..256 bytes a frame) set and keep them\n"
     "  /serial        press \"Connect Serial TNC\" (port, rate and mode from the settings files)\n"
     "  /setkiss MODEL press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)\n"
     "  /serial-setup PORT RATE HANDSHAKE MODE\n"
@@ -273,6 +283,8 @@ bool ConsoleTerminal::command(const std::string& line) {
         else if (on == "YES" && station_.mailbox.MailboxCallsign.empty())
             tagged("BOX: The mailbox answers once a valid callsign is set\n");
         else tagged("MAILBOX: " + std::string(on == "YES" ? "on, answering " + station_.mailbox.MailboxCallsign : "off") + "\n");
+    } else if (name == "/LINK") {
+        linkCommand(arg);
     } else if (name == "/HELP") {
         tagged(kHelp);
     } else {
@@ -286,6 +298,24 @@ namespace {
 constexpr std::size_t kMaxHeldLine = 64 * 1024;
 constexpr int kHeldLineQuietMs = 1500;
 }  // namespace
+void ConsoleTerminal::linkCommand(const std::string& arg) {
+    LinkSettings s = station_.linkSettings;
+    if (!arg.empty()) {
+        const auto space = arg.find(' ');
+        const std::string what = Upper(arg.substr(0, space));
+        const std::string value = space == std::string::npos ? std::string() : Trim(arg.substr(space + 1));
+        if (what == "MAXFRAME" && ParseMaxFrame(value)) {
+            s.maxFrame = *ParseMaxFrame(value);
+        } else if (what == "PACLEN" && ParsePacLen(value)) {
+            s.pacLen = ParsePacLen(value);
+        } else {
+            tagged("BOX: Use /link, /link maxframe N (1 to 7) or /link paclen N (32 to 256)\n");
+            return;
+        }
+        if (!SetLinkSettings(station_, s)) tagged("BOX: The link settings could not be kept\n");
+    }
+    tagged(LinkLine(station_.linkSettings));
+}
 
 void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool received) {
     std::size_t start = 0;

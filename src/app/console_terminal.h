@@ -57,6 +57,7 @@ private:
 
     void readStdin();
     void typeLine(const std::string& line);
+    void linkCommand(const std::string& arg);
     bool command(const std::string& line);
     void out(std::string_view text);
     void tagged(std::string_view line);

@@ -95,6 +95,9 @@ FileSetupScreen::FileSetupScreen(Station& st, Runner run, const QString& start, 
     }
     ui_->cboTerminalFontSize->setCurrentIndex(setup_->sizeChoice() ? int(*setup_->sizeChoice()) : -1);
     ui_->chkPersonalMailbox->setChecked(setup_->mailboxTicked());
+    ui_->spnMaxFrame->setValue(setup_->link().maxFrame);
+    // The lowest value stands for "no PacLen set".
+    ui_->spnPacLen->setValue(setup_->link().pacLen ? *setup_->link().pacLen : ui_->spnPacLen->minimum());
     wire();
     refresh();
 }
@@ -250,8 +253,12 @@ void FileSetupScreen::pickColour(FileSetup::Colour which, const QString& title) 
 void FileSetupScreen::returnToTerminal() {
     const int size = ui_->cboTerminalFontSize->currentIndex();
     const bool mailbox = ui_->chkPersonalMailbox->isChecked();
+    LinkSettings link;
+    link.maxFrame = ui_->spnMaxFrame->value();
+    if (ui_->spnPacLen->value() != ui_->spnPacLen->minimum()) link.pacLen = ui_->spnPacLen->value();
     if (onShowMainWindow) onShowMainWindow();
     run_([&] {
+        setup_->setLink(link);
         setup_->returnToTerminal(size >= 0 ? std::optional<std::size_t>(size) : std::nullopt, mailbox);
     });
     finish(nullptr);

@@ -20,6 +20,7 @@ TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> 
     gate_.afterEach = [this, after = std::move(afterInput)] {
         if (after) after();
         armSetupTimer();
+        armLinkTimer();
     };
     QTcpSocket& socket = tcp_.socket();
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -45,7 +46,7 @@ TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> 
     setupTimer_.setSingleShot(true);
     setupTimer_.setTimerType(Qt::PreciseTimer);
     connect(&setupTimer_, &QTimer::timeout, this, [this] { deliver([this] { TncSetupStep(st_); }); });
-    timer1_.setInterval(kLinkTimerMs);
+    timer1_.setSingleShot(true);
     timer1_.setTimerType(Qt::PreciseTimer);
     connect(&timer1_, &QTimer::timeout, this, [this] {
         // Ticks that pile up behind a handler are one tick: the link reads the clock.
@@ -72,8 +73,25 @@ void TerminalHost::armSetupTimer() {
     setupTimer_.start(std::max(1, static_cast<int>(std::ceil(*due * 1000.0f))));
 }
 
-void TerminalHost::startTimers() { timer1_.start(); }
+void TerminalHost::armLinkTimer() {
+    if (!timersOn_) return;
+    const auto due = LinkTimerDeadline(st_);
+    if (!due) {
+        timer1_.stop();
+        return;
+    }
+    // At least a millisecond: a deadline that stays due cannot spin the loop.
+    timer1_.start(std::clamp(static_cast<int>(std::ceil(*due * 1000.0f)), 1, 24 * 3600 * 1000));
+}
 
-void TerminalHost::stopTimers() { timer1_.stop(); }
+void TerminalHost::startTimers() {
+    timersOn_ = true;
+    armLinkTimer();
+}
+
+void TerminalHost::stopTimers() {
+    timersOn_ = false;
+    timer1_.stop();
+}
 
 }  // namespace harbor

@@ -1,6 +1,7 @@
-// Wires one station to Qt: socket events and the 100 ms link timer in,
-// a hook after each batch of input (the monitor log flushes there). Every
-// way into the station passes the gate, so none re-enters it.
+// Wires one station to Qt: socket events and the link timer in, a hook after
+// each batch of input (the monitor log flushes there). Every way into the
+// station passes the gate, so none re-enters it. The link timer sleeps until
+// the station's next deadline instead of waking every 100 ms.
 #pragma once
 
 #include <QObject>
@@ -28,10 +29,13 @@ public:
 
 private:
     void armSetupTimer();
+    void armLinkTimer();
     Station& st_;
     QtTcpClient& tcp_;
     HandlerGate gate_;
+    // Single shot, armed for the station's next deadline after each handler.
     QTimer timer1_;
+    bool timersOn_ = false;
     // Wakes a TNC set-up sequence when its pause is over.
     QTimer setupTimer_;
     bool tickWaiting_ = false;

@@ -9,8 +9,11 @@
 namespace harbor {
 
 namespace {
-// The longest information field AX.25 allows by default.
-constexpr std::size_t kMaxWholeField = 256;
+// The far station can have at most seven frames outstanding.
+constexpr int kMaxUnackedReceived = 7;
+// T1 and T2 fire on the tick that reaches them, not one tick late for the
+// rounding of a time of day held in a float.
+constexpr float kSlack = 0.01f;
 }  // namespace
 
 LinkPolicy PrimaryLinkPolicy() { return LinkPolicy{}; }
@@ -18,7 +21,7 @@ LinkPolicy PrimaryLinkPolicy() { return LinkPolicy{}; }
 LinkPolicy ChannelLinkPolicy() {
     LinkPolicy p;
     // AX.25's default N1; Dire Wolf drops information fields above 2048 bytes.
-    p.maxInfo = 256;
+    p.pacLen = 256;
     p.digipeaterAllowed = false;
     return p;
 }
@@ -26,6 +29,12 @@ LinkPolicy ChannelLinkPolicy() {
 std::vector<Bytes> Link::takeFrames() { return std::exchange(frames_, {}); }
 
 std::vector<LinkEvent> Link::takeEvents() { return std::exchange(events_, {}); }
+
+std::size_t Link::unsent() const {
+    std::size_t n = queuedBytes_;
+    for (int i = 0, ns = va_; i < unacked_; ++i, ns = (ns + 1) & 7) n += sent_[static_cast<std::size_t>(ns)].info.size();
+    return n;
+}
 
 // ---- operator requests -------------------------------------------------------
 
@@ -69,17 +78,26 @@ void Link::reset() {
 
 void Link::send(float now, std::string_view text) {
     if (state_ != LinkState::Connected || text.empty()) return;
-    if (queue_.empty() || queue_.back().whole) queue_.push_back({});
-    queue_.back().bytes.append(text);
-    queuedBytes_ += text.size();
+    if (!queue_.empty() && queue_.back().kind == PieceKind::Text) {
+        queue_.back().bytes.append(text);
+        queuedBytes_ += text.size();
+        queuedTotal_ += text.size();
+    } else {
+        queuePiece(std::string(text), PieceKind::Text);
+    }
     flush(now);
 }
 
-void Link::sendField(float now, ByteView field) {
+void Link::sendField(float now, ByteView field, bool joins) {
     if (state_ != LinkState::Connected || field.empty()) return;
-    queue_.push_back({std::string(field.begin(), field.end()), true});
-    queuedBytes_ += field.size();
+    queuePiece(std::string(field.begin(), field.end()), joins ? PieceKind::Joined : PieceKind::Field);
     flush(now);
+}
+
+void Link::queuePiece(std::string bytes, PieceKind kind) {
+    queuedBytes_ += bytes.size();
+    queuedTotal_ += bytes.size();
+    queue_.push_back({std::move(bytes), kind, true});
 }
 
 // ---- received frames -----------------------------------------------------------
@@ -91,13 +109,10 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
     std::deque<Piece> again;
     const bool reset =
         state_ == LinkState::Connected && remote_ == Canon(sabm.source) && local_ == Canon(sabm.destination);
+    const std::uint64_t total = queuedTotal_, acked = acknowledged_;
     if (reset) {
-        if (unacked_ > 0) again.push_back(lastSent_);
-        for (std::size_t i = 0; i < queue_.size(); ++i) {
-            Piece p = queue_[i];
-            if (i == 0) p.bytes.erase(0, frontTaken_);
-            if (!p.bytes.empty()) again.push_back(std::move(p));
-        }
+        resendFrom(va_);
+        again = std::move(queue_);
     }
     header_.reverseOf(sabm);
     remote_ = Canon(sabm.source);
@@ -112,24 +127,30 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
         queuedBytes_ += p.bytes.size();
         queue_.push_back(std::move(p));
     }
+    if (reset) {
+        queuedTotal_ = total;
+        acknowledged_ = acked;
+    }
     flush(now);
 }
 
 void Link::onIFrame(float now, const ReceivedFrame& f) {
     // I and S frames belong to a link that is up (or being released).
     if (!Connected()) return;
-    acceptNr(NrOf(f.control));
+    acceptNr(now, NrOf(f.control));
     // Interop: Dire Wolf polls with P = 1 and drops a link whose polls go
-    // unanswered, so a polled frame is acknowledged by an RR response, F = 1.
+    // unanswered, so a polled frame is acknowledged at once by an RR
+    // response, F = 1. Others wait for the end of the burst (T2).
     const bool polled = f.polledCommand();
-    if (NsOf(f.control) != vr_) {
-        sendRr(polled, polled);
-        flush(now);
-        return;
+    const bool inSequence = NsOf(f.control) == vr_;
+    if (inSequence) vr_ = (vr_ + 1) & 7;
+    if (polled) {
+        sendRr(true, true);
+    } else {
+        ackLater(now);
+        if (inSequence && ++ackCount_ >= kMaxUnackedReceived) sendRr(false, false);
     }
-    vr_ = (vr_ + 1) & 7;
-    sendRr(polled, polled);
-    if (f.hasPid() && !f.info().empty()) {
+    if (inSequence && f.hasPid() && !f.info().empty()) {
         ByteView info = f.info();
         LinkEvent e = LinkEvent::of(LinkEvent::Kind::Data);
         e.pid = f.pid();
@@ -143,33 +164,37 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
     // I and S frames belong to a link that is up (or being released).
     if (!Connected()) return;
     const int nr = NrOf(f.control);
+    const bool answer = !f.command() && f.pf();
     switch (ClassifyControl(f.control)) {
     case FrameKind::RR:
-    case FrameKind::RNR:
-        acceptNr(nr);
-        break;
-    case FrameKind::REJ: {
-        // With a window of one, N(R) either names our outstanding frame (its
-        // text goes again, ahead of anything queued) or acknowledges it (the
-        // queue goes on). An N(R) naming a frame never sent is ignored.
-        const bool rejectsOutstanding = unacked_ > 0 && nr == va_;
-        if (!rejectsOutstanding && acceptNr(nr) == 0 && nr != va_) break;
-        if (rejectsOutstanding && !lastSent_.bytes.empty()) {
-            if (frontTaken_ > 0) {
-                queue_.front().bytes.erase(0, frontTaken_);
-                frontTaken_ = 0;
-            }
-            queuedBytes_ += lastSent_.bytes.size();
-            if (!lastSent_.whole && !queue_.empty() && !queue_.front().whole)
-                queue_.front().bytes.insert(0, lastSent_.bytes);
-            else
-                queue_.push_front(lastSent_);
+        peerBusy_ = false;
+        if (recovery_ && answer) measure(ElapsedSeconds(pollSentAt_, now), true);
+        acceptNr(now, nr);
+        // The answer to our poll says where the far station goes on from.
+        if (recovery_ && answer && nrInWindow(nr)) {
+            resendFrom(nr);
+            leaveRecovery();
         }
-        vs_ = va_ = nr;
-        unacked_ = 0;
-        t1_.stop();
+        if (unacked_ == 0 && !recovery_) t1_.stop();
         break;
-    }
+    case FrameKind::RNR:
+        peerBusy_ = true;
+        acceptNr(now, nr);
+        if (recovery_ && answer && nrInWindow(nr)) {
+            resendFrom(nr);
+            leaveRecovery();
+        }
+        // Polled when T1 runs out, until it is ready again.
+        if (!t1_.armed) t1_.start(now);
+        break;
+    case FrameKind::REJ:
+        // An N(R) naming a frame never sent is ignored.
+        if (!nrInWindow(nr)) break;
+        peerBusy_ = false;
+        acceptNr(now, nr);
+        resendFrom(nr);
+        leaveRecovery();
+        break;
     default:
         break;
     }
@@ -239,6 +264,7 @@ void Link::tick(float now) {
         return;
     }
     case LinkState::Disconnecting:
+        if (ackDue_ && ElapsedSeconds(ackSince_, now) + kSlack >= policy_.t2) sendRr(false, false);
         if (ElapsedSeconds(discTimer_.since, now) < policy_.discInterval) return;
         if (++discTimer_.tries > policy_.discRetries) {
             end(LinkEnd::ReleaseTimeout);
@@ -247,23 +273,83 @@ void Link::tick(float now) {
         sendDisc(now);
         return;
     case LinkState::Connected:
+        if (t1_.armed && ElapsedSeconds(t1_.since, now) + kSlack >= t1Now()) {
+            t1Expired(now);
+            if (state_ != LinkState::Connected) return;
+        }
+        if (ackDue_ && ElapsedSeconds(ackSince_, now) + kSlack >= policy_.t2) sendRr(false, false);
+        flush(now);
+        return;
+    }
+}
+
+std::optional<float> Link::nextDeadline(float now) const {
+    const bool via = header_.pathLength() > 0;
+    std::optional<float> soonest;
+    auto consider = [&](float since, float interval) {
+        const float left = std::max(0.0f, interval - ElapsedSeconds(since, now));
+        if (!soonest || left < *soonest) soonest = left;
+    };
+    switch (state_) {
+    case LinkState::Disconnected:
+        break;
+    case LinkState::Connecting:
+        consider(connectTimer_.since, via ? policy_.sabmIntervalVia : policy_.sabmInterval);
+        break;
+    case LinkState::Disconnecting:
+        consider(discTimer_.since, policy_.discInterval);
+        if (ackDue_) consider(ackSince_, policy_.t2 - kSlack);
+        break;
+    case LinkState::Connected:
+        if (t1_.armed) consider(t1_.since, t1Now() - kSlack);
+        if (ackDue_) consider(ackSince_, policy_.t2 - kSlack);
         break;
     }
-    if (t1_.armed && unacked_ > 0 && !lastSent_.bytes.empty()) {
-        const float t1 = via ? policy_.t1Via : policy_.t1;
-        if (ElapsedSeconds(t1_.since, now) >= t1) {
-            if (t1_.tries >= policy_.iFrameRetries) {
-                end(LinkEnd::LinkFailure);
-                return;
-            }
-            ++t1_.tries;
-            t1_.restart(now);
-            // Interop: a peer that has sent REJ (Dire Wolf) ignores a repeated
-            // I frame unless it is polled; the poll makes it answer with N(R).
-            sendIFrame(lastSent_.bytes, (vs_ + 7) & 7, true);
-        }
+    return soonest;
+}
+
+void Link::measure(float sample, bool alone) {
+    srt_ = measured_ ? (7.0f * srt_ + sample) / 8.0f : sample;
+    measured_ = true;
+    if (!alone) return;
+    srtAlone_ = measuredAlone_ ? (7.0f * srtAlone_ + sample) / 8.0f : sample;
+    measuredAlone_ = true;
+}
+
+void Link::t1Expired(float now) {
+    if (t1_.tries >= policy_.iFrameRetries) {
+        end(LinkEnd::LinkFailure);
+        return;
     }
-    flush(now);
+    ++t1_.tries;
+    t1_.restart(now);
+    recovery_ = true;
+    pollSentAt_ = now;
+    if (peerBusy_ || unacked_ == 0) {
+        sendRr(true, false);
+        return;
+    }
+    // The oldest frame not acknowledged goes again as the poll: lost, it is
+    // replaced at once; taken, the answer's N(R) says so. Interop: a peer that
+    // has sent REJ (Dire Wolf) ignores a repeated I frame unless it is polled.
+    SentFrame& oldest = sent_[static_cast<std::size_t>(va_)];
+    oldest.resent = true;
+    oldest.sentAt = now;
+    sendIFrame(oldest.info, va_, true);
+}
+
+float Link::t1() const {
+    if (!measured_) return header_.pathLength() > 0 ? policy_.t1Via : policy_.t1;
+    return std::clamp(2.0f * srt_, policy_.t1Min * hopsFactor(), policy_.t1Max * hopsFactor());
+}
+
+// A poll goes alone: it waits twice the round trip of a frame that went
+// alone, doubled with each poll in a row, up to the bound.
+float Link::t1Now() const {
+    if (t1_.tries == 0) return t1();
+    const float lower = policy_.t1Min * hopsFactor(), upper = policy_.t1Max * hopsFactor();
+    const float base = measuredAlone_ ? std::clamp(2.0f * srtAlone_, lower, upper) : t1();
+    return std::min(std::max(base, upper), base * static_cast<float>(1 << std::min(t1_.tries - 1, 5)));
 }
 
 // ---- inner steps -----------------------------------------------------------------
@@ -275,50 +361,148 @@ void Link::sendDisc(float now) {
     frames_.push_back(header_.frame(true, kCtlDisc));
 }
 
-void Link::sendIFrame(std::string_view text, int ns, bool poll) {
+void Link::sendIFrame(const std::string& info, int ns, bool poll) {
     Bytes frame = header_.frame(true, static_cast<std::uint8_t>(((vr_ & 7) << 5) | ((ns & 7) << 1) |
                                                                   (poll ? kPfBit : 0)));
     frame.push_back(kPidNoLayer3);
-    frame.insert(frame.end(), text.begin(), text.end());
+    frame.insert(frame.end(), info.begin(), info.end());
     frames_.push_back(std::move(frame));
+    // The frame carries N(R): received frames are acknowledged with it.
+    ackDue_ = false;
+    ackCount_ = 0;
 }
 
-void Link::sendRr(bool poll, bool response) {
+void Link::sendS(std::uint8_t kind, bool poll, bool response) {
     frames_.push_back(
-        header_.frame(!response, static_cast<std::uint8_t>(((vr_ & 7) << 5) | 0x01 | (poll ? kPfBit : 0))));
+        header_.frame(!response, static_cast<std::uint8_t>(((vr_ & 7) << 5) | kind | (poll ? kPfBit : 0))));
+    ackDue_ = false;
+    ackCount_ = 0;
+}
+
+void Link::ackLater(float now) {
+    if (ackDue_) return;
+    ackDue_ = true;
+    ackSince_ = now;
+}
+
+std::size_t Link::frameLimit(const Piece& first) const {
+    return std::max<std::size_t>(1, first.kind == PieceKind::Text ? policy_.pacLen : policy_.fieldLen);
+}
+
+// Text shares a frame with text, a joining field with the joining field before it.
+bool Link::Joins(const Piece& before, const Piece& next) {
+    return before.kind == next.kind && next.kind != PieceKind::Field;
+}
+
+// Whether the front of the queue fills a whole frame.
+bool Link::fullFrameQueued() const {
+    if (queue_.empty()) return false;
+    const std::size_t limit = frameLimit(queue_.front());
+    std::size_t n = queue_.front().bytes.size() - frontTaken_;
+    for (std::size_t i = 1; i < queue_.size() && n < limit && Joins(queue_[i - 1], queue_[i]); ++i)
+        n += queue_[i].bytes.size();
+    return n >= limit;
+}
+
+// Cuts the next frame from the front of the queue.
+void Link::nextFrame(std::vector<Piece>& parts, std::string& info) {
+    parts.clear();
+    info.clear();
+    if (queue_.empty()) return;
+    const std::size_t limit = frameLimit(queue_.front());
+    while (!queue_.empty() && info.size() < limit) {
+        Piece& p = queue_.front();
+        if (!parts.empty() && !Joins(parts.back(), p)) break;
+        const std::size_t take = std::min(limit - info.size(), p.bytes.size() - frontTaken_);
+        parts.push_back({p.bytes.substr(frontTaken_, take), p.kind, p.head && frontTaken_ == 0});
+        info += parts.back().bytes;
+        frontTaken_ += take;
+        queuedBytes_ -= take;
+        if (frontTaken_ == p.bytes.size()) {
+            queue_.pop_front();
+            frontTaken_ = 0;
+        }
+    }
 }
 
 void Link::flush(float now) {
-    if (state_ != LinkState::Connected || unacked_ > 0 || queue_.empty()) return;
-    // The front piece is consumed from an offset: a long paste is not moved
-    // once per frame.
-    Piece& front = queue_.front();
-    const std::size_t left = front.bytes.size() - frontTaken_;
-    const std::size_t take = std::min(front.whole ? kMaxWholeField : policy_.maxInfo, left);
-    lastSent_.whole = front.whole;
-    lastSent_.bytes.assign(front.bytes, frontTaken_, take);
-    frontTaken_ += take;
-    queuedBytes_ -= take;
-    if (frontTaken_ == front.bytes.size()) {
-        queue_.pop_front();
-        frontTaken_ = 0;
+    if (state_ != LinkState::Connected || recovery_ || peerBusy_) return;
+    const int window = std::clamp(policy_.maxFrame, 1, 7);
+    while (unacked_ < window && !queue_.empty()) {
+        // A frame that is not full waits while others are unacknowledged:
+        // what is queued meanwhile fills it, instead of going as a short tail.
+        if (unacked_ > 0 && !fullFrameQueued()) break;
+        SentFrame& s = sent_[static_cast<std::size_t>(vs_)];
+        nextFrame(s.parts, s.info);
+        s.resent = false;
+        s.sentAt = now;
+        s.alone = unacked_ == 0;
+        sendIFrame(s.info, vs_, false);
+        vs_ = (vs_ + 1) & 7;
+        ++unacked_;
+        if (!t1_.armed) t1_.start(now);
     }
-    sendIFrame(lastSent_.bytes, vs_, false);
-    vs_ = (vs_ + 1) & 7;
-    ++unacked_;
-    t1_.start(now);
 }
 
-int Link::acceptNr(int nr) {
+int Link::acceptNr(float now, int nr) {
     int k = (nr - va_ + 8) & 7;
     if (k > unacked_) k = 0;
-    if (k > 0) {
-        unacked_ -= k;
-        va_ = nr & 7;
+    if (k == 0) return 0;
+    for (int i = 0; i < k; ++i) acknowledged_ += sent_[static_cast<std::size_t>((va_ + i) & 7)].info.size();
+    // The round trip of the newest frame acknowledged, from the moment it was
+    // handed to the TNC; only a frame sent once tells it (Karn).
+    const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
+    // It went alone when nothing was outstanding then and nothing followed it.
+    if (!newest.resent) measure(ElapsedSeconds(newest.sentAt, now), newest.alone && vs_ == (nr & 7));
+    unacked_ -= k;
+    va_ = nr & 7;
+    if (unacked_ > 0) {
+        // T1 now runs for the oldest frame still unacknowledged.
+        if (!recovery_) {
+            t1_.start(now);
+            t1_.since = sent_[static_cast<std::size_t>(va_)].sentAt;
+        }
+    } else if (peerBusy_) {
+        if (!recovery_) t1_.start(now);
+    } else {
         t1_.stop();
-        if (unacked_ == 0 && queue_.empty()) raise(LinkEvent::of(LinkEvent::Kind::WindowOpen));
+        // Nothing is outstanding: the poll has nothing left to find out.
+        recovery_ = false;
     }
+    if (unacked_ == 0 && queue_.empty()) raise(LinkEvent::of(LinkEvent::Kind::WindowOpen));
     return k;
+}
+
+// The far station has taken everything before N(R) and dropped what came
+// after it, so those bytes go back to the front of the queue to be cut anew.
+void Link::resendFrom(int nr) {
+    if (!nrInWindow(nr)) return;
+    std::vector<Piece> back;
+    for (int ns = nr; ns != vs_; ns = (ns + 1) & 7)
+        for (auto& p : sent_[static_cast<std::size_t>(ns)].parts) back.push_back(std::move(p));
+    if (frontTaken_ > 0) {
+        queue_.front().bytes.erase(0, frontTaken_);
+        queue_.front().head = false;
+        frontTaken_ = 0;
+    }
+    for (auto it = back.rbegin(); it != back.rend(); ++it) {
+        queuedBytes_ += it->bytes.size();
+        if (!queue_.empty() && !queue_.front().head) {
+            queue_.front().bytes.insert(0, it->bytes);
+            queue_.front().head = it->head;
+        } else {
+            queue_.push_front(std::move(*it));
+        }
+    }
+    for (int ns = nr; ns != vs_; ns = (ns + 1) & 7) sent_[static_cast<std::size_t>(ns)] = {};
+    vs_ = nr & 7;
+    unacked_ = (vs_ - va_ + 8) & 7;
+    if (unacked_ == 0 && !peerBusy_) t1_.stop();
+}
+
+void Link::leaveRecovery() {
+    recovery_ = false;
+    t1_.tries = 0;
 }
 
 void Link::enterConnected(bool accepted) {
@@ -346,7 +530,13 @@ void Link::clearTransfer() {
     queue_.clear();
     queuedBytes_ = 0;
     frontTaken_ = 0;
-    lastSent_ = {};
+    sent_ = {};
+    queuedTotal_ = acknowledged_ = 0;
+    recovery_ = peerBusy_ = false;
+    ackDue_ = false;
+    ackCount_ = 0;
+    measured_ = measuredAlone_ = false;
+    srt_ = srtAlone_ = 0.0f;
     t1_.stop();
 }
 

@@ -1,11 +1,13 @@
-// One AX.25 connected-mode link: set-up, window-of-one data transfer with
-// resends, release. Driven by operator requests, received frames and timer
-// ticks, each carrying `now`; what it does comes out as frames to send and
-// events, drained by the caller. It reads no clock and touches nothing else.
+// One AX.25 connected-mode link: set-up, windowed data transfer with resends,
+// release. Driven by operator requests, received frames and timer ticks, each
+// carrying `now`; what it does comes out as frames to send and events, drained
+// by the caller. It reads no clock and touches nothing else.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +21,9 @@ enum class LinkState { Disconnected, Connecting, Connected, Disconnecting };
 
 // What differs between the primary connection and channels 2..5.
 struct LinkPolicy {
-    std::size_t maxInfo = 200;         // longest information field we send
+    std::size_t pacLen = 200;          // longest text in one I frame
+    std::size_t fieldLen = 256;        // longest piece of a transfer's fields in one I frame
+    int maxFrame = 1;                  // I frames outstanding at once, 1..7
     bool digipeaterAllowed = true;
     float sabmInterval = 3.0f;         // SABM resend: 5 times, 8 through a digipeater
     int sabmRetries = 5;
@@ -27,9 +31,12 @@ struct LinkPolicy {
     int sabmRetriesVia = 8;
     float discInterval = 2.0f;         // DISC resend: 3 times
     int discRetries = 3;
-    float t1 = 6.0f;                   // own I frame resent, polled, 10 times
+    float t1 = 6.0f;                   // until a round trip has been measured
     float t1Via = 16.0f;
-    int iFrameRetries = 10;
+    float t1Min = 1.0f;                // per transmission of a round trip
+    float t1Max = 30.0f;               // per transmission of a round trip
+    int iFrameRetries = 10;            // T1 runs out this often, then the link fails
+    float t2 = 0.3f;                   // received I frames wait this long for one RR
 };
 
 LinkPolicy PrimaryLinkPolicy();
@@ -46,6 +53,7 @@ enum class LinkEnd {
 };
 
 struct LinkEvent {
+    // WindowOpen: everything sent is acknowledged and nothing waits.
     enum class Kind { Connected, Disconnected, Data, WindowOpen };
     Kind kind = Kind::Data;
     bool accepted = false;      // Connected: the peer called us
@@ -74,12 +82,15 @@ public:
     void cancel();
     // Forgets everything, silently (the TNC went away, the program ends).
     void reset();
-    // Queues text; it goes out in pieces of the policy's size, one at a time.
-    // Text queued back to back may share a frame.
+    // Queues text; it goes out in frames of up to the policy's PacLen, up to
+    // MaxFrame of them unacknowledged. Text queued back to back may share a
+    // frame; a frame that is not full waits until nothing is unacknowledged.
     void send(float now, std::string_view text);
-    // Queues one information field that goes out as a frame of its own
-    // (file transfer packets); only a field above 256 bytes is cut.
-    void sendField(float now, ByteView field);
+    // Queues one information field of a transfer. It begins a frame and
+    // shares none; one longer than the policy's field length is cut. Joining
+    // fields (packets the far end reads by their own length) are one stream:
+    // a frame may hold the end of one and the start of the next.
+    void sendField(float now, ByteView field, bool joins = false);
 
     // A SABM the caller decided this link takes; answered with UA through the
     // reversed path, which every later frame of the link uses.
@@ -90,6 +101,8 @@ public:
     void onDm(float now, const ReceivedFrame& f);
     void onDisc(float now, const ReceivedFrame& f);
     void tick(float now);
+    // Seconds from `now` until tick() has work to do; none while nothing is timed.
+    std::optional<float> nextDeadline(float now) const;
 
     std::vector<Bytes> takeFrames();
     std::vector<LinkEvent> takeEvents();
@@ -109,22 +122,35 @@ public:
     int Unacked() const { return unacked_; }
     std::size_t queued() const { return queuedBytes_; }
     // Characters queued or sent and not yet acknowledged.
-    std::size_t unsent() const { return queuedBytes_ + (unacked_ > 0 ? lastSent_.bytes.size() : 0); }
+    std::size_t unsent() const;
+    // Bytes queued since the link came up, and bytes of them the far station
+    // has acknowledged: a field queued when queuedTotal() was q has arrived
+    // once acknowledged() reaches q.
+    std::uint64_t queuedTotal() const { return queuedTotal_; }
+    std::uint64_t acknowledged() const { return acknowledged_; }
+    // The retransmission time the link would use now, from the measured round trip.
+    float t1() const;
     bool viaDigipeater() const { return header_.pathLength() > 0; }
     const LinkPolicy& policy() const { return policy_; }
+    // A new window or frame size takes effect with the next frame sent.
+    void setPolicy(const LinkPolicy& policy) { policy_ = policy; }
 
 private:
-    void sendSabm();
-    void sendDisc(float now);
-    void sendIFrame(std::string_view text, int ns, bool poll);
-    void sendRr(bool poll, bool response);
-    void flush(float now);
-    int acceptNr(int nr);
-    void end(LinkEnd why);
-    void enterConnected(bool accepted);
-    void clearTransfer();
-    void raise(LinkEvent e) { events_.push_back(std::move(e)); }
-
+    enum class PieceKind : std::uint8_t { Text, Field, Joined };
+    struct Piece {
+        std::string bytes;
+        PieceKind kind = PieceKind::Text;
+        bool head = true;  // holds the first byte of what was queued
+    };
+    // An I frame sent and not yet acknowledged: what it holds, piece by
+    // piece, so it can go back to the queue and be cut again.
+    struct SentFrame {
+        std::vector<Piece> parts;
+        std::string info;
+        float sentAt = 0.0f;  // handed to the TNC, last time
+        bool alone = false;   // nothing else was outstanding when it was sent
+        bool resent = false;
+    };
     struct Deadline {
         bool armed = false;
         float since = 0.0f;
@@ -133,6 +159,30 @@ private:
         void restart(float now) { since = now; }
         void stop() { armed = false; tries = 0; }
     };
+
+    void sendSabm();
+    void sendDisc(float now);
+    void sendIFrame(const std::string& info, int ns, bool poll);
+    void sendS(std::uint8_t kind, bool poll, bool response);
+    void sendRr(bool poll, bool response) { sendS(0x01, poll, response); }
+    void ackLater(float now);
+    std::size_t frameLimit(const Piece& first) const;
+    static bool Joins(const Piece& before, const Piece& next);
+    bool fullFrameQueued() const;
+    void nextFrame(std::vector<Piece>& parts, std::string& info);
+    void flush(float now);
+    int acceptNr(float now, int nr);
+    bool nrInWindow(int nr) const { return ((nr - va_ + 8) & 7) <= unacked_; }
+    void resendFrom(int nr);
+    void leaveRecovery();
+    void queuePiece(std::string bytes, PieceKind kind);
+    void t1Expired(float now);
+    float t1Now() const;
+    float hopsFactor() const { return 1.0f + 2.0f * static_cast<float>(header_.pathLength()); }
+    void end(LinkEnd why);
+    void enterConnected(bool accepted);
+    void clearTransfer();
+    void raise(LinkEvent e) { events_.push_back(std::move(e)); }
 
     LinkPolicy policy_;
     LinkState state_ = LinkState::Disconnected;
@@ -143,14 +193,30 @@ private:
     int vr_ = 0;
     int va_ = 0;
     int unacked_ = 0;
-    struct Piece {
-        std::string bytes;
-        bool whole = false;  // a field of its own, never joined with the next
-    };
     std::deque<Piece> queue_;
     std::size_t queuedBytes_ = 0;
     std::size_t frontTaken_ = 0;  // bytes of the front piece already sent
-    Piece lastSent_;
+    std::array<SentFrame, 8> sent_;
+    std::uint64_t queuedTotal_ = 0;
+    std::uint64_t acknowledged_ = 0;
+    // T1 ran out and the far station has been polled; nothing new goes out
+    // until its answer says where to go on from.
+    bool recovery_ = false;
+    // The far station said RNR: no I frames until it says RR.
+    bool peerBusy_ = false;
+    // In-sequence I frames received and not yet acknowledged (T2).
+    bool ackDue_ = false;
+    float ackSince_ = 0.0f;
+    int ackCount_ = 0;
+    // Smoothed round trips; until one is measured T1 is the policy's. The
+    // second only of frames that went alone (a poll among them): a poll waits
+    // for that, not for a whole window to cross the channel.
+    bool measured_ = false;
+    float srt_ = 0.0f;
+    bool measuredAlone_ = false;
+    float srtAlone_ = 0.0f;
+    float pollSentAt_ = 0.0f;
+    void measure(float sample, bool alone);
     Deadline connectTimer_;
     Deadline discTimer_;
     Deadline t1_;

@@ -133,4 +133,30 @@ std::optional<KissAddress> ParseKissAddress(std::string_view text) {
     return a;
 }
 
+namespace {
+
+std::optional<int> InRange(std::string_view text, int low, int high) {
+    auto value = ParseStoredInteger(text);
+    if (!value || *value < low || *value > high) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+}  // namespace
+
+std::optional<int> ParseMaxFrame(std::string_view text) { return InRange(text, kMinMaxFrame, kMaxMaxFrame); }
+
+std::optional<int> ParsePacLen(std::string_view text) { return InRange(text, kMinPacLen, kMaxPacLen); }
+
+LinkSettings LoadLinkSettings(const SettingsStore& store) {
+    LinkSettings s;
+    if (auto k = ParseMaxFrame(store.get(kStoreApp, "Link", "MaxFrame", ""))) s.maxFrame = *k;
+    s.pacLen = ParsePacLen(store.get(kStoreApp, "Link", "PacLen", ""));
+    return s;
+}
+
+bool SaveLinkSettings(SettingsStore& store, const LinkSettings& link) {
+    bool saved = store.save(kStoreApp, "Link", "MaxFrame", std::to_string(link.maxFrame));
+    return store.save(kStoreApp, "Link", "PacLen", link.pacLen ? std::to_string(*link.pacLen) : "") && saved;
+}
+
 }  // namespace harbor

@@ -32,6 +32,24 @@ KissAddress LoadKissAddress(const SettingsStore& store);
 // "HOST:PORT", as typed on the command line.
 std::optional<KissAddress> ParseKissAddress(std::string_view text);
 
+// "Link" / "MaxFrame" (1..7) and "PacLen" (32..256): I frames outstanding
+// at once and the longest information field. A missing or unusable value
+// gives the default: MaxFrame 1, and each channel's own PacLen.
+inline constexpr int kMinMaxFrame = 1;
+inline constexpr int kMaxMaxFrame = 7;
+inline constexpr int kMinPacLen = 32;
+inline constexpr int kMaxPacLen = 256;
+struct LinkSettings {
+    int maxFrame = 1;
+    std::optional<int> pacLen;
+};
+LinkSettings LoadLinkSettings(const SettingsStore& store);
+// False when the store refused a value.
+bool SaveLinkSettings(SettingsStore& store, const LinkSettings& link);
+// A typed or stored value when it is a whole number within its range.
+std::optional<int> ParseMaxFrame(std::string_view text);
+std::optional<int> ParsePacLen(std::string_view text);
+
 // Ordinary integer conversion of a stored colour; nothing when not a number
 // or out of the 32-bit range.
 std::optional<long> ParseStoredInteger(std::string_view text);

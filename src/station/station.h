@@ -14,6 +14,7 @@
 #include "station/tools/heard_list.h"
 #include "station/tools/unproto_state.h"
 #include "setup/display_settings.h"
+#include "setup/store_settings.h"
 #include "station/console/input_state.h"
 #include "station/channel/channel.h"
 #include "station/console/entries.h"
@@ -57,6 +58,8 @@ struct Station {
     InputState input;
     DisplaySettings display;
     ShownValues shown;
+    // The operator's window and frame size, applied to every channel's link.
+    LinkSettings linkSettings;
     BeaconState beacon;
     MailboxState mailbox;
     HeardList heard;

@@ -65,6 +65,11 @@ void YappProgress::ended(float now, const std::string& status) {
     texts_.button = "Close";
 }
 
+std::optional<float> YappProgress::deadline(float now) const {
+    if (!visible_ || texts_.button != "Close") return std::nullopt;
+    return std::max(0.0f, kHideAfter - ElapsedSeconds(endedAt_, now));
+}
+
 bool YappProgress::tick(float now) {
     if (!visible_ || texts_.button != "Close" || ElapsedSeconds(endedAt_, now) < kHideAfter) return false;
     visible_ = false;

@@ -3,6 +3,8 @@
 // (seconds since midnight); the texts come out ready for the labels.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,8 @@ public:
     bool tick(float now);
 
     bool visible() const { return visible_; }
+    // Seconds until tick() hides the ended row; none while nothing is to hide.
+    std::optional<float> deadline(float now) const;
     bool running() const { return visible_ && texts_.button == "Cancel"; }
     const ProgressTexts& texts() const { return texts_; }
 

@@ -138,6 +138,13 @@ void YappReceiver::tick(float now) {
     if (ElapsedSeconds(quietSince_, now) >= kQuietSeconds) fire(Input::Quiet);
 }
 
+std::optional<float> YappReceiver::deadline(float now) const {
+    if (!active()) return std::nullopt;
+    // The clock starts at the first tick after a field; half a second late at most.
+    if (heard_ || !timing_) return 0.5f;
+    return std::max(0.0f, kQuietSeconds - ElapsedSeconds(quietSince_, now));
+}
+
 void YappReceiver::cancel() { fire(Input::OperatorCancel); }
 
 bool YappReceiver::afterCancel(ByteView field) {

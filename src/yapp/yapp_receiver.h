@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     void onLinkDown();
     // `now`: seconds since midnight.
     void tick(float now);
+    // Seconds until tick() has work: the silence limit, or starting its
+    // clock after a field; nothing while no receive runs.
+    std::optional<float> deadline(float now) const;
     // The operator's Cancel: CN to the sender, the partial file removed.
     void cancel();
 

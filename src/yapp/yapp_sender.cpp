@@ -49,6 +49,7 @@ const YappSender::Row YappSender::kTable[] = {
     {S::TxHeader, Input::LinkDown, &YappSender::interrupted, S::Finished},
 
     {S::TxData, Input::WindowOpen, &YappSender::sendPiece, S::TxData},
+    {S::TxData, Input::Delivered, &YappSender::sendPiece, S::TxData},
     // An AF before all data went out ends the data phase at once.
     {S::TxData, Input::AckEof, &YappSender::sendEot, S::TxEot},
     {S::TxData, Input::PeerCancel, &YappSender::peerCancelled, S::Finished},
@@ -141,6 +142,15 @@ void YappSender::onWindowOpen() {
     fire(Input::WindowOpen);
 }
 
+void YappSender::onDelivered(std::size_t packets) {
+    for (; packets > 0 && !handed_.empty(); --packets) {
+        packetData_ = handed_.front();
+        handed_.pop_front();
+        confirmPacket();
+    }
+    fire(Input::Delivered);
+}
+
 void YappSender::onLinkDown() { fire(Input::LinkDown); }
 
 void YappSender::cancel() { fire(Input::OperatorCancel); }
@@ -168,6 +178,7 @@ void YappSender::sendInit(const YappPacket*) {
     packetSent_ = packetData_ = 0;
     packetBusy_ = packetLast_ = false;
     packed_ = confirmed_ = 0;
+    handed_.clear();
     swallowed_ = 0;
     if (policy_.announceStart)
         text("*** YAPP sending: " + YappQuoted(name_) + " (" + std::to_string(size_) + " bytes)\r\n");
@@ -184,10 +195,14 @@ void YappSender::sendHeader(const YappPacket*) { send(header_); }
 
 void YappSender::beginData(const YappPacket* p) {
     // The first piece waits for the window when the header is still unacknowledged.
-    if (!inFlight_) sendPiece(p);
+    if (!inFlight_ || window_ > 0) sendPiece(p);
 }
 
-void YappSender::sendPiece(const YappPacket*) {
+void YappSender::sendPiece(const YappPacket* p) {
+    if (window_ > 0) {
+        sendPackets(p);
+        return;
+    }
     if (packetBusy_ && packetSent_ == packet_.size()) confirmPacket();
     if (!packetBusy_ && !nextPacket()) return;
     std::size_t n = std::min(policy_.maxField, packet_.size() - packetSent_);
@@ -198,6 +213,19 @@ void YappSender::sendPiece(const YappPacket*) {
     if (packetLast_ && packetSent_ == packet_.size()) machine_.moveTo(S::TxEof);
 }
 
+// Whole packets, the link cuts them into frames; the last carries the end-of-file mark.
+void YappSender::sendPackets(const YappPacket*) {
+    while (state() == S::TxData && handed_.size() < window_) {
+        if (!nextPacket()) return;
+        fields_.push_back(packet_);
+        handed_.push_back(packetData_);
+        packetSent_ = packet_.size();
+        packetBusy_ = false;
+        inFlight_ = true;
+        if (packetLast_) machine_.moveTo(S::TxEof);
+    }
+}
+
 void YappSender::confirmLast(const YappPacket*) {
     if (packetBusy_ && packetSent_ == packet_.size()) confirmPacket();
 }
@@ -205,6 +233,7 @@ void YappSender::confirmLast(const YappPacket*) {
 void YappSender::sendEot(const YappPacket* p) {
     // AF: the receiver has the whole file.
     confirmLast(p);
+    onDeliveredAll();
     send(YappEndOfTransmission());
 }
 
@@ -293,6 +322,14 @@ void YappSender::finishPacket() {
         YappAppendFields(fields_, ByteView(packet_).subspan(packetSent_, end - packetSent_), policy_.maxField);
     packetSent_ = packet_.size();
     packetBusy_ = false;
+}
+
+void YappSender::onDeliveredAll() {
+    while (!handed_.empty()) {
+        packetData_ = handed_.front();
+        handed_.pop_front();
+        confirmPacket();
+    }
 }
 
 void YappSender::confirmPacket() {

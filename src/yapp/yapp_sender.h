@@ -1,6 +1,8 @@
 // Sends one file by YAPP on one link: SI, header, data, end of file, ET.
 // The file is read one packet at a time; a data piece is handed out only when
 // the link reports its window open, so the link never holds more than one.
+// With a window set, whole data packets are handed out instead, up to that
+// many of them not yet delivered, and onDelivered() reports deliveries.
 //
 // The caller: start() with the file's path; give every information field of
 // the link to onInfo() while active(); call onWindowOpen() whenever everything
@@ -9,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,11 @@ public:
     // False when no send is active (the field is not ours).
     bool onInfo(ByteView field);
     void onWindowOpen();
+    // Data packets that may be handed out and not yet delivered; 0 (the
+    // default) hands out one piece at a time, each when the window opens.
+    void setWindow(std::size_t packets) { window_ = packets; }
+    // The link delivered this many more of the data packets handed out.
+    void onDelivered(std::size_t packets);
     void onLinkDown();
     // The operator's Cancel: CN to the receiver.
     void cancel();
@@ -56,7 +64,7 @@ public:
 private:
     enum class Input {
         Start, Ready, ReceiveFile, AckEof, AckEot, CancelAck, PeerCancel, Refused,
-        WindowOpen, OperatorCancel, LinkDown,
+        WindowOpen, Delivered, OperatorCancel, LinkDown,
     };
     using Machine = TableMachine<YappSender, State, Input, const YappPacket*>;
     using Row = Machine::Row;
@@ -80,6 +88,8 @@ private:
     void answerCancel(const YappPacket*);
     void quiet(const YappPacket*) {}
 
+    void sendPackets(const YappPacket*);
+    void onDeliveredAll();
     bool nextPacket();
     void finishPacket();
     void confirmPacket();
@@ -108,6 +118,8 @@ private:
     std::uint64_t packed_ = 0;     // file bytes put into packets
     std::uint64_t confirmed_ = 0;  // file bytes of packets the link has delivered
     bool inFlight_ = false;        // something handed out since the window last opened
+    std::size_t window_ = 0;
+    std::deque<std::size_t> handed_;  // data bytes of the packets handed out, not yet delivered
     std::size_t swallowed_ = 0;
 
     std::vector<Bytes> fields_;

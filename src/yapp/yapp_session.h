@@ -35,9 +35,15 @@ public:
     void onWindowOpen();
     void onLinkDown();
     void tick(float now);
+    // Seconds until tick() has work; nothing when it has none.
+    std::optional<float> deadline(float now) const { return receiver_.deadline(now); }
     // Refused (an event says why) while a transfer runs or when the file
     // cannot be sent.
     bool startSend(const std::string& path);
+    // The sender's window in data packets (see YappSender::setWindow) and
+    // the link's deliveries of them.
+    void setSendWindow(std::size_t packets) { sender_.setWindow(packets); }
+    void onDelivered(std::size_t packets) { sender_.onDelivered(packets); }
     void cancel();
 
     bool active() const { return sender_.active() || receiver_.active(); }

@@ -138,9 +138,12 @@ TEST_F(MainWindowTcp, TextArrivingMidLineLeavesTheTypedLineWhole) {
     ASSERT_TRUE(WaitFor([&] { return converse().find("news from afar") != std::string::npos; }));
     QTest::keyClicks(w().TxtConverse, "ence here");
     QTest::keyClick(w().TxtConverse, Qt::Key_Return);
-    auto frames = Heard(peer, 3);   // UA, RR, I
-    ASSERT_GE(frames.size(), 3u);
-    EXPECT_EQ(std::string(frames[2].begin() + 16, frames[2].end()), "I am typing a long sentence here\r");
+    // UA, then the I frame: it carries the acknowledgement, unless T2 ran
+    // out while typing and an RR went first.
+    auto frames = Heard(peer, 2);
+    if (frames.back()[14] & 1) frames = Heard(peer, 3);
+    ASSERT_EQ(frames.back()[14] & 1, 0);
+    EXPECT_EQ(std::string(frames.back().begin() + 16, frames.back().end()), "I am typing a long sentence here\r");
     EXPECT_LT(converse().find("news from afar"), converse().find("I am typing")) << "received text above the line";
 }
 
@@ -348,9 +351,10 @@ TEST_F(MainWindowTcp, SwitchingPanesKeepsTextColoursAndTheTypedLine) {
     EXPECT_EQ(formatAt("half a li"), typed);
     QTest::keyClicks(w().TxtConverse, "ne");
     QTest::keyClick(w().TxtConverse, Qt::Key_Return);
-    auto frames = Heard(peer, 3);   // UA, RR, I
-    ASSERT_GE(frames.size(), 3u);
-    EXPECT_EQ(std::string(frames[2].begin() + 16, frames[2].end()), "half a line\r");
+    auto frames = Heard(peer, 2);   // UA, maybe an RR (T2), then the I frame
+    if (frames.back()[14] & 1) frames = Heard(peer, 3);
+    ASSERT_EQ(frames.back()[14] & 1, 0);
+    EXPECT_EQ(std::string(frames.back().begin() + 16, frames.back().end()), "half a line\r");
 }
 
 TEST(MainWindowSize, FitsA1024By768ScreenWithDateAndStatusWhole) {

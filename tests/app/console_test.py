@@ -91,6 +91,13 @@ def main(exe):
     check(p.returncode == 0 and ("The settings store " + big + " is not read") in out and "more than 1 MiB" in out,
           "a settings store over 1 MiB is refused with its name", out)
     check(open(big, "rb").read() == before, "the refused store is not overwritten", out)
+    # MaxFrame and PacLen: shown, set, refused out of range, and kept for the next start.
+    rc, out = run(exe, home, ["/link", "/link maxframe 4", "/link paclen 256", "/link maxframe 9", "/link paclen x"])
+    check("LINK: MaxFrame 1, PacLen 200 on channel 1, 256 on channels 2 to 5" in out
+          and "LINK: MaxFrame 4, PacLen 256" in out, "/link shows and sets the window and frame size", out)
+    check(out.count("BOX: Use /link") == 2, "/link refuses values out of range", out)
+    rc, out = run(exe, home, ["/link"])
+    check("LINK: MaxFrame 4, PacLen 256" in out, "the link settings are kept", out)
 
     p = subprocess.run([exe, "--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
     check(p.returncode == 0 and b"usage: harbor-terminal" in p.stdout, "--help prints usage", p.stdout.decode())

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QPointer>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,8 +81,11 @@ TEST_F(FileSetupScreenTest, ShowsTheSavedChoicesUnderTheirCaptions) {
     t.mp.store.save(kStoreApp, "TerminalColors", "FontSize", "13");
     t.mp.store.save(kStoreApp, "TerminalColors", "BackColor", "255");
     t.mp.store.save(kStoreApp, "PersonalMailbox", "Enabled", "yes");
+    t.mp.store.save(kStoreApp, "Link", "MaxFrame", "4");
     auto s = open(t.st.ProgramFolder);
     EXPECT_EQ(s->windowTitle(), "Form1");
+    EXPECT_EQ(find<QSpinBox>(*s, "spnMaxFrame")->value(), 4);
+    EXPECT_EQ(find<QSpinBox>(*s, "spnPacLen")->text(), "each channel's own");
     auto* list = find<QListWidget>(*s, "List2");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), "K1XYZ-7");

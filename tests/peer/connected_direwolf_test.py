@@ -15,21 +15,23 @@ def lines(prefix, count, width):
     return ["%s%03d " % (prefix, i) + ("%s" % prefix * width)[:width - 5] for i in range(count)]
 
 
-def main(exe, loss=0.0):
+def main(exe, loss=0.0, window=False):
     peerlib.require("direwolf")
     air = {"AIR_DROP": str(loss), "AIR_SEED": "11"}
-    scale = 1 if loss == 0 else 0.4
+    scale = 1 if loss == 0 or window else 0.4
     work = peerlib.workdir()
     checks = peerlib.Checks()
     a = b = term = agw = None
     try:
         # The clean run only checks the link's behaviour: 9600 bd keeps it short.
         # The lossy run keeps 1200 bd, where resends and polls meet real air time.
-        modem = 9600 if loss == 0 else 1200
+        # With the window (MaxFrame 4, PacLen 256 on both sides) the lossy run is at 9600 bd too.
+        modem = 9600 if loss == 0 or window else 1200
         a = peerlib.DireWolf(work, "A", kiss_port=8100, udp_in=7355, udp_out=7356, mycall="N0CALL", air_env=air,
                              modem=modem)
         b = peerlib.DireWolf(work, "B", kiss_port=8101, udp_in=7356, udp_out=7355, agw_port=8001, mycall=FAR,
-                            air_env=dict(air, AIR_SEED="12"), modem=modem)
+                            air_env=dict(air, AIR_SEED="12"), modem=modem,
+                            extra=("MAXFRAME 4", "PACLEN 256") if window else ())
         time.sleep(1.0)
         agw = peerlib.Agw(8001)
         agw.send("X", FAR)
@@ -37,6 +39,10 @@ def main(exe, loss=0.0):
         checks.check(reg is not None and reg[3][:1] == b"\x01", "far station %s registered on B's AGW" % FAR)
 
         term = peerlib.Terminal(exe, os.path.join(work, "home"), TERM)
+        if window:
+            term.send("/link maxframe 4")
+            term.send("/link paclen 256")
+            checks.check(term.wait_for("LINK: MaxFrame 4, PacLen 256", 10), "the terminal takes MaxFrame 4, PacLen 256")
         term.open_tcp()
 
         # The terminal calls.
@@ -50,6 +56,7 @@ def main(exe, loss=0.0):
             term.send(line)
         for line in in_lines:
             agw.send("D", FAR, TERM, (line + "\r").encode())
+        start = time.time()
         want_out = "".join(l + "\r" for l in out_lines).encode()
         want_in = "".join(in_lines)
         done = peerlib.wait_until(lambda: agw.data() == want_out and want_in in peerlib.converse_only(term.text()),
@@ -60,6 +67,7 @@ def main(exe, loss=0.0):
         checks.check(want_in in peerlib.converse_only(term.text()),
                      "%d characters from Dire Wolf are shown" % len(want_in))
         checks.check(done, "both directions completed")
+        print("MEASURE: %d characters each way in %.1f s" % (len(want_out), time.time() - start), flush=True)
 
         term.send("/cmd")
         term.send("D")
@@ -88,4 +96,4 @@ def main(exe, loss=0.0):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 0.0)
+    main(sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 0.0, "window" in sys.argv[3:])

@@ -72,7 +72,8 @@ def received_by_terminal(home, name):
         return f.read()
 
 
-def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss=0.0, wait=300, modem=9600):
+def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss=0.0, wait=300, modem=9600,
+                window=False):
     """One Dire Wolf pair: the terminal calls the peer on `channel`, the
     peer sends `from_peer` as one batch, then the terminal sends `to_peer`
     one at a time."""
@@ -82,6 +83,9 @@ def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss
     try:
         peer = Peer(work, tag, [p for p, _ in from_peer.values()], block, loss, modem)
         term = peerlib.Terminal(exe, home, TERM)
+        if window:
+            term.send("/link maxframe 4")
+            term.send("/link paclen 256")
         term.open_tcp()
         if os.environ.get("HARBOR_PEER_DUMP"):
             term.send("/detail on")
@@ -157,6 +161,9 @@ def main(exe):
     size = 20000 if full else 1000
     session(checks, exe, work, "lossy", 2, 250, write_files(work, "lin", [size], 500),
             write_files(work, "lout", [size], 600), loss=0.1, wait=200 if not full else 500, modem=modem)
+    # MaxFrame 4 and PacLen 256 (Dire Wolf's own defaults for a version 2.0 link), lost transmissions both ways.
+    session(checks, exe, work, "window", 1, 250, write_files(work, "win", [6000], 700),
+            write_files(work, "wout", [6000], 800), loss=0.1, wait=300, modem=modem, window=True)
     checks.exit()
 
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ struct Channel {
     bool releaseWhenSent = false;
     // Text typed while a transfer owns the link; it follows the transfer.
     std::string heldText;
+    // For each data packet of a send on the link: the link's queuedTotal()
+    // once it was queued. It has arrived when acknowledged() reaches it.
+    std::deque<std::uint64_t> deliveryMarks;
     // What the link's session says of it in the status box (the mailbox
     // names its caller); empty: the link's state says it.
     std::string status;

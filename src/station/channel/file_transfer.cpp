@@ -1,5 +1,6 @@
 #include "station/channel/file_transfer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ax25/link.h"
@@ -74,7 +75,13 @@ void Show(Station& st, int n, const YappEvent& e) {
 void Flush(Station& st, int n) {
     YappSession& y = Yapp(st, n);
     Link& link = st.channels[n].link;
-    for (const auto& field : y.takeFields()) link.sendField(st.Now(), field);
+    for (const auto& field : y.takeFields()) {
+        // Data packets are one stream the receiver reads by their lengths:
+        // frames are filled across them.
+        const bool data = y.sender().active() && !field.empty() && field[0] == kYappStx;
+        link.sendField(st.Now(), field, data);
+        if (data) st.channels[n].deliveryMarks.push_back(link.queuedTotal());
+    }
     for (const auto& e : y.takeEvents()) Show(st, n, e);
     auto& held = st.channels[n].heldText;
     if (!y.active() && !held.empty() && link.Connected() && !link.Disconnecting()) {
@@ -88,6 +95,10 @@ void StartSend(Station& st, int n, const std::string& path) {
     const Link& link = st.channels[n].link;
     // Half-released: nothing new may start, and there is nothing to say.
     if (link.Disconnecting()) return;
+    // Two packets more than the link has frames in flight: whatever an
+    // acknowledgement frees, a full frame is waiting before the sender refills.
+    st.channels[n].deliveryMarks.clear();
+    Yapp(st, n).setSendWindow(static_cast<std::size_t>(std::max(1, link.policy().maxFrame)) + 2);
     Yapp(st, n).startSend(path);
     Flush(st, n);
     DrainLinks(st);
@@ -169,8 +180,23 @@ void TransferWindowOpen(Station& st, int n) {
     }
 }
 
+bool TransferDelivered(Station& st, int n) {
+    if (!ValidChannel(n)) return false;
+    Channel& c = st.channels[n];
+    std::size_t delivered = 0;
+    while (!c.deliveryMarks.empty() && c.deliveryMarks.front() <= c.link.acknowledged()) {
+        c.deliveryMarks.pop_front();
+        ++delivered;
+    }
+    if (delivered == 0) return false;
+    Yapp(st, n).onDelivered(delivered);
+    Flush(st, n);
+    return true;
+}
+
 void TransferLinkDown(Station& st, int n) {
     if (!ValidChannel(n)) return;
+    st.channels[n].deliveryMarks.clear();
     // Taken first: the link may still look up while it is being reset.
     const std::string held = std::exchange(st.channels[n].heldText, {});
     Yapp(st, n).onLinkDown();
@@ -244,6 +270,17 @@ int TransferToCancel(const Station& st) {
         found = n;
     }
     return found;
+}
+
+std::optional<float> TransferDeadline(const Station& st) {
+    std::optional<float> due;
+    for (int n = 1; n <= kChannelCount; ++n) {
+        const Channel& c = st.channels[n];
+        if (auto d = c.progress.deadline(st.Now()); d && (!due || *d < *due)) due = d;
+        if (!c.transfer) continue;
+        if (auto d = c.transfer->deadline(st.Now()); d && (!due || *d < *due)) due = d;
+    }
+    return due;
 }
 
 void TransferTick(Station& st) {

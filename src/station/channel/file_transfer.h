@@ -3,6 +3,8 @@
 // "Send Mail by YAPP" button.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@ void InitFileTransfers(Station& st);
 // transfer (it is text then).
 bool TransferTakesData(Station& st, int n, std::uint8_t pid, ByteView info);
 void TransferWindowOpen(Station& st, int n);
+// Data packets of a send that the link has delivered go to the sender; true when there were any.
+bool TransferDelivered(Station& st, int n);
 void TransferLinkDown(Station& st, int n);
 bool TransferActive(const Station& st, int n);
 // Typed text for a link whose transfer runs is held and sent after it.
@@ -37,6 +41,8 @@ int TransferToCancel(const Station& st);
 void TransferTick(Station& st);
 // At start: the part files of receives a crash cut short go.
 void ClearStaleReceives(Station& st);
+// Seconds until TransferTick has work (an ended row to hide).
+std::optional<float> TransferDeadline(const Station& st);
 
 // Where received files go: the "Terminal" setting, else "Received" in the
 // program folder.

@@ -1,9 +1,11 @@
 #include "station/channel/links.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ax25/link.h"
 #include "core/callsign.h"
+#include "setup/store_settings.h"
 #include "station/console/console_output.h"
 #include "station/channel/file_transfer.h"
 #include "station/console/keyboard.h"
@@ -91,6 +93,7 @@ void HandleEvent(Station& st, Channel& c, const LinkEvent& e) {
         TransferWindowOpen(st, n);
         c.session->onWindowOpen(st, c);
         return;
+
     case LinkEvent::Kind::Disconnected:
         EndSessions(st, c);
         break;
@@ -169,6 +172,7 @@ void DrainLinks(Station& st) {
     for (int guard = 0; guard < 64; ++guard) {
         bool any = false;
         for (Channel& c : st.channels) {
+            any = TransferDelivered(st, c.number) || any;
             if (!c.link.hasOutput()) continue;
             any = true;
             for (const auto& frame : c.link.takeFrames()) SendKissAx25(st, frame);
@@ -226,6 +230,28 @@ std::size_t ReleaseAllLinks(Station& st) {
 void LinksTick(Station& st) {
     for (Channel& c : st.channels) c.link.tick(st.Now());
     DrainLinks(st);
+}
+
+std::optional<float> LinksDeadline(const Station& st) {
+    std::optional<float> soonest;
+    for (const Channel& c : st.channels)
+        if (auto d = c.link.nextDeadline(st.Now()); d && (!soonest || *d < *soonest)) soonest = d;
+    return soonest;
+}
+
+void ApplyLinkSettings(Station& st, const LinkSettings& settings) {
+    st.linkSettings = settings;
+    for (Channel& c : st.channels) {
+        LinkPolicy p = c.number == 1 ? PrimaryLinkPolicy() : ChannelLinkPolicy();
+        p.maxFrame = std::clamp(settings.maxFrame, kMinMaxFrame, kMaxMaxFrame);
+        if (settings.pacLen) p.pacLen = p.fieldLen = static_cast<std::size_t>(std::clamp(*settings.pacLen, kMinPacLen, kMaxPacLen));
+        c.link.setPolicy(p);
+    }
+}
+
+bool SetLinkSettings(Station& st, const LinkSettings& settings) {
+    ApplyLinkSettings(st, settings);
+    return SaveLinkSettings(st.io.store, st.linkSettings);
 }
 
 }  // namespace harbor

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace harbor {
 
 struct Station;
+struct LinkSettings;
 class Link;
 
 Link& ChannelLink(Station& st, int n);
@@ -40,5 +42,12 @@ std::size_t ReleaseAllLinks(Station& st);
 void LogSession(Station& st, int n, std::string_view text);
 // Link-timer step for every link.
 void LinksTick(Station& st);
+// Seconds until some link has timed work; none while nothing is timed.
+std::optional<float> LinksDeadline(const Station& st);
+// MaxFrame and PacLen for every channel's link from now on; channel 1 keeps
+// its own frame size for text unless PacLen is set.
+void ApplyLinkSettings(Station& st, const LinkSettings& settings);
+// Applies them and keeps them in the per-user store; false when the store refused.
+bool SetLinkSettings(Station& st, const LinkSettings& settings);
 
 }  // namespace harbor

@@ -1,7 +1,7 @@
 // The file set-up screen's work: the callsign list, the folders of received
 // and sent files, the sound-modem and terminal program paths, the converse
-// colours and text size, and the mailbox switch. One object is one showing;
-// every showing loads afresh. The window reports the operator's picks (the
+// colours and text size, the mailbox switch, and the links' MaxFrame and
+// PacLen. One object is one showing; every showing loads afresh. The window reports the operator's picks (the
 // folder its folder list shows, the file its file list has selected, the
 // colour the dialog returned) and shows what this object holds.
 #pragma once
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/colour.h"
+#include "setup/store_settings.h"
 
 namespace harbor {
 
@@ -36,6 +37,10 @@ public:
     // Index into FontSizeChoices(); nothing when the stored size is not offered.
     std::optional<std::size_t> sizeChoice() const { return sizeChoice_; }
     bool mailboxTicked() const { return mailboxTicked_; }
+    // MaxFrame and PacLen as stored; "Return to Terminal" keeps and applies
+    // what setLink() last gave.
+    const LinkSettings& link() const { return link_; }
+    void setLink(const LinkSettings& link) { link_ = link; }
 
     // "ENTER" of a group. `folder` is the folder list's folder (empty when it
     // reports none), `file` the file list's selected name (empty for none).
@@ -63,6 +68,7 @@ private:
     std::array<OleColor, 4> colours_{};
     std::optional<std::size_t> sizeChoice_;
     bool mailboxTicked_ = false;
+    LinkSettings link_;
 };
 
 }  // namespace harbor

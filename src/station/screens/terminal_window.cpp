@@ -55,6 +55,7 @@ void TerminalLoad(Station& st) {
     st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
     st.ActiveTransport = PortKind::None;
     ResetAllLinks(st);
+    ApplyLinkSettings(st, LoadLinkSettings(st.io.store));
     KissResetBuffer(st.kiss);
     SetStatus(st, "Ready");
 

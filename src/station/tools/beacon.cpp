@@ -1,5 +1,6 @@
 #include "station/tools/beacon.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "ax25/ax25_codec.h"
@@ -89,6 +90,13 @@ void BeaconCheck(Station& st) {
         SendBeacon(st);
         b.BeaconLastTime = now;
     }
+}
+
+std::optional<float> BeaconDeadline(const Station& st) {
+    const auto& b = st.beacon;
+    if (!b.BeaconOn) return std::nullopt;
+    const float interval = static_cast<float>(b.BeaconIntervalMinutes * 60);
+    return std::max(0.0f, interval - ElapsedSeconds(b.BeaconLastTime, st.Now()));
 }
 
 void SendBeacon(Station& st) {

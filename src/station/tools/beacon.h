@@ -1,6 +1,8 @@
 // The periodic UI beacon to CQ.
 #pragma once
 
+#include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,8 @@ void CmdBeaconToggleClick(Station& st);
 void ResetBeaconTimer(Station& st);
 // Link-timer step.
 void BeaconCheck(Station& st);
+// Seconds until the beacon is due; none while it is off.
+std::optional<float> BeaconDeadline(const Station& st);
 void SendBeacon(Station& st);
 
 }  // namespace harbor

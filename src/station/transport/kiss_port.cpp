@@ -1,5 +1,7 @@
 #include "station/transport/kiss_port.h"
 
+#include <algorithm>
+
 #include "ax25/monitor_detail.h"
 #include "station/console/console_output.h"
 #include "station/channel/frame_dispatch.h"
@@ -68,6 +70,14 @@ void KissQuietTimeStep(Station& st) {
         kiss.KissLastCount = kiss.KissRxCount;
         kiss.KissLastChangeTime = st.Now();
     }
+}
+
+std::optional<float> KissQuietDeadline(const Station& st) {
+    const auto& kiss = st.kiss;
+    if (kiss.KissRxCount == 0) return std::nullopt;
+    // New bytes: the step notes when they came.
+    if (kiss.KissRxCount != kiss.KissLastCount) return 0.0f;
+    return std::max(0.0f, kQuietSeconds - ElapsedSeconds(kiss.KissLastChangeTime, st.Now()));
 }
 
 }  // namespace harbor

@@ -2,6 +2,8 @@
 // received bytes in through the receive buffer.
 #pragma once
 
+#include <optional>
+
 #include "core/text.h"
 
 namespace harbor {
@@ -21,5 +23,7 @@ void KissDispatchFrame(Station& st, ByteView kissFrame);
 void StationExtractFrames(Station& st);
 // Link-timer step: cut serial bytes once none has arrived for 0.05 s.
 void KissQuietTimeStep(Station& st);
+// Seconds until the quiet-time step has work; none while nothing is buffered.
+std::optional<float> KissQuietDeadline(const Station& st);
 
 }  // namespace harbor

@@ -26,4 +26,13 @@ void LinkTimerTick(Station& st) {
     TransferTick(st);
 }
 
+std::optional<float> LinkTimerDeadline(const Station& st) {
+    if (TncSetupRunning(st)) return TncSetupDue(st);
+    std::optional<float> due;
+    for (auto d : {SerialDeadline(st), KissQuietDeadline(st), TcpDeadline(st), LinksDeadline(st), BeaconDeadline(st),
+                   TransferDeadline(st)})
+        if (d && (!due || *d < *due)) due = d;
+    return due;
+}
+
 }  // namespace harbor

@@ -215,6 +215,11 @@ void SerialPoll(Station& st) {
                                 " bytes are waiting to go out to the TNC");
 }
 
+std::optional<float> SerialDeadline(const Station& st) {
+    if (st.ActiveTransport != PortKind::Serial || !st.io.serial.isOpen()) return std::nullopt;
+    return st.serial.LastPending > 0 ? 0.1f : 1.0f;
+}
+
 bool SerialWrite(Station& st, ByteView bytes) {
     bool ok = false;
     std::string why;

@@ -2,6 +2,8 @@
 // and the writes that every sender goes through.
 #pragma once
 
+#include <optional>
+
 #include <string_view>
 
 #include "core/text.h"
@@ -23,6 +25,9 @@ void SerialReceiveEvent(Station& st);
 // Link-timer step: takes waiting bytes the receive event has not, and
 // watches bytes that do not go out.
 void SerialPoll(Station& st);
+// While a serial TNC is open: soon while bytes wait to go out (a stall is
+// watched), else once a second (received bytes also arrive by event).
+std::optional<float> SerialDeadline(const Station& st);
 // Writes to the open port; a failure is said once until writes go through.
 bool SerialWrite(Station& st, ByteView bytes);
 // The serial TNC is a plain text terminal ("NORMAL" mode): typed lines go to it as they are.

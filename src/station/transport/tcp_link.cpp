@@ -176,6 +176,17 @@ void TcpCheckOpeningTimeout(Station& st) {
     }
 }
 
+std::optional<float> TcpDeadline(const Station& st) {
+    std::optional<float> due;
+    auto consider = [&](float since, float after) {
+        const float left = std::max(0.0f, after - ElapsedSeconds(since, st.Now()));
+        if (!due || left < *due) due = left;
+    };
+    if (st.tcp.Opening && st.tcp.TcpLinkOpen) consider(st.tcp.OpeningSince, kTcpOpenTimeoutSeconds);
+    if (st.tcp.Reconnecting && !st.tcp.Opening) consider(st.tcp.RetrySince, kTcpRetrySeconds);
+    return due;
+}
+
 void ForceKissDisconnect(Station& st) {
     CloseQuietly(st);
     st.tcp.TcpLinkOpen = false;
