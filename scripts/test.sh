@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # Warnings fail the project's own checks; a plain build only reports them.
 scripts/build.sh -DHARBOR_WERROR=ON
-ctest --test-dir build --output-on-failure --timeout 600 -j2
+ctest --test-dir build --output-on-failure --timeout 600 -j2 -LE peer
+# The peer tests spend their time waiting on Dire Wolf's real-time air, each in
+# a network namespace of its own, so more of them run at once.
+ctest --test-dir build --output-on-failure --timeout 600 -j4 -L peer
 
 # The peer tests spend their time waiting on Dire Wolf, not in our code, and
 # the source scan does not depend on the build: both stay on the normal build,
