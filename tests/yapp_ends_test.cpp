@@ -15,34 +15,19 @@
 #include "station/channel/panes.h"
 #include "station/transport/tcp_link.h"
 #include "support/test_station.h"
+#include "support/yapp_packets.h"
 
 namespace harbor {
 namespace {
 
+using test::B;
+using test::Dt;
+using test::Hd;
+using test::kEf;
+using test::kEt;
+using test::kSi;
+
 namespace fs = std::filesystem;
-
-Bytes B(std::initializer_list<int> v) {
-    Bytes out;
-    for (int b : v) out.push_back(static_cast<std::uint8_t>(b));
-    return out;
-}
-
-Bytes Hd(std::string_view name, std::string_view size) {
-    Bytes p{0x01, static_cast<std::uint8_t>(name.size() + size.size() + 2)};
-    p.insert(p.end(), name.begin(), name.end());
-    p.push_back(0);
-    p.insert(p.end(), size.begin(), size.end());
-    p.push_back(0);
-    return p;
-}
-
-Bytes Dt(std::string_view data) {
-    Bytes p{0x02, static_cast<std::uint8_t>(data.size() & 0xFF)};
-    p.insert(p.end(), data.begin(), data.end());
-    return p;
-}
-
-const Bytes kSi = B({0x05, 0x01}), kEf = B({0x03, 0x01}), kEt = B({0x04, 0x01});
 
 std::string Content(std::size_t n, unsigned seed) {
     std::string s(n, '\0');

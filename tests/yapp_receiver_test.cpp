@@ -8,37 +8,22 @@
 #include "platform/native_file_system.h"
 #include "support/frames.h"
 #include "support/test_station.h"
+#include "support/yapp_packets.h"
 #include "core/text.h"
 #include "yapp/yapp_receiver.h"
 
 namespace harbor {
 namespace {
 
+using test::B;
+using test::Dt;
+using test::Hd;
+using test::kCa;
+using test::kEf;
+using test::kEt;
+using test::kSi;
+
 using Kind = YappEvent::Kind;
-
-Bytes B(std::initializer_list<int> v) {
-    Bytes out;
-    for (int b : v) out.push_back(static_cast<std::uint8_t>(b));
-    return out;
-}
-
-Bytes Hd(std::string_view name, std::string_view size) {
-    Bytes p{0x01, static_cast<std::uint8_t>(name.size() + size.size() + 2)};
-    p.insert(p.end(), name.begin(), name.end());
-    p.push_back(0);
-    p.insert(p.end(), size.begin(), size.end());
-    p.push_back(0);
-    return p;
-}
-
-Bytes Dt(std::size_t n, char fill = 'x') {
-    Bytes p{0x02, static_cast<std::uint8_t>(n & 0xFF)};
-    p.insert(p.end(), n, static_cast<std::uint8_t>(fill));
-    return p;
-}
-
-const Bytes kSi = B({0x05, 0x01}), kEf = B({0x03, 0x01}), kEt = B({0x04, 0x01});
-const Bytes kCa = B({0x06, 0x05});
 
 // Passes everything to the machine's folder but can refuse writes and renames.
 class FaultyFileSystem : public NativeFileSystem {
