@@ -5,11 +5,12 @@ afterwards sends a SABM."""
 import os
 import queue
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+from console_process import Checks, Console
 
 SABM, UA, DISC = 0x3F, 0x73, 0x53
 
@@ -90,43 +91,8 @@ class Peer:
         return False
 
 
-class Console:
-    def __init__(self, exe, home, port):
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
-        self.p = subprocess.Popen([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % port],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
-        self.out = ""
-        self.lock = threading.Lock()
-        threading.Thread(target=self.read, daemon=True).start()
-
-    def read(self):
-        for line in iter(self.p.stdout.readline, b""):
-            with self.lock:
-                self.out += line.decode("latin-1")
-
-    def type(self, line):
-        self.p.stdin.write(line.encode("latin-1") + b"\n")
-        self.p.stdin.flush()
-
-    def wait_for(self, text, seconds=5, times=1):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            with self.lock:
-                if self.out.count(text) >= times:
-                    return True
-            time.sleep(0.05)
-        return False
-
-
 def main(exe):
-    failed = 0
-
-    def check(ok, what, out=""):
-        nonlocal failed
-        print(("PASS: " if ok else "FAIL: ") + what)
-        if not ok:
-            failed += 1
-            print(out)
+    check = Checks()
 
     home = tempfile.mkdtemp(prefix="harbor-console-channels-")
     with open(os.path.join(home, "stationc.txt"), "wb") as f:
@@ -174,8 +140,7 @@ def main(exe):
     finally:
         if c.p.poll() is None:
             c.p.kill()
-    print("%d failed" % failed)
-    sys.exit(1 if failed else 0)
+    check.finish()
 
 
 if __name__ == "__main__":

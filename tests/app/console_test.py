@@ -5,6 +5,8 @@ import subprocess
 import sys
 import tempfile
 
+from console_process import Checks
+
 
 def run(exe, home, lines):
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
@@ -14,14 +16,7 @@ def run(exe, home, lines):
 
 
 def main(exe):
-    failed = 0
-
-    def check(ok, what, out=""):
-        nonlocal failed
-        print(("PASS: " if ok else "FAIL: ") + what)
-        if not ok:
-            failed += 1
-            print(out)
+    check = Checks()
 
     home = tempfile.mkdtemp(prefix="harbor-console-")
     with open(os.path.join(home, "stationc.txt"), "wb") as f:
@@ -110,8 +105,7 @@ def main(exe):
     p = subprocess.run([exe, "--console", "--home", new_home], input=b"/quit\n", stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE, timeout=20, env=dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config")))
     check(p.returncode == 0 and os.path.isdir(new_home), "a missing program folder is created", p.stderr.decode())
-    print("%d failed" % failed)
-    sys.exit(1 if failed else 0)
+    check.finish()
 
 
 if __name__ == "__main__":

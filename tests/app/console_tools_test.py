@@ -5,11 +5,12 @@ import os
 import queue
 import re
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+from console_process import Checks, Console
 
 SABM, UI = 0x3F, 0x03
 
@@ -92,44 +93,8 @@ class Peer:
         return None
 
 
-class Console:
-    def __init__(self, exe, home, port):
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
-        self.p = subprocess.Popen([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % port],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
-        self.out = ""
-        self.lock = threading.Lock()
-        threading.Thread(target=self.read, daemon=True).start()
-
-    def read(self):
-        for line in iter(self.p.stdout.readline, b""):
-            with self.lock:
-                self.out += line.decode("latin-1")
-
-    def type(self, line):
-        self.p.stdin.write(line.encode("latin-1") + b"\n")
-        self.p.stdin.flush()
-
-    def wait_for(self, pattern, seconds=5):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            with self.lock:
-                m = re.search(pattern, self.out)
-            if m:
-                return m
-            time.sleep(0.05)
-        return None
-
-
 def main(exe):
-    failed = 0
-
-    def check(ok, what, out=""):
-        nonlocal failed
-        print(("PASS: " if ok else "FAIL: ") + what)
-        if not ok:
-            failed += 1
-            print(out)
+    check = Checks()
 
     home = tempfile.mkdtemp(prefix="harbor-console-tools-")
     with open(os.path.join(home, "stationc.txt"), "wb") as f:
@@ -144,20 +109,20 @@ def main(exe):
     c = Console(exe, home, peer.port)
     try:
         c.type("/unproto CQ hello")
-        check(c.wait_for(re.escape("*** Open TCP or Serial first - unproto not sent")),
+        check(c.wait_for_match(re.escape("*** Open TCP or Serial first - unproto not sent")),
               "/unproto without a TNC link says so", c.out)
         c.type("/tcp")
-        check(c.wait_for(re.escape("*** TCP connected")), "the TNC link opens", c.out)
+        check(c.wait_for_match(re.escape("*** TCP connected")), "the TNC link opens", c.out)
 
         c.type("/unproto cq via relay,wide2-2 hello  world")
         f = peer.next_ui()
         check(f is not None and f[:3] == ("CQ", "N0CALL-7", ["RELAY", "WIDE2-2"]) and f[3] == UI
-              and f[4] == b"hello  world\r" and c.wait_for("UNPROTO: sent to CQ via RELAY,WIDE2-2"),
+              and f[4] == b"hello  world\r" and c.wait_for_match("UNPROTO: sent to CQ via RELAY,WIDE2-2"),
               "/unproto sends a UI frame with PID F0, the text and CR, through the path", (f, c.out))
         c.type("/unproto CQ VIA RELAY,N0-CALL not this")
-        check(c.wait_for(re.escape("*** Invalid callsign: N0-CALL")), "a bad call is named", c.out)
+        check(c.wait_for_match(re.escape("*** Invalid callsign: N0-CALL")), "a bad call is named", c.out)
         c.type("/unproto TOOLONGCALL nor this")
-        check(c.wait_for(re.escape("*** Invalid callsign: TOOLONGCALL")), "a bad destination is named", c.out)
+        check(c.wait_for_match(re.escape("*** Invalid callsign: TOOLONGCALL")), "a bad destination is named", c.out)
 
         c.type("/beacon 1")
         f = peer.next_ui()
@@ -169,26 +134,26 @@ def main(exe):
         peer.send(header("CQ", "W1AW", command=True) + b"\x03\xf0first")
         peer.send(header("ID", "K1ABC-5", ["WIDE1-1", "WIDE2-1"], repeated=1) + b"\x03\xf0second")
         peer.send(header("CQ", "W1AW", ["RELAY"], repeated=1) + b"\x03\xf0third")
-        check(c.wait_for("MON: W1AW > CQ \\[UI\\] third"), "the frames are heard", c.out)
+        check(c.wait_for_match("MON: W1AW > CQ \\[UI\\] third"), "the frames are heard", c.out)
         c.type("/heard")
-        m = c.wait_for(r"HEARD: (W1AW .*)\n(?:.*\n)*?HEARD: (K1ABC-5 .*)\n")
+        m = c.wait_for_match(r"HEARD: (W1AW .*)\n(?:.*\n)*?HEARD: (K1ABC-5 .*)\n")
         check(m is not None and re.fullmatch(r"W1AW +\d\d:\d\d:\d\d 2 frames via RELAY\*", m.group(1))
               and re.fullmatch(r"K1ABC-5 +\d\d:\d\d:\d\d 1 frame via WIDE1-1\*,WIDE2-1", m.group(2)),
               "/heard lists each station once, newest first, with time, frames and last path", c.out)
 
         c.type("/timestamps maybe")
-        check(c.wait_for("BOX: Use /timestamps on or /timestamps off"), "/timestamps names its choices", c.out)
+        check(c.wait_for_match("BOX: Use /timestamps on or /timestamps off"), "/timestamps names its choices", c.out)
         c.type("/timestamps on")
-        check(c.wait_for("TIMESTAMPS: on"), "/timestamps on", c.out)
+        check(c.wait_for_match("TIMESTAMPS: on"), "/timestamps on", c.out)
         peer.send(header("N0CALL-7", "TEST-5", command=True) + bytes([SABM | 0x10]))
-        check(c.wait_for(re.escape("*** Connected to TEST-5")), "a station connects", c.out)
+        check(c.wait_for_match(re.escape("*** Connected to TEST-5")), "a station connects", c.out)
         peer.send(header("N0CALL-7", "TEST-5", command=True) + b"\x00\xf0stamped line\r")
-        check(c.wait_for(r"\n\d\d:\d\d stamped line\n"), "its lines start with the time", c.out)
+        check(c.wait_for_match(r"\n\d\d:\d\d stamped line\n"), "its lines start with the time", c.out)
         c.type("/timestamps off")
         peer.send(header("N0CALL-7", "TEST-5", command=True) + b"\x02\xf0plain line\r")
-        check(c.wait_for(r"\nplain line\n"), "and no longer once timestamps are off", c.out)
+        check(c.wait_for_match(r"\nplain line\n"), "and no longer once timestamps are off", c.out)
         c.type("/timestamps on")
-        check(c.wait_for("TIMESTAMPS: off\n(?:.*\n)*TIMESTAMPS: on") is not None, "on again", c.out)
+        check(c.wait_for_match("TIMESTAMPS: off\n(?:.*\n)*TIMESTAMPS: on") is not None, "on again", c.out)
         c.type("/quit")
         c.p.wait(timeout=10)
     finally:
@@ -196,8 +161,7 @@ def main(exe):
             c.p.kill()
     saved = open(ini, encoding="latin-1").read()
     check(re.search(r"\[Display\]\s*\nTimestamps=Yes", saved) is not None, "the choice is kept in the store", saved)
-    print("%d failed" % failed)
-    sys.exit(1 if failed else 0)
+    check.finish()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,67 @@
+"""What the console tests share: the terminal run as a console process, read
+as it writes, and the PASS/FAIL tally."""
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+
+
+class Console:
+    """The terminal with --console on the given KISS TCP port; its output collects in `out`."""
+
+    def __init__(self, exe, home, port):
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
+        self.p = subprocess.Popen([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % port],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+        self.out = ""
+        self.lock = threading.Lock()
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        for line in iter(self.p.stdout.readline, b""):
+            with self.lock:
+                self.out += line.decode("latin-1")
+
+    def type(self, line):
+        self.p.stdin.write(line.encode("latin-1") + b"\n")
+        self.p.stdin.flush()
+
+    def wait_for(self, text, seconds=5, times=1):
+        """True once `text` has been written `times` times."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            with self.lock:
+                if self.out.count(text) >= times:
+                    return True
+            time.sleep(0.05)
+        return False
+
+    def wait_for_match(self, pattern, seconds=5):
+        """The first match of the regular expression, once there is one; None after `seconds`."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            with self.lock:
+                m = re.search(pattern, self.out)
+            if m:
+                return m
+            time.sleep(0.05)
+        return None
+
+
+class Checks:
+    """Prints each check as PASS or FAIL (with what was seen) and ends the run with the tally."""
+
+    def __init__(self):
+        self.failed = 0
+
+    def __call__(self, ok, what, out=""):
+        print(("PASS: " if ok else "FAIL: ") + what)
+        if not ok:
+            self.failed += 1
+            print(out)
+
+    def finish(self):
+        print("%d failed" % self.failed)
+        sys.exit(1 if self.failed else 0)
