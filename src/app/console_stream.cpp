@@ -27,9 +27,34 @@ Tag Classify(std::string_view s) {
     return s[i] == ' ' ? Tag::Yes : Tag::No;
 }
 
-// The terminal's own messages start with "*" or are its "cmd:" prompt.
+// How much of a line start is a received-line timestamp "HH:MM ": all six
+// bytes, the part seen so far (-1), or none (0).
+int StampLength(std::string_view s) {
+    constexpr std::string_view kShape = "00:00 ";
+    std::size_t i = 0;
+    for (; i < kShape.size() && i < s.size(); ++i) {
+        const bool digit = s[i] >= '0' && s[i] <= '9';
+        if (kShape[i] == '0' ? !digit : s[i] != kShape[i]) return 0;
+    }
+    return i == kShape.size() ? static_cast<int>(i) : -1;
+}
+
+// The terminal's own messages start with "*" or are its "cmd:" prompt; a
+// timestamp in front of a station's line does not hide them.
 Tag ClassifyReceived(std::string_view s) {
     if (s.empty()) return Tag::Maybe;
+    if (const int stamp = StampLength(s); stamp < 0) {
+        return Tag::Maybe;
+    } else if (stamp > 0) {
+        const std::string_view rest = s.substr(static_cast<std::size_t>(stamp));
+        if (rest.empty()) return Tag::Maybe;
+        if (rest[0] == '*' || static_cast<unsigned char>(rest[0]) >= 0x80) return Tag::Yes;
+        constexpr std::string_view kPrompt = "cmd:";
+        std::size_t i = 0;
+        while (i < rest.size() && i < kPrompt.size() && (rest[i] | 0x20) == kPrompt[i]) ++i;
+        if (i == kPrompt.size()) return Tag::Yes;
+        return i == rest.size() ? Tag::Maybe : Tag::No;
+    }
     // Also a line led by a byte above ASCII: an invisible character (a UTF-8
     // BOM on the operator's terminal) could hide what follows it.
     if (s[0] == '*' || static_cast<unsigned char>(s[0]) >= 0x80) return Tag::Yes;
@@ -44,6 +69,7 @@ Tag ClassifyReceived(std::string_view s) {
 }  // namespace
 
 bool LooksLikeOwnMessage(std::string_view line) {
+    if (StampLength(line) > 0) line.remove_prefix(6);
     if (line.empty()) return false;
     if (line[0] == '*' || line[0] == '\\' || static_cast<unsigned char>(line[0]) >= 0x80) return true;
     constexpr std::string_view kPrompt = "cmd:";

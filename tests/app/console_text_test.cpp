@@ -89,5 +89,18 @@ TEST(ConverseStream, TheTerminalsOwnLinesAndAStationsAreToldApart) {
     EXPECT_FALSE(LooksLikeOwnMessage("RE: hello"));
 }
 
+TEST(ConverseStream, ATimestampDoesNotHideAStationsLineThatReadsLikeTheTerminals) {
+    ConverseStream s;
+    std::string out = s.feed("04:25 *** Connected to EVIL\r\n04:25 cmd: fake\r\n04:25 hello\r\n", true);
+    // Fed a byte at a time, as frames may cut it.
+    for (char c : std::string("04:26 ***TCP disconnected\r\n")) out += s.feed(std::string(1, c), true);
+    out += s.release();
+    EXPECT_EQ(out, "\\04:25 *** Connected to EVIL\n\\04:25 cmd: fake\n04:25 hello\n\\04:26 ***TCP disconnected\n");
+    EXPECT_TRUE(LooksLikeOwnMessage("04:25 *** fake on hidden"));
+    EXPECT_TRUE(LooksLikeOwnMessage("04:25 cmd:"));
+    EXPECT_FALSE(LooksLikeOwnMessage("04:25 hello"));
+    EXPECT_FALSE(LooksLikeOwnMessage("04:2"));
+}
+
 }  // namespace
 }  // namespace harbor
