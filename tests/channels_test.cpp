@@ -2,6 +2,7 @@
 // lossy radio channel: each pane gets exactly its own text, in order, once.
 #include <gtest/gtest.h>
 
+#include "ax25/ax25_codec.h"
 #include "station/console/keyboard.h"
 #include "station/channel/panes.h"
 #include "support/test_station.h"
@@ -70,6 +71,56 @@ TEST(Channels, FourLinksAtOnceEachPaneItsOwnText) {
     for (const auto* text : {&one, &two, &three}) {
         const auto first = text->find("[from");
         EXPECT_EQ(text->find("[from", first + 1), std::string::npos) << "once";
+    }
+}
+
+TEST(Channels, LinkThroughThreeDigipeatersHeardDirectlyToo) {
+    // Everyone hears everyone, so each frame also arrives before its last
+    // hop: only the copy every digipeater repeated may count.
+    test::StationGroup g({"N0AAA", "N0BBB"});
+    g.addDigipeater("DIGA");
+    g.addDigipeater("DIGB-2");
+    g.addDigipeater("DIGC");
+    auto& a = g[0];
+    SelectPane(a.st, 3);
+    a.type("C N0BBB VIA DIGA,DIGB-2, DIGC");
+    g.run(30.0f);
+    ASSERT_TRUE(a.linkUp(3)) << a.converse();
+    a.type("hello through three");
+    g[1].type("and back");
+    g.run(30.0f);
+    const std::string atB = PaneText(g[1], 1), atA = PaneText(a, 3);
+    EXPECT_NE(atB.find("hello through three"), std::string::npos) << atB;
+    EXPECT_NE(atA.find("and back"), std::string::npos) << atA;
+
+    int uas = 0;
+    for (const auto& f : g.heard) {
+        const std::string from = Ax25DecodeCall(f, 7);
+        ASSERT_GE(f.size(), 36u) << "every frame of the link goes through the path";
+        const bool fromA = from == "N0AAA";
+        EXPECT_EQ(Ax25DecodeCall(f, 14), fromA ? "DIGA" : "DIGC");
+        EXPECT_EQ(Ax25DecodeCall(f, 21), "DIGB-2");
+        EXPECT_EQ(Ax25DecodeCall(f, 28), fromA ? "DIGC" : "DIGA");
+        if (!fromA && (f[35] & 0xEF) == 0x63 && !(f[20] & 0x80)) ++uas;   // as B sent it
+    }
+    EXPECT_EQ(uas, 1) << "the call is answered once, not once per copy heard";
+}
+
+TEST(Channels, ConnectPathsRefused) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0AAA");
+    for (int pane : {1, 2}) {
+        SelectPane(t.st, pane);
+        t.mp.converse.setText("");
+        t.type("C N0BBB VIA A1,A2,A3,A4,A5,A6,A7,A8,A9");
+        t.type("C N0BBB VIA A1,BAD-99");
+        t.type("C N0BBB VIA A1 A2");
+        const std::string shown = t.converse();
+        EXPECT_NE(shown.find("*** At most 8 digipeaters"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("*** Invalid callsign: BAD-99"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("*** Use C <callsign> VIA <digipeater>"), std::string::npos) << shown;
+        EXPECT_TRUE(t.takeSent().empty()) << "pane " << pane;
     }
 }
 

@@ -308,11 +308,6 @@ TEST_P(LinkTest, LinkAcceptedThroughADigipeaterAnswersThroughIt) {
 }
 
 TEST_P(LinkTest, FailedDigipeatedAttemptLeavesNoPathBehind) {
-    LinkPolicy p = GetParam().policy;
-    if (!p.digipeaterAllowed) {
-        EXPECT_FALSE(link.connect(now, "PEER", "ME", {"RELAY"})) << "this policy has no digipeater";
-        return;
-    }
     ASSERT_TRUE(link.connect(now, "PEER", "ME", {"RELAY"}));
     run(80.0f);
     ASSERT_FALSE(link.InUse());
@@ -321,6 +316,28 @@ TEST_P(LinkTest, FailedDigipeatedAttemptLeavesNoPathBehind) {
     feed(IFrame("ME", "CALLER", 0, 0, "hi"));
     run(0.3f);
     for (const auto& frame : frames()) EXPECT_EQ(frame.size(), 15u) << "direct, no path";
+}
+
+TEST_P(LinkTest, EveryFrameOfALinkGoesThroughTheWholePath) {
+    EXPECT_FALSE(link.connect(now, "PEER", "ME", {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9"}))
+        << "an address field holds eight digipeaters";
+    ASSERT_TRUE(link.connect(now, "PEER", "ME", {"D1", "D2-3", "D3"}));
+    // The answer comes back through the path walked back, every hop done.
+    Bytes ua = UFrame("ME", "PEER", 0x73, true, {"D3", "D2-3", "D1"});
+    for (std::size_t at : {20u, 27u, 34u}) ua[at] |= 0x80;
+    feed(ua);
+    link.send(now, "hello");
+    run(0.3f);
+    auto f = frames();
+    ASSERT_EQ(f.size(), 2u) << "SABM, I";
+    for (const auto& frame : f) {
+        ASSERT_GE(frame.size(), 36u);
+        EXPECT_EQ(Ax25DecodeCall(frame, 14), "D1");
+        EXPECT_EQ(Ax25DecodeCall(frame, 21), "D2-3");
+        EXPECT_EQ(Ax25DecodeCall(frame, 28), "D3");
+        EXPECT_EQ(frame[20] & 0x81, 0x00) << "not repeated, not last";
+        EXPECT_EQ(frame[34] & 0x81, 0x01) << "not repeated, last";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Policies, LinkTest,

@@ -10,7 +10,7 @@ namespace {
 
 using test::Hex;
 
-TEST(ParseUnproto, AddressPathAndText) {
+TEST(ParseAddressLine, AddressPathAndText) {
     struct Case {
         const char* line;
         bool withText;
@@ -30,10 +30,10 @@ TEST(ParseUnproto, AddressPathAndText) {
              Case{"BEACON via RELAY", false, "BEACON via RELAY", ""},
              Case{"CQ hello", false, "", ""},
          }) {
-        const UnprotoParsed p = ParseUnproto(c.line, c.withText);
+        const AddressLine p = ParseAddressLine(c.line, c.withText);
         if (*c.address) {
             ASSERT_TRUE(p.to) << c.line;
-            EXPECT_EQ(UiAddressText(*p.to), c.address) << c.line;
+            EXPECT_EQ(AddressPathText(*p.to), c.address) << c.line;
             EXPECT_EQ(p.text, c.text) << c.line;
         } else {
             EXPECT_FALSE(p.to) << c.line;

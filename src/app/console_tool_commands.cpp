@@ -12,8 +12,8 @@ bool ToolConsoleCommand(Station& st, const std::string& name, const std::string&
                         const std::function<void(std::string_view)>& tagged) {
     if (name == "/UNPROTO") {
         if (UnprotoCommand(st, arg)) {
-            const UnprotoParsed p = ParseUnproto(arg, true);
-            tagged("UNPROTO: sent to " + UiAddressText(*p.to) + "\n");
+            const AddressLine p = ParseAddressLine(arg, true);
+            tagged("UNPROTO: sent to " + AddressPathText(*p.to) + "\n");
         }
     } else if (name == "/HEARD") {
         const auto lines = HeardLines(st.heard);

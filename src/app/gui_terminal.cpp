@@ -3,7 +3,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QShortcut>
 #include <utility>
@@ -120,6 +122,9 @@ GuiTerminal::GuiTerminal(const Options& options)
         });
     });
     w.TxtConverse->addAction(stamps);
+    auto* saveAs = new QAction(QStringLiteral("Save As…"), w.TxtConverse);
+    QObject::connect(saveAs, &QAction::triggered, &window_, [this] { chooseSavePath(); });
+    w.TxtConverse->addAction(saveAs);
     w.CboTNC->setEditable(true);
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& model : TncModels()) w.CboTNC->addItem(FromLatin1(model));
@@ -130,6 +135,26 @@ GuiTerminal::GuiTerminal(const Options& options)
     QObject::connect(&clockTimer_, &QTimer::timeout, &window_, [this] { showClock(); });
     clockTimer_.start();
     showClock();
+}
+
+void GuiTerminal::chooseSavePath() {
+    if (saveDialog_) {
+        saveDialog_->raise();
+        return;
+    }
+    // Not modal: the links keep running while the operator picks a name.
+    auto* dialog = new QFileDialog(&window_, QStringLiteral("Save Pane As"), QDir::homePath(),
+                                   QStringLiteral("Text files (*.txt);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::fileSelected, &window_, [this](const QString& file) {
+        // Paths are the file system's bytes, not text.
+        const std::string path = QFile::encodeName(file).toStdString();
+        host_.deliver([this, path] { SaveShownPane(station_, path); });
+    });
+    saveDialog_ = dialog;
+    dialog->open();
 }
 
 void GuiTerminal::wireButtons() {

@@ -1,6 +1,8 @@
 // The windowed front end.
 #pragma once
 
+#include <QFileDialog>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -38,6 +40,9 @@ public:
     void showHeardWindow();
     Controls& controls() { return controls_; }
     Station& station() { return station_; }
+    // "Save As…" on the panes' menu: a file dialog, the pane written when a name is chosen.
+    void chooseSavePath();
+    QFileDialog* saveDialog() { return saveDialog_; }
 
 private:
     void wireButtons();
@@ -78,6 +83,8 @@ private:
     QTimer clockTimer_;
     // The file set-up screen while it is shown; a window of its own.
     FileSetupScreen* fileSetup_ = nullptr;
+    // "Save As…" on a pane while its dialog is open.
+    QPointer<QFileDialog> saveDialog_;
     HeardWindow* heard_ = nullptr;
     bool unloaded_ = false;
     // "Disconnect and exit?" is open.

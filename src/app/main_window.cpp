@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -127,6 +128,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
     TxtConverse = new ConverseEdit;
     centre->addWidget(TxtConverse, 2);
+    centre->addWidget(findBar = new FindBar(*TxtConverse));
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, findBar, &FindBar::open);
+    auto* next = new QShortcut(QKeySequence::FindNext, this);
+    connect(next, &QShortcut::activated, findBar, [this] { findBar->isVisible() ? void(findBar->findNext()) : findBar->open(); });
+    auto* previous = new QShortcut(QKeySequence::FindPrevious, this);
+    connect(previous, &QShortcut::activated, findBar, [this] { findBar->isVisible() ? void(findBar->findPrevious()) : findBar->open(); });
     auto* unproto = new QHBoxLayout;
     unproto->addWidget(chkUnproto = new QCheckBox(QStringLiteral("Unproto from Monitor to:")));
     unproto->addWidget(TxtUnprotoTo = MakeField(QStringLiteral("CQ"), false), 1);

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+#include "app/find_bar.h"
 #include "app/monitor_view.h"
 #include "app/qt_converse_box.h"
 
@@ -51,6 +52,8 @@ public:
     QComboBox* CboTNC;
 
     ConverseEdit* TxtConverse;
+    // Ctrl+F: finds text in the shown pane.
+    FindBar* findBar;
     // Lines typed on the monitor pane go out as unproto to TxtUnprotoTo while ticked.
     QCheckBox* chkUnproto;
     QLineEdit* TxtUnprotoTo;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ax25/address_line.h"
 #include "core/callsign.h"
 #include "core/elapsed.h"
 
@@ -22,7 +23,6 @@ LinkPolicy ChannelLinkPolicy() {
     LinkPolicy p;
     // AX.25's default N1; Dire Wolf drops information fields above 2048 bytes.
     p.pacLen = 256;
-    p.digipeaterAllowed = false;
     return p;
 }
 
@@ -41,7 +41,7 @@ std::size_t Link::unsent() const {
 bool Link::connect(float now, std::string_view remote, std::string_view local, const std::vector<std::string>& path) {
     if (state_ != LinkState::Disconnected) return false;
     if (Trim(remote).empty() || Trim(local).empty()) return false;
-    if (!path.empty() && !policy_.digipeaterAllowed) return false;
+    if (path.size() > kMaxDigipeaters) return false;
     remote_ = NormalCall(remote);
     local_ = NormalCall(local);
     header_.build(remote_, local_, path);

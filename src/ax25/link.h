@@ -24,7 +24,6 @@ struct LinkPolicy {
     std::size_t pacLen = 200;          // longest text in one I frame
     std::size_t fieldLen = 256;        // longest piece of a transfer's fields in one I frame
     int maxFrame = 1;                  // I frames outstanding at once, 1..7
-    bool digipeaterAllowed = true;
     float sabmInterval = 3.0f;         // SABM resend: 5 times, 8 through a digipeater
     int sabmRetries = 5;
     float sabmIntervalVia = 8.0f;
@@ -74,7 +73,7 @@ public:
     explicit Link(LinkPolicy policy = PrimaryLinkPolicy()) : policy_(policy) {}
 
     // Operator requests. connect() is refused (false) while a link exists,
-    // without calls, or with a path the policy forbids.
+    // without calls, or with more digipeaters than an address field holds.
     bool connect(float now, std::string_view remote, std::string_view local,
                  const std::vector<std::string>& path = {});
     void disconnect(float now);

@@ -28,6 +28,8 @@ struct ReceivedFrame {
     bool hasPid() const { return bytes.size() > k + 1; }
     std::uint8_t pid() const { return hasPid() ? bytes[k + 1] : 0; }
     ByteView info() const { return bytes.size() > k + 2 ? bytes.subspan(k + 2) : ByteView{}; }
+    // Every digipeater of its path has repeated it (the last one's H bit).
+    bool arrived() const { return k <= kHeaderLength || (bytes[k - 1] & 0x80) != 0; }
 };
 
 // Nothing for a malformed address field.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ax25/ax25_codec.h"
 #include "station/console/entries.h"
 #include "station/transport/link_timer.h"
 #include "station/console/keyboard.h"
@@ -147,6 +148,8 @@ void StationGroup::pump() {
         if (air_.front().due > stations_[0]->mp.clock.secondsSinceMidnight() + 1e-4f) return;
         InFlight next = std::move(air_.front());
         air_.pop_front();
+        for (const auto& frame : Unkiss(next.bytes)) heard.push_back(frame);
+        repeat(next.bytes, next.due + latency_);
         for (auto& s : stations_) {
             if (s.get() == next.from) continue;
             if (lose_(rng_)) {
@@ -154,6 +157,23 @@ void StationGroup::pump() {
                 continue;
             }
             WskissDataArrival(s->st, next.bytes);
+        }
+    }
+}
+
+void StationGroup::repeat(const Bytes& kiss, float due) {
+    for (const auto& frame : Unkiss(kiss)) {
+        for (std::size_t at = 14; at + 7 <= frame.size(); at += 7) {
+            if (frame[at - 1] & 0x01) break;            // the address field ended before
+            if (frame[at + 6] & 0x80) continue;         // repeated already
+            const std::string next = Ax25DecodeCall(frame, at);
+            for (const auto& call : digipeaters_) {
+                if (next != call || lose_(rng_)) continue;
+                Bytes out = frame;
+                out[at + 6] |= 0x80;
+                air_.push_back({nullptr, Kiss(out), due});
+            }
+            break;
         }
     }
 }

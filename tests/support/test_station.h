@@ -79,6 +79,11 @@ class StationGroup {
 public:
     StationGroup(const std::vector<std::string>& calls, double loss = 0.0, unsigned seed = 1, float latency = 0.0f);
     TestStation& operator[](std::size_t i) { return *stations_[i]; }
+    // A digipeater on the channel: it repeats, once, each frame whose next
+    // unrepeated address is its call.
+    void addDigipeater(const std::string& call) { digipeaters_.push_back(call); }
+    // Every frame put on the air, as AX.25, digipeaters' repeats included.
+    std::vector<Bytes> heard;
     void pump();
     void run(float seconds);
     int dropped = 0;
@@ -90,7 +95,9 @@ private:
         float due;
     };
     float latency_;
+    void repeat(const Bytes& kiss, float due);
     std::vector<std::unique_ptr<TestStation>> stations_;
+    std::vector<std::string> digipeaters_;
     std::deque<InFlight> air_;
     std::mt19937 rng_;
     std::bernoulli_distribution lose_;

@@ -90,6 +90,7 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
         line.append("[I] ").append(reinterpret_cast<const char*>(info.data()), info.size());
         PrintMonitor(st, line);
     }
+    if (!f.arrived()) return;
     if (n >= 1) {
         st.channels[n].link.onIFrame(st.Now(), f);
         return;
@@ -111,8 +112,10 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     const ReceivedFrame& f = *decoded;
     const std::uint8_t c = f.control;
     st.heard.hear(f.source, HeardPath(frame, f.k), st.Now());
-    // Cheap when no link is in use, so pure listening stays fast.
-    const int n = FindChannelByCalls(st.channels, f.source, f.destination);
+    // Cheap when no link is in use, so pure listening stays fast. A frame
+    // still on its way through digipeaters is not for a link yet: heard
+    // directly and again repeated, it would count twice.
+    const int n = f.arrived() ? FindChannelByCalls(st.channels, f.source, f.destination) : 0;
     if (st.MonitorDetail)
         for (const auto& line : DetailLines(frame, false, st.Now())) PrintMonitor(st, line);
 
@@ -122,7 +125,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
         if (n <= 1 && !st.MonitorDetail) PrintMonitor(st, Prefix(f) + "[S] &H" + HexNoPad(c));
         if (n >= 1) st.channels[n].link.onSFrame(st.Now(), f);
     } else if (c != kCtlUi) {
-        HandleUFrame(st, f, n);
+        if (f.arrived()) HandleUFrame(st, f, n);
     } else if (frame.size() > f.k + 2 && !st.MonitorDetail) {
         ByteView info = f.info();
         std::string line = Prefix(f);

@@ -1,5 +1,6 @@
 #include "station/channel/panes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ax25/link.h"
@@ -176,6 +177,21 @@ void RestoreChannelConverseMode(Station& st, int ch) {
     if (!ChannelTable::Valid(ch)) return;
     st.channels.pane(ch).commandMode = false;
     if (ch == st.panes.ActiveChannel) st.input.LocalCommandMode = false;
+}
+
+bool SaveShownPane(Station& st, const std::string& path) {
+    auto& box = st.io.converse;
+    std::string text = box.text();
+    const std::string typed = box.input();
+    if (!typed.empty() && text.ends_with(typed)) text.resize(text.size() - typed.size());
+    text = ReplaceAll(text, "\r\n", "\n");
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    if (!st.io.files.write(path, text)) {
+        PrintConverse(st, "\r\n*** The pane could not be saved to '" + path + "': " + st.io.files.lastError() + "\r\n");
+        return false;
+    }
+    PrintConverse(st, "\r\n*** Pane saved to: '" + path + "'\r\n");
+    return true;
 }
 
 void CmdDisconnectClick(Station& st) {

@@ -2,6 +2,7 @@
 // buttons that select them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace harbor {
@@ -25,6 +26,9 @@ void PrintToChannel(Station& st, int ch, std::string_view text);
 void UpdateChannelConnection(Station& st, int ch);
 void ActivateChannelCommandMode(Station& st, int ch);
 void RestoreChannelConverseMode(Station& st, int ch);
+// Writes the shown pane's text, without the half-typed line, to path with
+// the line breaks of a text file; says where it went or why it could not.
+bool SaveShownPane(Station& st, const std::string& path);
 // The "Manual Disconnect" button.
 void CmdDisconnectClick(Station& st);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ax25/address_line.h"
 #include "ax25/link.h"
 #include "station/console/console_output.h"
 #include "station/channel/links.h"
@@ -39,6 +40,22 @@ void TypePlainTextLine(Station& st, std::string line) {
     SerialWrite(st, ToBytes(out));
 }
 
+// "CALL" or "CALL VIA D1[,D2...]" after "C ": the station and the path to
+// it, or nothing with the reason said.
+std::optional<AddressPath> ConnectTarget(Station& st, std::string_view target) {
+    if (FindNoCase(target, " VIA ") == std::string::npos) {
+        const std::string call = Canon(target);
+        if (!IsValidCallsign(call)) {
+            PrintConverse(st, "*** Invalid callsign: " + call + "\r\n");
+            return std::nullopt;
+        }
+        return AddressPath{NormalCall(call), {}};
+    }
+    AddressLine line = ParseAddressLine(target, false);
+    if (!line.to) PrintConverse(st, (line.problem.empty() ? "*** Use C <callsign> VIA <digipeater>" : line.problem) + "\r\n");
+    return line.to;
+}
+
 void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
     const Link& rec = ChannelLink(st, n);
     if (IsDisconnectCommand(cmd)) {
@@ -51,13 +68,10 @@ void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
             PrintConverse(st, "*** Channel not connected\r\n");
         }
     } else if (StartsWithNoCase(cmd, "C ")) {
-        const std::string call = Canon(cmd.substr(2));
         if (rec.InUse()) {
             PrintConverse(st, "*** Channel already in use\r\n");
-        } else if (!IsValidCallsign(call)) {
-            PrintConverse(st, "*** Invalid callsign: " + call + "\r\n");
-        } else {
-            ConnectChannel(st, n, NormalCall(call));
+        } else if (auto to = ConnectTarget(st, cmd.substr(2))) {
+            ConnectChannel(st, n, to->destination, to->path);
         }
     } else {
         PrintConverse(st, "*** Unknown local command: " + cmd + "\r\n");
@@ -86,29 +100,11 @@ void ConnectCommand(Station& st, const std::string& text) {
         PrintConverse(st, "*** Open TCP or Serial first\r\n");
         return;
     }
-    std::vector<std::string> path;
-    std::string call = target;
-    auto via = FindNoCase(target, " VIA ");
-    if (via != std::string::npos) {
-        std::string digi = Canon(std::string_view(target).substr(via + 5));
-        call = Canon(std::string_view(target).substr(0, via));
-        if (call.empty() || digi.empty() || digi.find(' ') != std::string::npos) {
-            PrintConverse(st, "*** Use C <callsign> VIA <digipeater>\r\n");
-            return;
-        }
-        if (!IsValidCallsign(digi)) {
-            PrintConverse(st, "*** Invalid callsign: " + digi + "\r\n");
-            return;
-        }
-        path.push_back(NormalCall(digi));
-    }
-    if (!IsValidCallsign(call)) {
-        PrintConverse(st, "*** Invalid callsign: " + Upper(Trim(call)) + "\r\n");
-        return;
-    }
-    std::string remote = NormalCall(call);
+    auto to = ConnectTarget(st, target);
+    if (!to) return;
+    const std::string& remote = to->destination;
     PrintConverse(st, "\r\n*** Connecting to " + remote + "...\r\n");
-    PrimaryConnect(st, remote, path);
+    PrimaryConnect(st, remote, to->path);
 }
 
 // Lines of the input: ENTER completes the last one, so "a" is one line and

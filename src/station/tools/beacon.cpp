@@ -43,7 +43,7 @@ Bytes BuildBeaconFrame(std::string_view stationCallsign) {
 Bytes BuildBeaconFrame(std::string_view stationCallsign, std::string_view text, std::string_view destination,
                        const std::vector<std::string>& path) {
     // Both C bits 0, as the standard beacon has always gone out.
-    return BuildUiFrame(Upper(stationCallsign), UiAddress{std::string(destination), path},
+    return BuildUiFrame(Upper(stationCallsign), AddressPath{std::string(destination), path},
                         ReplaceAll(text, "\r", "\r\n"), false);
 }
 

@@ -7,42 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "ax25/address_line.h"
 #include "core/text.h"
 
 namespace harbor {
 
 struct Station;
 
-// AX.25 carries at most eight digipeaters.
-inline constexpr std::size_t kMaxUnprotoPath = 8;
 // Longest information field of one UI frame; longer text goes in several.
 inline constexpr std::size_t kMaxUiInfo = 256;
 
-struct UiAddress {
-    std::string destination;
-    std::vector<std::string> path;
-};
-
-struct UnprotoParsed {
-    std::optional<UiAddress> to;
-    std::string text;
-    // Why there is no address: names the bad call; empty when the line is
-    // not of the form at all.
-    std::string problem;
-};
-
-// "DEST [VIA D1[,D2...]]", followed by the text when withText.
-UnprotoParsed ParseUnproto(std::string_view line, bool withText);
-// "CQ", "CQ via WIDE1-1,WIDE2-1": how an address reads.
-std::string UiAddressText(const UiAddress& to);
-
 // A UI frame (PID F0) from source; command sets the destination's C bit.
 // Empty when a call holds a character an address cannot carry.
-Bytes BuildUiFrame(std::string_view source, const UiAddress& to, std::string_view info, bool command);
+Bytes BuildUiFrame(std::string_view source, const AddressPath& to, std::string_view info, bool command);
 
 // Sends text + CR through the open TNC link; refused with a message (and
 // false) without a link.
-bool SendUnproto(Station& st, const UiAddress& to, std::string_view text);
+bool SendUnproto(Station& st, const AddressPath& to, std::string_view text);
 // The console's "/unproto DEST [VIA D1[,D2...]] TEXT"; false when refused.
 bool UnprotoCommand(Station& st, std::string_view args);
 
