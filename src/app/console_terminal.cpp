@@ -69,6 +69,9 @@ constexpr const char* kHelp =
     "Output: converse text as it is; monitor lines start with \"MON: \", status changes with\n"
     "\"STATUS: \", message boxes with \"BOX: \", the progress window with \"YAPP: \".\n";
 
+// Longer than any line a station sends; held no longer than this.
+constexpr std::size_t kMaxHeldLine = 64 * 1024;
+constexpr int kHeldLineQuietMs = 1500;
 }  // namespace
 
 std::string ConsoleText(std::string_view converse) {
@@ -114,7 +117,10 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     messages_.deliver = [this](std::function<void()> answer) { deliverLater(std::move(answer)); };
     chooser_.deliver = [this](std::function<void()> answer) { deliverLater(std::move(answer)); };
     converse_.onInsert = [this](std::string_view text) {
-        if (echoing_) out(stream_.feed(text, station_.ShowingReceivedText));
+        if (!echoing_) return;
+        out(stream_.feed(text, station_.ShowingReceivedText));
+        receivedOpen_ = station_.ShowingReceivedText && !(atLineStart_ && stream_.atLineStart());
+        if (!receivedOpen_) flushDeferred();
     };
     monitorBox_.setMaxLines(1000);
     monitorBox_.onLine = [this](std::string_view line) { tagged("MON: " + MonitorLogLine(line)); };
@@ -127,6 +133,8 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     };
     heldTimer_.setSingleShot(true);
     connect(&heldTimer_, &QTimer::timeout, this, [this] { flushHeldLines(); });
+    deferTimer_.setSingleShot(true);
+    connect(&deferTimer_, &QTimer::timeout, this, [this] { flushDeferred(); });
     host_.attachSerial(serial_);
     TerminalLoad(station_);
     ApplyOptions(options, station_);
@@ -144,6 +152,21 @@ void ConsoleTerminal::deliverLater(std::function<void()> answer) {
 }
 
 void ConsoleTerminal::tagged(std::string_view line) {
+    if (!receivedOpen_) {
+        taggedNow(line);
+        return;
+    }
+    deferred_.emplace_back(line);
+    if (!deferTimer_.isActive()) deferTimer_.start(kHeldLineQuietMs);
+}
+
+void ConsoleTerminal::flushDeferred() {
+    receivedOpen_ = false;
+    deferTimer_.stop();
+    for (const auto& line : std::exchange(deferred_, {})) taggedNow(line);
+}
+
+void ConsoleTerminal::taggedNow(std::string_view line) {
     // A tagged line always starts a line of its own, even after a prompt.
     out(stream_.release());
     if (!atLineStart_) {
@@ -293,11 +316,6 @@ bool ConsoleTerminal::command(const std::string& line) {
     return true;
 }
 
-namespace {
-// Longer than any line a station sends; held no longer than this.
-constexpr std::size_t kMaxHeldLine = 64 * 1024;
-constexpr int kHeldLineQuietMs = 1500;
-}  // namespace
 void ConsoleTerminal::linkCommand(const std::string& arg) {
     LinkSettings s = station_.linkSettings;
     if (!arg.empty()) {
@@ -364,8 +382,10 @@ void ConsoleTerminal::finish() {
     finished_ = true;
     heldTimer_.stop();
     for (const auto& [pane, line] : std::exchange(held_, {})) printHiddenLine(pane, line);
+    flushDeferred();
     host_.stopTimers();
     TerminalUnload(station_);
+    flushDeferred();
     out("\n");
     flush();
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -60,7 +61,12 @@ private:
     void linkCommand(const std::string& arg);
     bool command(const std::string& line);
     void out(std::string_view text);
+    // A line of the console's own; while a station's line is open on the
+    // shown pane it waits for that line's end (or a quiet moment), so a line
+    // cut over several frames stays one line.
     void tagged(std::string_view line);
+    void taggedNow(std::string_view line);
+    void flushDeferred();
     void hiddenPaneText(int pane, std::string_view text, bool received);
     void printHiddenLine(int pane, const HeldLine& line);
     void flushHeldLines();
@@ -95,6 +101,9 @@ private:
     bool atLineStart_ = true;
     std::map<int, HeldLine> held_;
     QTimer heldTimer_;
+    bool receivedOpen_ = false;
+    std::vector<std::string> deferred_;
+    QTimer deferTimer_;
     bool finished_ = false;
 };
 

@@ -116,6 +116,15 @@ def main(exe):
         check(c.wait_for("CH 1: part one part two end\n"), "a station's line cut into frames stays one line", c.out)
         check(c.wait_for("CH 1: \\cmd: not ours\n"), "and a prompt-like line begun in one frame is still marked",
               c.out)
+        # The same on the shown pane, though a monitor line comes with each frame.
+        c.type("/pane 1")
+        for ns, part in ((5, b"shown one "), (6, b"shown two "), (7, b"shown end\r")):
+            peer.send(frame("N0CALL", "TEST-5", ns << 1) + b"\xf0" + part)
+            time.sleep(0.05)
+        check(c.wait_for("\nshown one shown two shown end\n"), "a line cut into frames on the shown pane stays one line",
+              c.out)
+        check(c.wait_for("MON: TEST-5 > N0CALL [I] shown end"), "and the monitor lines still come", c.out)
+        c.type("/pane 2")
 
         peer.conn.shutdown(socket.SHUT_RDWR)   # the TNC goes away under both links
         check(c.wait_for("CH 1: *** Link to TEST-5 ended"), "channel 1's link ends in pane 1", c.out)
