@@ -57,11 +57,16 @@ std::string ReadBeaconText(std::string_view stored) {
     return out;
 }
 
-BeaconSettings LoadBeaconSettings(const SettingsStore& store) {
+BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view destination, std::string_view path,
+                                   bool fromStore) {
     BeaconSettings b;
-    const std::string stored = store.get(kStoreApp, kBeacon, "Text", "");
-    if (!Trim(stored).empty()) {
-        std::string text = ReadBeaconText(stored);
+    // From the store a bad value is replaced by its default; typed, it is refused.
+    const std::string what = fromStore ? "*** The stored beacon " : "The beacon ";
+    auto instead = [fromStore](std::string_view fallback) {
+        return fromStore ? " - " + std::string(fallback) + " is used" : std::string();
+    };
+    if (!Trim(storedText).empty()) {
+        std::string text = ReadBeaconText(storedText);
         if (text.back() != '\r') text.push_back('\r');
         // On the air each line ends in CR LF, as the standard text's do.
         const std::size_t onAir = text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
@@ -69,26 +74,26 @@ BeaconSettings LoadBeaconSettings(const SettingsStore& store) {
         for (unsigned char c : text)
             if ((c < 0x20 && c != '\r') || c == 0x7F) control = true;
         if (control)
-            b.problems.push_back("*** The stored beacon text holds a control character - the standard text is used");
+            b.problems.push_back(what + "text holds a control character" + instead("the standard text"));
         else if (onAir > kMaxBeaconInfo)
-            b.problems.push_back("*** The stored beacon text is too long for one frame (" + std::to_string(onAir) +
-                                 " of " + std::to_string(kMaxBeaconInfo) + " characters) - the standard text is used");
+            b.problems.push_back(what + "text is too long for one frame (" + std::to_string(onAir) + " of " +
+                                 std::to_string(kMaxBeaconInfo) + " characters)" + instead("the standard text"));
         else
             b.text = std::move(text);
     }
-    const std::string dest = Trim(store.get(kStoreApp, kBeacon, "Destination", "CQ"));
+    const std::string dest = Trim(destination);
     if (!dest.empty() && IsValidCallsign(dest))
         b.destination = NormalCall(dest);
     else if (!dest.empty())
-        b.problems.push_back("*** The stored beacon destination \"" + dest + "\" is not a valid call - CQ is used");
-    const std::string path = Trim(store.get(kStoreApp, kBeacon, "Path", ""));
-    if (!path.empty()) {
+        b.problems.push_back(what + "destination \"" + dest + "\" is not a valid call" + instead("CQ"));
+    const std::string via = Trim(path);
+    if (!via.empty()) {
         std::vector<std::string> calls;
         bool ok = true;
         std::size_t start = 0;
         while (ok) {
-            const std::size_t comma = path.find(',', start);
-            const std::string call = Trim(std::string_view(path).substr(start, comma - start));
+            const std::size_t comma = via.find(',', start);
+            const std::string call = Trim(std::string_view(via).substr(start, comma - start));
             if (!IsValidCallsign(call)) ok = false;
             else calls.push_back(NormalCall(call));
             if (comma == std::string::npos) break;
@@ -97,12 +102,28 @@ BeaconSettings LoadBeaconSettings(const SettingsStore& store) {
         if (ok && calls.size() <= kMaxBeaconPath)
             b.path = std::move(calls);
         else
-            b.problems.push_back("*** The stored beacon path \"" + path + "\" is not " +
+            b.problems.push_back(what + "path \"" + via + "\" is not " +
                                  (ok ? "usable: at most " + std::to_string(kMaxBeaconPath) + " digipeaters"
                                      : std::string("a list of valid calls")) +
-                                 " - no path is used");
+                                 (fromStore ? " - no path is used" : ""));
     }
     return b;
+}
+
+BeaconSettings LoadBeaconSettings(const SettingsStore& store) {
+    return CheckBeaconSettings(store.get(kStoreApp, kBeacon, "Text", ""),
+                               store.get(kStoreApp, kBeacon, "Destination", "CQ"),
+                               store.get(kStoreApp, kBeacon, "Path", ""), true);
+}
+
+bool SaveBeaconSettings(SettingsStore& store, const BeaconSettings& beacon) {
+    std::string path;
+    for (const auto& call : beacon.path) path.append(path.empty() ? "" : ",").append(call);
+    std::string text = beacon.text;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    bool saved = store.save(kStoreApp, kBeacon, "Text", StoredBeaconText(text));
+    saved = store.save(kStoreApp, kBeacon, "Destination", beacon.destination) && saved;
+    return store.save(kStoreApp, kBeacon, "Path", path) && saved;
 }
 
 }  // namespace harbor

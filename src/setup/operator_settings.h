@@ -27,6 +27,12 @@ struct BeaconSettings {
     std::vector<std::string> problems;
 };
 BeaconSettings LoadBeaconSettings(const SettingsStore& store);
+// The same checks on values typed (fromStore false: a bad value is named,
+// with no default put in its place) or stored.
+BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view destination, std::string_view path,
+                                   bool fromStore);
+// False when the store refused a value; the standard text is kept as empty.
+bool SaveBeaconSettings(SettingsStore& store, const BeaconSettings& beacon);
 // The stored form of a text: "\n" for each line break, "\\" for a backslash.
 // ReadBeaconText undoes it (a real line break counts too).
 std::string StoredBeaconText(std::string_view text);
