@@ -278,11 +278,11 @@ TEST(LinkWindowMeasure, AWindowOfFourTakesFewerTransmissionsAndLessTime) {
 
 class OneLink : public testing::Test {
 protected:
-    void up(int window) {
+    void up(int window, std::size_t pacLen = 10) {
         LinkPolicy p = ChannelLinkPolicy();
         p.maxFrame = window;
-        p.pacLen = 10;
-        p.fieldLen = 10;
+        p.pacLen = pacLen;
+        p.fieldLen = pacLen;
         link = Link(p);
         ASSERT_TRUE(link.connect(now, "PEER", "ME"));
         feed(test::UFrame("ME", "PEER", 0x73, false));
@@ -457,22 +457,59 @@ TEST_F(OneLink, FieldsNeverShareAFrameWithTextAndJoiningFieldsFillFrames) {
                                                "bye"}));
 }
 
+// Time from now until the first frame goes out, ticking; -1 when none does within `limit`.
+float FirstSendWithin(Link& link, float& now, float limit) {
+    for (float t = 0.1f; t <= limit + 1e-4f; t += 0.1f) {
+        now += 0.1f;
+        link.tick(now);
+        if (link.hasOutput() && !link.takeFrames().empty()) return t;
+    }
+    return -1.0f;
+}
+
 TEST_F(OneLink, T1FollowsTheMeasuredRoundTrip) {
     up(1);
-    EXPECT_FLOAT_EQ(link.t1(), 6.0f);
     for (int i = 0; i < 20; ++i) {
         link.send(now, "x");
         sent();
         run(0.5f);
         feed(test::SFrame("ME", "PEER", 0x01, link.VS(), false, false));
     }
-    EXPECT_NEAR(link.t1(), 1.0f, 0.05f) << "twice the round trip";
-    auto deadline = link.nextDeadline(now);
-    EXPECT_FALSE(deadline.has_value()) << "nothing timed while nothing is outstanding";
+    EXPECT_FALSE(link.nextDeadline(now).has_value()) << "nothing timed while nothing is outstanding";
     link.send(now, "x");
-    deadline = link.nextDeadline(now);
+    sent();
+    const auto deadline = link.nextDeadline(now);
     ASSERT_TRUE(deadline.has_value());
-    EXPECT_NEAR(*deadline, link.t1(), 0.02f);
+    const float poll = FirstSendWithin(link, now, 6.0f);
+    EXPECT_GE(poll, 1.0f) << "not before the round trip and room for the far station's turn";
+    EXPECT_LE(poll, 2.1f) << "long before the 6 s of a link that measured nothing";
+    EXPECT_NEAR(poll, *deadline, 0.11f) << "the deadline said when";
+}
+
+// A 1200 bd channel as a TNC makes it: the frames handed over go out one
+// after another, so the answer to the last of a window comes after the whole
+// window's air time.
+TEST_F(OneLink, AWindowIsNotPolledWhileItIsOnTheAirAndALostOneSoonAfter) {
+    up(4, 256);
+    constexpr float kPerByte = 8.0f / 1200.0f, kTurn = 0.8f;
+    auto airTime = [&](std::size_t frames, std::size_t info) {
+        return kTurn + kPerByte * static_cast<float>(frames * (info + 20));
+    };
+    // Learn the channel: lone frames and whole windows, each answered after its air time.
+    for (int round = 0; round < 6; ++round) {
+        const std::size_t frames = round % 2 == 0 ? 1 : 4;
+        link.send(now, std::string(frames * 256, 'a'));
+        ASSERT_EQ(sent().size(), frames);
+        EXPECT_LT(FirstSendWithin(link, now, airTime(frames, 256)), 0.0f) << "round " << round << ": polled on the air";
+        feed(test::SFrame("ME", "PEER", 0x01, link.VS(), false, false));
+    }
+    // A window lost on the air: polled soon after its air time, not a whole
+    // second window's time later.
+    link.send(now, std::string(4 * 256, 'b'));
+    ASSERT_EQ(sent().size(), 4u);
+    const float poll = FirstSendWithin(link, now, 30.0f);
+    EXPECT_GT(poll, airTime(4, 256));
+    EXPECT_LT(poll, airTime(4, 256) + 3.0f);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
     switch (ClassifyControl(f.control)) {
     case FrameKind::RR:
         peerBusy_ = false;
-        if (recovery_ && answer) measure(ElapsedSeconds(pollSentAt_, now), true);
+        if (recovery_ && answer) rtt_.add(pollBytes_, ElapsedSeconds(pollSentAt_, now));
         acceptNr(now, nr);
         // The answer to our poll says where the far station goes on from.
         if (recovery_ && answer && nrInWindow(nr)) {
@@ -308,12 +308,21 @@ std::optional<float> Link::nextDeadline(float now) const {
     return soonest;
 }
 
-void Link::measure(float sample, bool alone) {
-    srt_ = measured_ ? (7.0f * srt_ + sample) / 8.0f : sample;
-    measured_ = true;
-    if (!alone) return;
-    srtAlone_ = measuredAlone_ ? (7.0f * srtAlone_ + sample) / 8.0f : sample;
-    measuredAlone_ = true;
+float Link::wireBytes(std::size_t info) const {
+    return static_cast<float>(info + 20 + kAddressLength * header_.pathLength());
+}
+
+float Link::t1For(float bytes) const {
+    const float lower = policy_.t1Min * hopsFactor(), upper = policy_.t1Max * hopsFactor();
+    if (!rtt_.measured()) {
+        // 1200 bd is the slow case: a long window is not polled while it is still going out.
+        const float base = header_.pathLength() > 0 ? policy_.t1Via : policy_.t1;
+        return std::max(base, 1.25f * bytes * 8.0f / 1200.0f);
+    }
+    const float expected = rtt_.expected(bytes);
+    // Room for the far station's own turn on the channel, and for a slower round than usual.
+    const float margin = std::max(2.0f * rtt_.fixed(), 0.25f * expected);
+    return std::clamp(expected + margin, lower, upper);
 }
 
 void Link::t1Expired(float now) {
@@ -326,6 +335,7 @@ void Link::t1Expired(float now) {
     recovery_ = true;
     pollSentAt_ = now;
     if (peerBusy_ || unacked_ == 0) {
+        pollBytes_ = wireBytes(0);
         sendRr(true, false);
         return;
     }
@@ -335,20 +345,21 @@ void Link::t1Expired(float now) {
     SentFrame& oldest = sent_[static_cast<std::size_t>(va_)];
     oldest.resent = true;
     oldest.sentAt = now;
+    pollBytes_ = wireBytes(oldest.info.size());
     sendIFrame(oldest.info, va_, true);
 }
 
 float Link::t1() const {
-    if (!measured_) return header_.pathLength() > 0 ? policy_.t1Via : policy_.t1;
-    return std::clamp(2.0f * srt_, policy_.t1Min * hopsFactor(), policy_.t1Max * hopsFactor());
+    if (unacked_ > 0) return t1For(sent_[static_cast<std::size_t>((vs_ + 7) & 7)].ahead);
+    return t1For(wireBytes(policy_.pacLen));
 }
 
-// A poll goes alone: it waits twice the round trip of a frame that went
-// alone, doubled with each poll in a row, up to the bound.
+// A poll waits for its own round trip, doubled with each poll in a row, up
+// to the bound; otherwise T1 waits for the newest frame sent.
 float Link::t1Now() const {
     if (t1_.tries == 0) return t1();
-    const float lower = policy_.t1Min * hopsFactor(), upper = policy_.t1Max * hopsFactor();
-    const float base = measuredAlone_ ? std::clamp(2.0f * srtAlone_, lower, upper) : t1();
+    const float upper = policy_.t1Max * hopsFactor();
+    const float base = t1For(pollBytes_);
     return std::min(std::max(base, upper), base * static_cast<float>(1 << std::min(t1_.tries - 1, 5)));
 }
 
@@ -436,11 +447,15 @@ void Link::flush(float now) {
         nextFrame(s.parts, s.info);
         s.resent = false;
         s.sentAt = now;
-        s.alone = unacked_ == 0;
+        // The TNC sends the frames still unacknowledged before this one.
+        s.ahead = wireBytes(s.info.size());
+        for (int i = 0, ns = va_; i < unacked_; ++i, ns = (ns + 1) & 7)
+            s.ahead += wireBytes(sent_[static_cast<std::size_t>(ns)].info.size());
         sendIFrame(s.info, vs_, false);
         vs_ = (vs_ + 1) & 7;
         ++unacked_;
-        if (!t1_.armed) t1_.start(now);
+        // T1 runs for the newest frame: its acknowledgement comes after the whole burst.
+        t1_.start(now);
     }
 }
 
@@ -452,15 +467,14 @@ int Link::acceptNr(float now, int nr) {
     // The round trip of the newest frame acknowledged, from the moment it was
     // handed to the TNC; only a frame sent once tells it (Karn).
     const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
-    // It went alone when nothing was outstanding then and nothing followed it.
-    if (!newest.resent) measure(ElapsedSeconds(newest.sentAt, now), newest.alone && vs_ == (nr & 7));
+    if (!newest.resent) rtt_.add(newest.ahead, ElapsedSeconds(newest.sentAt, now));
     unacked_ -= k;
     va_ = nr & 7;
     if (unacked_ > 0) {
         // T1 now runs for the oldest frame still unacknowledged.
         if (!recovery_) {
             t1_.start(now);
-            t1_.since = sent_[static_cast<std::size_t>(va_)].sentAt;
+            t1_.since = sent_[static_cast<std::size_t>((vs_ + 7) & 7)].sentAt;
         }
     } else if (peerBusy_) {
         if (!recovery_) t1_.start(now);
@@ -535,8 +549,7 @@ void Link::clearTransfer() {
     recovery_ = peerBusy_ = false;
     ackDue_ = false;
     ackCount_ = 0;
-    measured_ = measuredAlone_ = false;
-    srt_ = srtAlone_ = 0.0f;
+    rtt_.reset();
     t1_.stop();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ax25/link_frames.h"
+#include "ax25/round_trip.h"
 #include "core/text.h"
 
 namespace harbor {
@@ -147,7 +148,7 @@ private:
         std::vector<Piece> parts;
         std::string info;
         float sentAt = 0.0f;  // handed to the TNC, last time
-        bool alone = false;   // nothing else was outstanding when it was sent
+        float ahead = 0.0f;   // bytes on the air up to and including it then
         bool resent = false;
     };
     struct Deadline {
@@ -207,15 +208,16 @@ private:
     bool ackDue_ = false;
     float ackSince_ = 0.0f;
     int ackCount_ = 0;
-    // Smoothed round trips; until one is measured T1 is the policy's. The
-    // second only of frames that went alone (a poll among them): a poll waits
-    // for that, not for a whole window to cross the channel.
-    bool measured_ = false;
-    float srt_ = 0.0f;
-    bool measuredAlone_ = false;
-    float srtAlone_ = 0.0f;
+    // Round trips against the bytes ahead on the air; until one is measured
+    // T1 is the policy's, stretched for a long window.
+    RoundTripModel rtt_;
     float pollSentAt_ = 0.0f;
-    void measure(float sample, bool alone);
+    float pollBytes_ = 0.0f;
+    // A frame's bytes on the air: information field, addresses, control,
+    // PID, FCS and flags.
+    float wireBytes(std::size_t info) const;
+    // How long to wait for the acknowledgement of `bytes` on the air.
+    float t1For(float bytes) const;
     Deadline connectTimer_;
     Deadline discTimer_;
     Deadline t1_;
