@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ReadSerialMode(files);
     if (auto line = files.readLine("PortNumber.txt")) (void)ParsePortLine(Trim(*line));
     if (auto line = files.readLine("HandshakeNumber.txt")) (void)FlowControlFor(*line);
-    (void)ParseKissAddress(bytes.substr(0, 80));
+    (void)ParseTcpAddress(bytes.substr(0, 80));
 
     FileSetup setup(st);
     if (!setup.callsigns().empty()) setup.selectCallsign(setup.callsigns().size() - 1);
