@@ -62,10 +62,11 @@ Bytes EncodeAgwFrame(const AgwHeader& header, ByteView data) {
 std::optional<AgwHeader> DecodeAgwHeader(ByteView bytes) {
     if (bytes.size() < kAgwHeaderLength) return std::nullopt;
     // The port and the data kind are 32-bit fields whose upper bytes (the
-    // PID aside) are always zero; with the letter and the length bound they
-    // are what tells a header from the middle of a frame.
+    // PID aside) are always zero; with the bounds below they are what tells
+    // a header from the middle of one, or of a frame.
     for (std::size_t at : {1u, 2u, 3u, 5u, 7u})
         if (bytes[at] != 0) return std::nullopt;
+    if (bytes[kPortAt] > kMaxAgwPortNumber) return std::nullopt;
     if (!std::isalpha(bytes[kKindAt])) return std::nullopt;
     const std::uint32_t length = GetLittle32(bytes, kLengthAt);
     if (length > kMaxAgwDataLength) return std::nullopt;

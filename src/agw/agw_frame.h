@@ -21,6 +21,9 @@ inline constexpr std::size_t kAgwCallLength = 10;
 inline constexpr std::uint32_t kMaxAgwDataLength = 8192;
 // AGW radio ports a terminal may name: the KISS port nibble's range.
 inline constexpr int kMaxAgwRadioPort = 15;
+// More radio ports than any engine has. A header's data kind, an ASCII
+// letter, is above it: a stream read four bytes late does not pass for one.
+inline constexpr int kMaxAgwPortNumber = 63;
 
 // Data kinds this terminal uses.
 inline constexpr char kAgwRawFrame = 'K';        // a raw AX.25 frame, either way
@@ -46,8 +49,9 @@ struct AgwFrame {
 // than kMaxAgwDataLength.
 Bytes EncodeAgwFrame(const AgwHeader& header, ByteView data);
 // The header at the start of `bytes` (at least kAgwHeaderLength of them), or
-// nothing when it cannot be one: reserved bytes not zero, a data kind that
-// is not a letter, or a data length beyond kMaxAgwDataLength.
+// nothing when it cannot be one: reserved bytes not zero, a port beyond
+// kMaxAgwPortNumber, a data kind that is not a letter, or a data length
+// beyond kMaxAgwDataLength.
 std::optional<AgwHeader> DecodeAgwHeader(ByteView bytes);
 
 // 'k': raw frames of every radio port to this client from now on. The engine
