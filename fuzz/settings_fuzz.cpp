@@ -63,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mp.store.save(kStoreApp, "PersonalMailbox", "Enabled", bytes.substr(0, 8));
     mp.store.save(kStoreApp, "KissTcp", "Host", bytes.substr(0, 64));
     mp.store.save(kStoreApp, "KissTcp", "Port", bytes.substr(size / 2, 12));
+    mp.store.save(kStoreApp, "Agw", "Host", bytes.substr(size / 3, 64));
+    mp.store.save(kStoreApp, "Agw", "Port", bytes.substr(size / 4, 12));
+    mp.store.save(kStoreApp, "Tnc", "Protocol", bytes.substr(size / 5, 8));
+    mp.store.save(kStoreApp, "Tnc", "RadioPort", bytes.substr(size / 6, 8));
     Station st(mp.platform, Home());
     TerminalLoad(st);
     ShowSoundModemStatus(st);
