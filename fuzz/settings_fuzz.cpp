@@ -63,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mp.store.save(kStoreApp, "PersonalMailbox", "Enabled", bytes.substr(0, 8));
     mp.store.save(kStoreApp, "KissTcp", "Host", bytes.substr(0, 64));
     mp.store.save(kStoreApp, "KissTcp", "Port", bytes.substr(size / 2, 12));
+    mp.store.save(kStoreApp, "Agw", "Host", bytes.substr(size / 3, 64));
+    mp.store.save(kStoreApp, "Agw", "Port", bytes.substr(size / 4, 12));
+    mp.store.save(kStoreApp, "Tnc", "Protocol", bytes.substr(size / 5, 8));
+    mp.store.save(kStoreApp, "Tnc", "RadioPort", bytes.substr(size / 6, 8));
     Station st(mp.platform, Home());
     TerminalLoad(st);
     ShowSoundModemStatus(st);
@@ -72,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ReadSerialMode(files);
     if (auto line = files.readLine("PortNumber.txt")) (void)ParsePortLine(Trim(*line));
     if (auto line = files.readLine("HandshakeNumber.txt")) (void)FlowControlFor(*line);
-    (void)ParseKissAddress(bytes.substr(0, 80));
+    (void)ParseTcpAddress(bytes.substr(0, 80));
 
     FileSetup setup(st);
     if (!setup.callsigns().empty()) setup.selectCallsign(setup.callsigns().size() - 1);

@@ -13,7 +13,7 @@ import re
 import sys
 
 _BASE = {"core", "platform"}
-_LEAVES = {"kiss", "ax25", "panes", "setup", "yapp", "mailbox"}
+_LEAVES = {"kiss", "agw", "ax25", "panes", "setup", "yapp", "mailbox"}
 
 ALLOWED = {
     "core": {"core"},

@@ -4,6 +4,7 @@
 #include "setup/store_settings.h"
 #include "station/console/entries.h"
 #include "station/transport/link_timer.h"
+#include "station/transport/frame_out.h"
 #include "station/transport/kiss_port.h"
 #include "station/transport/tcp_link.h"
 #include "support/test_station.h"
@@ -127,11 +128,11 @@ TEST_F(TcpLink, TheKissAddressComesFromTheStoreAndTheButtonSaysWhatItDoes) {
 }
 
 TEST(KissAddress, CommandLineAndStoredForms) {
-    EXPECT_EQ(ParseKissAddress("host:8100")->host, "host");
-    EXPECT_EQ(ParseKissAddress("[::1]:8001")->host, "::1");
-    EXPECT_EQ(ParseKissAddress("10.0.0.2:1")->port, 1);
+    EXPECT_EQ(ParseTcpAddress("host:8100")->host, "host");
+    EXPECT_EQ(ParseTcpAddress("[::1]:8001")->host, "::1");
+    EXPECT_EQ(ParseTcpAddress("10.0.0.2:1")->port, 1);
     for (const char* bad : {"host", "host:", ":8100", "host:0", "host:65536", "host:80x", "a b:1"})
-        EXPECT_FALSE(ParseKissAddress(bad).has_value()) << bad;
+        EXPECT_FALSE(ParseTcpAddress(bad).has_value()) << bad;
     MemorySettingsStore store;
     store.save(kStoreApp, "KissTcp", "Port", "99999");
     EXPECT_EQ(LoadKissAddress(store).port, 8100);
@@ -168,13 +169,13 @@ TEST_F(TcpLink, ButtonDisconnectsAConnectionBeforeClosingTheLink) {
 
 TEST_F(TcpLink, NothingIsSentWhileConnectingOrWithoutTransport) {
     Bytes ui = test::UiFrame("CQ", "N0CALL", "x");
-    SendKissAx25(t.st, ui);
+    SendAx25(t.st, ui);
     CmdConnectTCPClick(t.st);
-    SendKissAx25(t.st, ui);
+    SendAx25(t.st, ui);
     EXPECT_TRUE(t.mp.tcp.sent.empty());
     t.mp.tcp.setState(TcpState::Connected);
     WskissConnect(t.st);
-    SendKissAx25(t.st, ui);
+    SendAx25(t.st, ui);
     EXPECT_EQ(t.mp.tcp.sent.size(), 1u);
 }
 

@@ -39,7 +39,10 @@ std::string LinkLine(const LinkSettings& s) {
 constexpr const char* kHelp =
     "Commands:\n"
     "  /call CALL     set the station callsign box\n"
-    "  /tcp           press \"Connect SOUND MODEM TNC\"\n"
+    "  /tcp           open or close the link to the sound modem's KISS TCP port (the window's\n"
+    "                 \"Connect SOUND MODEM TNC\" while [Tnc] Protocol is KISS, the default)\n"
+    "  /agw           open or close the link to the sound modem's AGW port (--agw HOST:PORT,\n"
+    "                 else [Agw] Host and Port, else 127.0.0.1:8000)\n"
     "  /beacon [N]    press the beacon button (N: set the interval in minutes first)\n"
     "  /disconnect    press \"Manual Disconnect\"\n"
     "  /cmd           Ctrl+C: the next line is a local command\n"
@@ -261,8 +264,13 @@ bool ConsoleTerminal::command(const std::string& line) {
     if (name == "/QUIT") return false;
     if (name == "/CALL") {
         EditCallsignBox(station_, arg);
-    } else if (name == "/TCP") {
-        CmdConnectTCPClick(station_);
+    } else if (name == "/TCP" || name == "/AGW") {
+        const bool agw = name == "/AGW";
+        // The window hides the button while the serial link is open.
+        if (agw && !station_.io.controls.button(ButtonId::SoundModemTnc).visible())
+            tagged("BOX: The AGW link opens while the serial link is closed (/serial closes it)\n");
+        else if (auto refused = ToggleTncLink(station_, agw ? TncProtocol::Agw : TncProtocol::Kiss))
+            tagged("BOX: " + *refused + "\n");
     } else if (name == "/BEACON") {
         if (!arg.empty()) EditBeaconInterval(station_, arg);
         CmdBeaconToggleClick(station_);

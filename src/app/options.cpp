@@ -37,8 +37,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
             if (!value(o.monitorLog)) return std::nullopt;
         } else if (arg == "--kiss") {
             if (!value(o.kiss)) return std::nullopt;
-            if (!ParseKissAddress(o.kiss)) {
+            if (!ParseTcpAddress(o.kiss)) {
                 error = "--kiss needs HOST:PORT, not " + o.kiss;
+                return std::nullopt;
+            }
+        } else if (arg == "--agw") {
+            if (!value(o.agw)) return std::nullopt;
+            if (!ParseTcpAddress(o.agw)) {
+                error = "--agw needs HOST:PORT, not " + o.agw;
                 return std::nullopt;
             }
         } else if (arg == "--log-dir") {
@@ -69,11 +75,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
 void ApplyOptions(const Options& options, Station& st) {
     st.MonitorDetail = options.monitorDetail;
     if (!options.logDir.empty()) st.SessionLogFolder = options.logDir;
-    if (auto kiss = ParseKissAddress(options.kiss)) {
+    if (auto kiss = ParseTcpAddress(options.kiss)) {
         st.tcp.Host = kiss->host;
         st.tcp.Port = kiss->port;
-        ShowTcpAddress(st);
     }
+    if (auto agw = ParseTcpAddress(options.agw)) {
+        st.agw.Host = agw->host;
+        st.agw.Port = agw->port;
+        st.tnc.protocol = TncProtocol::Agw;
+    }
+    ShowTcpAddress(st);
 }
 
 std::optional<std::string> PrepareFiles(const Options& o) {

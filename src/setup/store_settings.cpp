@@ -111,20 +111,25 @@ bool UsableHost(std::string_view host) {
     return true;
 }
 
-}  // namespace
-
-KissAddress LoadKissAddress(const SettingsStore& store) {
-    KissAddress a;
-    std::string host = Trim(store.get(kStoreApp, "KissTcp", "Host", a.host));
+TcpAddress LoadStoredAddress(const SettingsStore& store, std::string_view section, std::uint16_t defaultPort) {
+    TcpAddress a;
+    a.port = defaultPort;
+    std::string host = Trim(store.get(kStoreApp, section, "Host", a.host));
     if (UsableHost(host)) a.host = host;
-    if (auto port = ParsePort(store.get(kStoreApp, "KissTcp", "Port", "8100"))) a.port = *port;
+    if (auto port = ParsePort(store.get(kStoreApp, section, "Port", ""))) a.port = *port;
     return a;
 }
 
-std::optional<KissAddress> ParseKissAddress(std::string_view text) {
+}  // namespace
+
+TcpAddress LoadKissAddress(const SettingsStore& store) { return LoadStoredAddress(store, "KissTcp", kDefaultKissPort); }
+
+TcpAddress LoadAgwAddress(const SettingsStore& store) { return LoadStoredAddress(store, "Agw", kDefaultAgwPort); }
+
+std::optional<TcpAddress> ParseTcpAddress(std::string_view text) {
     auto colon = text.rfind(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    KissAddress a;
+    TcpAddress a;
     a.host = Trim(text.substr(0, colon));
     if (a.host.size() > 2 && a.host.front() == '[' && a.host.back() == ']') a.host = a.host.substr(1, a.host.size() - 2);
     auto port = ParsePort(text.substr(colon + 1));

@@ -23,14 +23,20 @@ bool LoadMailboxEnabled(const SettingsStore& store);
 void SaveMyCallsign(SettingsStore& store, std::string_view typed);
 std::string LoadMyCallsign(const SettingsStore& store);
 
-struct KissAddress {
+// Where a sound modem's TCP port is.
+struct TcpAddress {
     std::string host = "127.0.0.1";
-    std::uint16_t port = 8100;
+    std::uint16_t port = 0;
 };
-// "KissTcp" / "Host", "Port"; anything unusable gives the default.
-KissAddress LoadKissAddress(const SettingsStore& store);
+inline constexpr std::uint16_t kDefaultKissPort = 8100;
+inline constexpr std::uint16_t kDefaultAgwPort = 8000;
+// "KissTcp" / "Host", "Port"; anything unusable gives the default
+// (127.0.0.1:8100).
+TcpAddress LoadKissAddress(const SettingsStore& store);
+// "Agw" / "Host", "Port" the same way (127.0.0.1:8000).
+TcpAddress LoadAgwAddress(const SettingsStore& store);
 // "HOST:PORT", as typed on the command line.
-std::optional<KissAddress> ParseKissAddress(std::string_view text);
+std::optional<TcpAddress> ParseTcpAddress(std::string_view text);
 
 // "Link" / "MaxFrame" (1..7) and "PacLen" (32..256): I frames outstanding
 // at once and the longest information field. A missing or unusable value

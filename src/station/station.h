@@ -21,13 +21,16 @@
 #include "station/channel/mailbox_state.h"
 #include "station/channel/pane_state.h"
 #include "station/console/shown_values.h"
+#include "setup/tnc_settings.h"
+#include "station/transport/agw_state.h"
 #include "station/transport/serial_state.h"
 #include "station/transport/tcp_link_state.h"
 
 namespace harbor {
 
-// Where KISS frames go: the one port that is open.
-enum class PortKind { None, Tcp, Serial };
+// Where frames go: the one port that is open (KISS over TCP, KISS on a
+// serial port, or an AGW engine over TCP).
+enum class PortKind { None, Tcp, Serial, Agw };
 
 struct Station {
     Station(Platform& platform, std::string programFolder);
@@ -51,6 +54,9 @@ struct Station {
 
     KissState kiss;
     TcpLinkState tcp;
+    AgwState agw;
+    // What the sound-modem button opens, and the modem's radio port.
+    TncSettings tnc;
     SerialState serial;
     ChannelTable channels;
     PaneState panes;

@@ -80,6 +80,53 @@ TEST_F(MainWindowTcp, ConnectShowsFramesAndDisconnects) {
     EXPECT_TRUE(WaitFor([&] { return peer->state() != QAbstractSocket::ConnectedState || peer->waitForDisconnected(10); }));
 }
 
+// --agw: the same button opens the AGW port, asks for raw frames, and hears
+// and sends frames as 'K' messages.
+TEST(MainWindowAgw, TheButtonOpensTheAgwPortGivenOnTheCommandLine) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    Options options;
+    options.home = test::FreshFolder("gui-agw");
+    options.agw = "127.0.0.1:" + std::to_string(server.serverPort());
+    GuiTerminal gui(options);
+    gui.show();
+    gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
+    MainWindow& w = gui.window();
+    w.TxtCallsign->setText("n0call");
+    EXPECT_NE(ToLatin1(w.CmdConnectTCP->toolTip()).find("AGW port at " + options.agw), std::string::npos);
+    QTest::mouseClick(w.CmdConnectTCP, Qt::LeftButton);
+    EXPECT_EQ(w.CmdConnectTCP->text(), "AGW ON");
+    ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
+    QTcpSocket* peer = server.nextPendingConnection();
+    ASSERT_TRUE(WaitFor([&] { return w.TxtStatus->text() == "AGW connected"; }));
+    Bytes got;
+    auto messages = [&] {
+        QByteArray more = peer->readAll();
+        got.insert(got.end(), more.begin(), more.end());
+        return test::Unagw(got);
+    };
+    ASSERT_TRUE(WaitFor([&] { return !messages().empty(); }));
+    EXPECT_EQ(messages().front().kind, 'k');
+
+    const Bytes ui = test::AgwRaw(test::UiFrame("CQ", "TEST-1", "hello"));
+    peer->write(reinterpret_cast<const char*>(ui.data()), static_cast<qint64>(ui.size()));
+    ASSERT_TRUE(WaitFor([&] { return w.TxtMonitor->model().rowCount() == 1; }));
+    EXPECT_EQ(w.TxtMonitor->model().lines().front(), "TEST-1 > CQ [UI] hello");
+
+    QTest::keyClicks(w.TxtConverse, "c n0call-2");
+    QTest::keyClick(w.TxtConverse, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return messages().size() >= 2; }));
+    const auto sabm = messages()[1];
+    EXPECT_EQ(sabm.kind, 'K');
+    EXPECT_EQ(sabm.to, "N0CALL-2");
+    ASSERT_FALSE(sabm.data.empty());
+    EXPECT_EQ(sabm.data.back(), 0x3F);
+
+    QTest::mouseClick(w.CmdConnectTCP, Qt::LeftButton);
+    EXPECT_EQ(w.CmdConnectTCP->text(), "AGW OFF");
+    EXPECT_NE(ToLatin1(w.TxtConverse->toPlainText()).find("*** AGW disconnected"), std::string::npos);
+}
+
 TEST_F(MainWindowTcp, TypedConnectCommandSendsASabm) {
     QTcpSocket* peer = openLink();
     ASSERT_NE(peer, nullptr);

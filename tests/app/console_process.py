@@ -11,9 +11,9 @@ import time
 class Console:
     """The terminal with --console on the given KISS TCP port; its output collects in `out`."""
 
-    def __init__(self, exe, home, port):
+    def __init__(self, exe, home, port, extra=()):
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
-        self.p = subprocess.Popen([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % port],
+        self.p = subprocess.Popen([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % port] + list(extra),
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
         self.out = ""
         self.lock = threading.Lock()

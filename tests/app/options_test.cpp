@@ -1,7 +1,10 @@
-// Where the program folder is when none is given.
+// Where the program folder is when none is given; the sound modem's addresses.
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,36 @@ TEST(Options, AnUnwritableProgramFolderGivesTheUsersDataFolder) {
     }
     EXPECT_EQ(Parse("/nonexistent-harbor")->home, "/tmp/harbor-data/harbor-terminal");
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(Options, TheAgwAddressOnTheCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string agw;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--agw", "127.0.0.1:8000"}, "127.0.0.1:8000", ""},
+        {{"--kiss", "host:8100", "--agw", "[::1]:8010"}, "[::1]:8010", ""},
+        {{"--agw", "nohost"}, "", "--agw needs HOST:PORT, not nohost"},
+        {{"--agw", "host:0"}, "", "--agw needs HOST:PORT, not host:0"},
+        {{"--agw"}, "", "--agw needs a value"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"harbor-terminal"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        std::string error;
+        const auto o = ParseOptions(static_cast<int>(argv.size()), argv.data(), "/tmp", error);
+        EXPECT_EQ(error, c.error) << c.args.back();
+        if (c.error.empty()) {
+            ASSERT_TRUE(o) << c.args.back();
+            EXPECT_EQ(o->agw, c.agw);
+        } else {
+            EXPECT_FALSE(o) << c.args.back();
+        }
+    }
 }
 
 }  // namespace

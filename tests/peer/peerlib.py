@@ -176,9 +176,9 @@ def send_audio(pcm, rate, port):
 class Terminal(Process):
     """The terminal's console front end with its own program folder."""
 
-    def __init__(self, exe, home, call, monitor_log=None):
+    def __init__(self, exe, home, call, monitor_log=None, extra=()):
         os.makedirs(home, exist_ok=True)
-        args = [exe, "--console", "--home", home]
+        args = [exe, "--console", "--home", home] + list(extra)
         if monitor_log:
             args += ["--monitor-log", monitor_log]
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
@@ -190,6 +190,12 @@ class Terminal(Process):
         if not self.wait_for("STATUS: TCP connected", 10):
             raise RuntimeError("terminal did not reach the KISS port:\n" + self.text())
         time.sleep(1.2)  # Dire Wolf looks at a new KISS client only once a second
+
+    def open_agw(self):
+        self.send("/agw")
+        if not self.wait_for("STATUS: AGW connected", 10):
+            raise RuntimeError("terminal did not reach the AGW port:\n" + self.text())
+        time.sleep(1.2)  # and at a new AGW client too
 
 
 def converse_only(text):

@@ -98,4 +98,57 @@ std::string Hex(ByteView bytes) {
     return out;
 }
 
+Bytes Agw(const AgwMessage& m) {
+    Bytes out(36, 0);
+    out[0] = static_cast<std::uint8_t>(m.port);
+    out[4] = static_cast<std::uint8_t>(m.kind);
+    out[6] = static_cast<std::uint8_t>(m.pid);
+    for (std::size_t i = 0; i < m.from.size() && i < 9; ++i) out[8 + i] = static_cast<std::uint8_t>(m.from[i]);
+    for (std::size_t i = 0; i < m.to.size() && i < 9; ++i) out[18 + i] = static_cast<std::uint8_t>(m.to[i]);
+    const auto length = static_cast<std::uint32_t>(m.data.size());
+    for (int i = 0; i < 4; ++i) {
+        out[28 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+        out[32 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(m.user >> (8 * i));
+    }
+    out.insert(out.end(), m.data.begin(), m.data.end());
+    return out;
+}
+
+Bytes AgwRaw(const Bytes& ax25, int port) {
+    AgwMessage m;
+    m.port = port;
+    m.kind = 'K';
+    m.data.push_back(0);
+    m.data.insert(m.data.end(), ax25.begin(), ax25.end());
+    return Agw(m);
+}
+
+std::vector<AgwMessage> Unagw(const Bytes& stream) {
+    std::vector<AgwMessage> out;
+    std::size_t at = 0;
+    auto text = [&](std::size_t from) {
+        std::string call;
+        for (std::size_t i = from; i < from + 10 && stream[i] != 0; ++i) call.push_back(static_cast<char>(stream[i]));
+        return call;
+    };
+    while (at + 36 <= stream.size()) {
+        AgwMessage m;
+        m.port = stream[at];
+        m.kind = static_cast<char>(stream[at + 4]);
+        m.pid = stream[at + 6];
+        m.from = text(at + 8);
+        m.to = text(at + 18);
+        std::uint32_t length = 0;
+        for (int i = 3; i >= 0; --i) {
+            length = (length << 8) | stream[at + 28 + static_cast<std::size_t>(i)];
+            m.user = (m.user << 8) | stream[at + 32 + static_cast<std::size_t>(i)];
+        }
+        if (at + 36 + length > stream.size()) break;
+        m.data.assign(stream.begin() + static_cast<long>(at + 36), stream.begin() + static_cast<long>(at + 36 + length));
+        out.push_back(std::move(m));
+        at += 36 + length;
+    }
+    return out;
+}
+
 }  // namespace harbor::test

@@ -27,4 +27,21 @@ Bytes Kiss(const Bytes& ax25);
 std::vector<Bytes> Unkiss(const Bytes& stream);
 std::string Hex(ByteView bytes);
 
+// One AGW message: 36-byte header (port, kind, PID, two 10-byte calls, data
+// length and user field little-endian), then the data.
+struct AgwMessage {
+    int port = 0;
+    char kind = 0;
+    int pid = 0;
+    std::string from;
+    std::string to;
+    Bytes data;
+    std::uint32_t user = 0;
+};
+Bytes Agw(const AgwMessage& m);
+// A raw frame as an engine hands it to its client: 'K', a zero byte, the frame.
+Bytes AgwRaw(const Bytes& ax25, int port = 0);
+// Splits a stream of AGW bytes written by the terminal into its messages.
+std::vector<AgwMessage> Unagw(const Bytes& stream);
+
 }  // namespace harbor::test

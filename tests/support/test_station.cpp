@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ax25/ax25_codec.h"
+#include "setup/settings_files.h"
 #include "station/console/entries.h"
 #include "station/transport/link_timer.h"
 #include "station/console/keyboard.h"
@@ -54,13 +55,25 @@ std::string TestStation::channelCaption(int channel) {
     return mp.controls.button(id).caption();
 }
 
-void TestStation::receive(const Bytes& ax25) { WskissDataArrival(st, Kiss(ax25)); }
+bool TestStation::overAgw() const { return st.tcp.Protocol == TncProtocol::Agw; }
+
+void TestStation::receive(const Bytes& ax25) {
+    WskissDataArrival(st, overAgw() ? AgwRaw(ax25, st.tnc.radioPort) : Kiss(ax25));
+}
+
+std::vector<Bytes> TestStation::framesIn(const Bytes& written) const {
+    if (!overAgw()) return Unkiss(written);
+    std::vector<Bytes> frames;
+    for (const auto& m : Unagw(written))
+        if (m.kind == 'K' && !m.data.empty()) frames.emplace_back(m.data.begin() + 1, m.data.end());
+    return frames;
+}
 
 std::vector<Bytes> TestStation::takeSent() {
     Bytes stream;
     for (const auto& chunk : mp.tcp.sent) stream.insert(stream.end(), chunk.begin(), chunk.end());
     mp.tcp.sent.clear();
-    return Unkiss(stream);
+    return framesIn(stream);
 }
 
 void TestStation::type(const std::string& text) {
@@ -83,13 +96,17 @@ void TestStation::run(float seconds) {
 }
 
 StationPair::StationPair(const std::string& callA, const std::string& callB, double loss, unsigned seed,
-                         float latency)
+                         float latency, Wire wireA, Wire wireB)
     : latency_(latency), rng_(seed), lose_(loss) {
+    // The air carries AX.25 frames: each side's modem speaks its own wire.
     for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
         self->mp.tcp.onSend = [this, self, other](ByteView bytes) {
-            air_.push_back({other, Bytes(bytes.begin(), bytes.end()), self->mp.clock.secondsSinceMidnight() + latency_});
+            for (auto& frame : self->framesIn(Bytes(bytes.begin(), bytes.end())))
+                air_.push_back({other, std::move(frame), self->mp.clock.secondsSinceMidnight() + latency_});
         };
     }
+    if (wireA == Wire::Agw) a.mp.store.save(kStoreApp, "Tnc", "Protocol", "AGW");
+    if (wireB == Wire::Agw) b.mp.store.save(kStoreApp, "Tnc", "Protocol", "AGW");
     a.load();
     b.load();
     b.mp.clock.set(a.mp.clock.secondsSinceMidnight());
@@ -109,7 +126,7 @@ void StationPair::pump() {
             continue;
         }
         ++delivered;
-        WskissDataArrival(next.to->st, next.bytes);
+        next.to->receive(next.frame);
     }
 }
 

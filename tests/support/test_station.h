@@ -14,6 +14,9 @@
 
 namespace harbor::test {
 
+// What a station speaks to its sound modem.
+enum class Wire { Kiss, Agw };
+
 // A fresh empty folder under the test temp dir.
 std::string FreshFolder(const std::string& name);
 
@@ -27,9 +30,13 @@ struct TestStation {
     void load();
     // Types the callsign, presses the TCP button and lets the socket connect.
     void openTcp(const std::string& call);
+    // A frame from the modem, over KISS or AGW as the open link speaks.
     void receive(const Bytes& ax25);
     // Frames sent since the last take, as AX.25.
     std::vector<Bytes> takeSent();
+    // The AX.25 frames in bytes the station wrote to its socket.
+    std::vector<Bytes> framesIn(const Bytes& written) const;
+    bool overAgw() const;
     // Types text at the end of the converse box and presses ENTER.
     void type(const std::string& text);
     void ctrlC();
@@ -50,7 +57,7 @@ struct TestStation {
 class StationPair {
 public:
     StationPair(const std::string& callA, const std::string& callB, double loss = 0.0, unsigned seed = 1,
-                float latency = 0.0f);
+                float latency = 0.0f, Wire wireA = Wire::Kiss, Wire wireB = Wire::Kiss);
     TestStation a;
     TestStation b;
     // Delivers, in order, everything in flight that is due, until nothing due is left.
@@ -63,7 +70,7 @@ public:
 private:
     struct InFlight {
         TestStation* to;
-        Bytes bytes;
+        Bytes frame;
         float due;
     };
     float latency_;

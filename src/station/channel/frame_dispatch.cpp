@@ -6,7 +6,7 @@
 #include "core/callsign.h"
 #include "ax25/monitor_detail.h"
 #include "station/console/console_output.h"
-#include "station/transport/kiss_port.h"
+#include "station/transport/frame_out.h"
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
 #include "station/station.h"
@@ -32,7 +32,7 @@ bool AddressedToUs(const Station& st, const std::string& destination) {
     return SameCall(destination, st.StationCallsign) || IsMailboxCall(st, destination);
 }
 
-void Refuse(Station& st, const ReceivedFrame& f) { SendKissAx25(st, DmReplyTo(f.bytes)); }
+void Refuse(Station& st, const ReceivedFrame& f) { SendAx25(st, DmReplyTo(f.bytes)); }
 
 // A call to us always takes the primary connection; a second caller while it
 // is busy is refused.

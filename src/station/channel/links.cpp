@@ -9,7 +9,7 @@
 #include "station/console/console_output.h"
 #include "station/channel/file_transfer.h"
 #include "station/console/keyboard.h"
-#include "station/transport/kiss_port.h"
+#include "station/transport/frame_out.h"
 #include "station/channel/panes.h"
 #include "station/channel/personal_mailbox.h"
 #include "station/station.h"
@@ -175,7 +175,7 @@ void DrainLinks(Station& st) {
             any = TransferDelivered(st, c.number) || any;
             if (!c.link.hasOutput()) continue;
             any = true;
-            for (const auto& frame : c.link.takeFrames()) SendKissAx25(st, frame);
+            for (const auto& frame : c.link.takeFrames()) SendAx25(st, frame);
             for (const auto& e : c.link.takeEvents()) HandleEvent(st, c, e);
         }
         if (!any) return;

@@ -1,6 +1,7 @@
 #include "station/screens/terminal_window.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/callsign.h"
 #include "station/channel/file_transfer.h"
@@ -13,6 +14,7 @@
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
 #include "setup/operator_settings.h"
+#include "setup/tnc_settings.h"
 #include "station/tools/beacon.h"
 #include "station/console/entries.h"
 #include "station/station.h"
@@ -48,9 +50,13 @@ void TerminalLoad(Station& st) {
 
     st.tcp = TcpLinkState{};
     st.serial = SerialState{};
-    const KissAddress kiss = LoadKissAddress(st.io.store);
+    const TcpAddress kiss = LoadKissAddress(st.io.store);
     st.tcp.Host = kiss.host;
     st.tcp.Port = kiss.port;
+    const TcpAddress agw = LoadAgwAddress(st.io.store);
+    st.agw.Host = agw.host;
+    st.agw.Port = agw.port;
+    st.tnc = LoadTncSettings(st.io.store);
     ShowTcpAddress(st);
     st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
     st.ActiveTransport = PortKind::None;
@@ -75,6 +81,7 @@ void TerminalLoad(Station& st) {
     InitPanes(st);
     for (const auto& problem : st.io.store.takeProblems()) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : files.takeProblems()) PrintConverse(st, problem + "\r\n");
+    for (const auto& problem : std::exchange(st.tnc.problems, {})) PrintConverse(st, problem + "\r\n");
     LoadBeaconSetup(st);
     if (!Trim(call).empty() && !IsValidCallsign(call))
         PrintConverse(st, "*** The callsign in " + from + " is not a valid call: " + Trim(call) + "\r\n");

@@ -8,7 +8,7 @@
 #include "setup/operator_settings.h"
 #include "station/console/console_output.h"
 #include "station/tools/unproto.h"
-#include "station/transport/kiss_port.h"
+#include "station/transport/frame_out.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -104,7 +104,7 @@ void SendBeacon(Station& st) {
     const auto& b = st.beacon;
     Bytes frame = BuildBeaconFrame(st.StationCallsign, b.Text.empty() ? BeaconText(st.StationCallsign) : b.Text,
                                    b.Destination, b.Path);
-    if (!frame.empty()) SendKissAx25(st, frame);
+    if (!frame.empty()) SendAx25(st, frame);
 }
 
 }  // namespace harbor

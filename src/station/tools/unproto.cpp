@@ -4,7 +4,7 @@
 #include "core/callsign.h"
 #include "station/console/console_output.h"
 #include "station/station.h"
-#include "station/transport/kiss_port.h"
+#include "station/transport/frame_out.h"
 
 namespace harbor {
 
@@ -55,7 +55,7 @@ bool SendUnproto(Station& st, const AddressPath& to, std::string_view text) {
     for (std::size_t at = 0; at < info.size(); at += kMaxUiInfo) {
         Bytes frame = BuildUiFrame(st.StationCallsign, to, std::string_view(info).substr(at, kMaxUiInfo), true);
         if (frame.empty()) return false;
-        SendKissAx25(st, frame);
+        SendAx25(st, frame);
     }
     return true;
 }

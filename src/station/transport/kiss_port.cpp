@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "ax25/monitor_detail.h"
-#include "station/console/console_output.h"
 #include "station/channel/frame_dispatch.h"
+#include "station/transport/frame_out.h"
 #include "station/transport/serial_link.h"
 #include "core/elapsed.h"
 #include "kiss/kiss_codec.h"
@@ -23,8 +22,7 @@ void SendKissAx25(Station& st, ByteView ax25) {
         const bool open = (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) ||
                           (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected);
         if (!open) return;
-        if (st.MonitorDetail)
-            for (const auto& line : DetailLines(ax25, true, st.Now())) PrintMonitor(st, line);
+        ShowSentFrame(st, ax25);
         KISS_SendBytes(st, framed);
     } catch (...) {
         // The caller's link state advances as if the frame had gone out.

@@ -10,9 +10,9 @@ namespace harbor {
 
 struct Station;
 
-// Escapes and frames an AX.25 frame and writes it to the transport that
+// Escapes and frames an AX.25 frame and writes it to the KISS transport that
 // ActiveTransport names. Without one (or with a frame too long for KISS)
-// nothing is sent and nothing is said.
+// nothing is sent and nothing is said. Senders use SendAx25 (frame_out.h).
 void SendKissAx25(Station& st, ByteView ax25);
 // Writes one finished KISS frame to the active transport; failures are swallowed.
 void KISS_SendBytes(Station& st, ByteView kissFrame);

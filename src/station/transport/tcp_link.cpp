@@ -11,6 +11,7 @@
 #include "station/console/keyboard.h"
 #include "core/callsign.h"
 #include "core/elapsed.h"
+#include "station/transport/agw_port.h"
 #include "station/transport/kiss_port.h"
 #include "station/station.h"
 #include "station/station_callsign.h"
@@ -22,11 +23,26 @@ namespace {
 Button& TcpButton(Station& st) { return st.io.controls.button(ButtonId::SoundModemTnc); }
 Button& SerialButton(Station& st) { return st.io.controls.button(ButtonId::SerialTnc); }
 
-std::string Address(const Station& st) { return st.tcp.Host + ":" + std::to_string(st.tcp.Port); }
+bool Agw(TncProtocol p) { return p == TncProtocol::Agw; }
+
+// The link's name in captions and messages.
+std::string Name(TncProtocol p) { return Agw(p) ? "AGW" : "TCP"; }
+std::string Name(const Station& st) { return Name(st.tcp.Protocol); }
+
+std::string Address(const Station& st, TncProtocol p) {
+    return Agw(p) ? st.agw.Host + ":" + std::to_string(st.agw.Port) : st.tcp.Host + ":" + std::to_string(st.tcp.Port);
+}
+std::string Address(const Station& st) { return Address(st, st.tcp.Protocol); }
+
+PortKind TransportOf(TncProtocol p) { return Agw(p) ? PortKind::Agw : PortKind::Tcp; }
+
+bool OnTheSocket(const Station& st) {
+    return st.ActiveTransport == PortKind::Tcp || st.ActiveTransport == PortKind::Agw;
+}
 
 void ShowOpen(Station& st) {
-    TcpButton(st).setCaption("TCP ON");
-    TcpButton(st).setToolTip("Close the link to the sound modem's KISS port at " + Address(st));
+    TcpButton(st).setCaption(Name(st) + " ON");
+    ShowTcpAddress(st);
     SerialButton(st).setVisible(false);
 }
 
@@ -34,9 +50,9 @@ void ShowClosed(Station& st) {
     st.tcp.TcpLinkOpen = false;
     st.tcp.Opening = false;
     st.tcp.Reconnecting = false;
-    if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
-    TcpButton(st).setCaption("TCP OFF");
-    TcpButton(st).setToolTip("Open the link to the sound modem's KISS port at " + Address(st));
+    if (OnTheSocket(st)) st.ActiveTransport = PortKind::None;
+    TcpButton(st).setCaption(Name(st) + " OFF");
+    ShowTcpAddress(st);
     SerialButton(st).setVisible(true);
 }
 
@@ -51,7 +67,8 @@ void CloseQuietly(Station& st) {
 bool StartAttempt(Station& st, std::string& error) {
     try {
         st.io.tcp.close();
-        st.io.tcp.connectTo(st.tcp.Host, st.tcp.Port);
+        if (Agw(st.tcp.Protocol)) st.io.tcp.connectTo(st.agw.Host, st.agw.Port);
+        else st.io.tcp.connectTo(st.tcp.Host, st.tcp.Port);
         st.tcp.Opening = true;
         st.tcp.OpeningSince = st.Now();
         return true;
@@ -61,28 +78,19 @@ bool StartAttempt(Station& st, std::string& error) {
     }
 }
 
-}  // namespace
-
-void ShowTcpAddress(Station& st) {
-    TcpButton(st).setToolTip((st.tcp.TcpLinkOpen ? "Close the link to the sound modem's KISS port at "
-                                                 : "Open the link to the sound modem's KISS port at ") +
-                             Address(st));
-}
-
-void CmdConnectTCPClick(Station& st) {
-    if (st.tcp.TcpLinkOpen) {
-        if (SessionActive(st)) {
-            DisconnectTerminal(st);
-            return;
-        }
-        const bool told = EndLinksWithTransport(st, "TCP disconnected", true);
-        CloseQuietly(st);
-        ShowClosed(st);
-        if (!told) PrintConverse(st, "*** TCP disconnected\r\n");
-        SetStatus(st, "Ready");
+void CloseLink(Station& st) {
+    if (SessionActive(st)) {
+        DisconnectTerminal(st);
         return;
     }
+    const bool told = EndLinksWithTransport(st, Name(st) + " disconnected", true);
+    CloseQuietly(st);
+    ShowClosed(st);
+    if (!told) PrintConverse(st, "*** " + Name(st) + " disconnected\r\n");
+    SetStatus(st, "Ready");
+}
 
+void OpenLink(Station& st, TncProtocol protocol) {
     ResetBeaconTimer(st);
     st.io.converse.setText("");
     st.io.converse.moveCaretToEnd();
@@ -91,33 +99,62 @@ void CmdConnectTCPClick(Station& st) {
         st.io.messages.show(*refused, kAppTitle, BoxIcon::Information);
         return;
     }
+    st.tcp.Protocol = protocol;
     std::string error;
     if (!StartAttempt(st, error)) {
         ShowClosed(st);
-        st.io.messages.show("TCP connection error: " + error, kAppTitle, BoxIcon::Critical);
+        st.io.messages.show(Name(st) + " connection error: " + error, kAppTitle, BoxIcon::Critical);
         return;
     }
-    st.ActiveTransport = PortKind::Tcp;
-    SetStatus(st, "Opening TCP...");
-    PrintConverse(st, "*** Opening TCP KISS port...\r\n");
+    st.ActiveTransport = TransportOf(protocol);
+    SetStatus(st, "Opening " + Name(st) + "...");
+    PrintConverse(st, Agw(protocol) ? "*** Opening AGW port...\r\n" : "*** Opening TCP KISS port...\r\n");
     st.io.controls.field(FieldId::PortDisplay).setText(std::to_string(st.io.tcp.remotePort()));
     st.tcp.TcpLinkOpen = true;
     ShowOpen(st);
+}
+
+}  // namespace
+
+void ShowTcpAddress(Station& st) {
+    // Open, it names the link that is up; closed, the one a click opens.
+    const TncProtocol p = st.tcp.TcpLinkOpen ? st.tcp.Protocol : st.tnc.protocol;
+    TcpButton(st).setToolTip(std::string(st.tcp.TcpLinkOpen ? "Close" : "Open") + " the link to the sound modem's " +
+                             (Agw(p) ? "AGW" : "KISS") + " port at " + Address(st, p));
+}
+
+void CmdConnectTCPClick(Station& st) {
+    if (st.tcp.TcpLinkOpen) CloseLink(st);
+    else OpenLink(st, st.tnc.protocol);
+}
+
+std::optional<std::string> ToggleTncLink(Station& st, TncProtocol protocol) {
+    if (st.tcp.TcpLinkOpen && st.tcp.Protocol != protocol)
+        return Agw(st.tcp.Protocol) ? "The AGW link is open (/agw closes it)"
+                                    : "The KISS TCP link is open (/tcp closes it)";
+    if (st.tcp.TcpLinkOpen) CloseLink(st);
+    else OpenLink(st, protocol);
+    return std::nullopt;
 }
 
 void WskissConnect(Station& st) {
     st.tcp.TcpLinkOpen = true;
     st.tcp.Opening = false;
     st.tcp.Reconnecting = false;
-    st.ActiveTransport = PortKind::Tcp;
-    KissResetBuffer(st.kiss);
+    st.ActiveTransport = TransportOf(st.tcp.Protocol);
+    if (Agw(st.tcp.Protocol)) AgwLinkUp(st);
+    else KissResetBuffer(st.kiss);
     ShowOpen(st);
-    SetStatus(st, "TCP connected");
-    PrintConverse(st, "\r\n*** TCP connected\r\n");
+    SetStatus(st, Name(st) + " connected");
+    PrintConverse(st, "\r\n*** " + Name(st) + " connected\r\n");
     PrintConverse(st, "\r\ncmd:");
 }
 
 void WskissDataArrival(Station& st, ByteView bytes) {
+    if (Agw(st.tcp.Protocol)) {
+        AgwDataArrival(st, bytes);
+        return;
+    }
     // Cut as we go: a read larger than the buffer's cap holds complete frames
     // that the cap must not throw away.
     constexpr std::size_t kPiece = 64 * 1024;
@@ -138,8 +175,8 @@ void WskissClose(Station& st) {
     // went away. While the operator wants the link, it is tried again.
     const bool wanted = st.tcp.TcpLinkOpen;
     st.tcp.Opening = false;
-    if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
-    EndLinksWithTransport(st, "TCP connection closed", false);
+    if (OnTheSocket(st)) st.ActiveTransport = PortKind::None;
+    EndLinksWithTransport(st, Name(st) + " connection closed", false);
     if (!wanted) {
         ShowClosed(st);
         SetStatus(st, "Ready");
@@ -162,7 +199,7 @@ void WskissError(Station& st, std::string_view reason) {
         return;
     }
     ShowClosed(st);
-    PrintConverse(st, "*** TCP connection failed: " + Address(st) + ": " + std::string(reason) + "\r\n");
+    PrintConverse(st, "*** " + Name(st) + " connection failed: " + Address(st) + ": " + std::string(reason) + "\r\n");
     SetStatus(st, "Ready");
 }
 
@@ -192,7 +229,7 @@ void ForceKissDisconnect(Station& st) {
     st.tcp.TcpLinkOpen = false;
     st.tcp.Opening = false;
     st.tcp.Reconnecting = false;
-    if (st.ActiveTransport == PortKind::Tcp) st.ActiveTransport = PortKind::None;
+    if (OnTheSocket(st)) st.ActiveTransport = PortKind::None;
 }
 
 }  // namespace harbor

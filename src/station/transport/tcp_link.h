@@ -1,4 +1,5 @@
-// The KISS-over-TCP link to a sound-card modem on this machine.
+// The TCP link to a sound-card modem: its KISS port, or its AGW port. One
+// socket, one of the two at a time; what differs is what the bytes mean.
 #pragma once
 
 #include <optional>
@@ -6,6 +7,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "setup/tnc_settings.h"
 
 namespace harbor {
 
@@ -14,8 +16,12 @@ struct Station;
 
 // The button's tool tip names the address a click opens or closes.
 void ShowTcpAddress(Station& st);
-// The "Connect SOUND MODEM TNC" button.
+// The "Connect SOUND MODEM TNC" button: closes the link that is open, or
+// opens the protocol the settings choose (st.tnc.protocol).
 void CmdConnectTCPClick(Station& st);
+// Opens or closes the link of one protocol (the console's /tcp and /agw);
+// the refusal when the other protocol's link is open.
+std::optional<std::string> ToggleTncLink(Station& st, TncProtocol protocol);
 // Socket events.
 void WskissConnect(Station& st);
 void WskissDataArrival(Station& st, ByteView bytes);

@@ -1,0 +1,25 @@
+#include "station/transport/frame_out.h"
+
+#include "ax25/monitor_detail.h"
+#include "station/console/console_output.h"
+#include "station/station.h"
+#include "station/transport/agw_port.h"
+#include "station/transport/kiss_port.h"
+
+namespace harbor {
+
+void SendAx25(Station& st, ByteView ax25) {
+    switch (st.ActiveTransport) {
+    case PortKind::Agw: SendAgwAx25(st, ax25); break;
+    case PortKind::Tcp:
+    case PortKind::Serial: SendKissAx25(st, ax25); break;
+    case PortKind::None: break;
+    }
+}
+
+void ShowSentFrame(Station& st, ByteView ax25) {
+    if (!st.MonitorDetail) return;
+    for (const auto& line : DetailLines(ax25, true, st.Now())) PrintMonitor(st, line);
+}
+
+}  // namespace harbor
