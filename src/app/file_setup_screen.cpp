@@ -238,6 +238,9 @@ void FileSetupScreen::wire() {
         connect(again, &QPushButton::clicked, this, [this] { finish(onReload); });
     connect(ui_->CmdQuit, &QPushButton::clicked, this, [this] { finish(nullptr); });
     connect(ui_->Command3, &QPushButton::clicked, this, [this] { returnToTerminal(); });
+    connect(ui_->cmdTncSettings, &QPushButton::clicked, this, [this] {
+        if (onTncSettings) onTncSettings();
+    });
 }
 
 void FileSetupScreen::pickColour(FileSetup::Colour which, const QString& title) {

@@ -43,6 +43,8 @@ public:
     std::function<void()> onShowMainWindow;
     // "Save Directory" and "Enter Saved Directories to Drive": a fresh showing.
     std::function<void()> onReload;
+    // "TNC Settings...": the TNC settings dialog.
+    std::function<void()> onTncSettings;
     // The screen closed ("Exit Program", or after "Return to Terminal").
     std::function<void()> onClosed;
     // Opens the colour dialog and returns; `chosen` runs when it closes,

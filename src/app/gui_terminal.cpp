@@ -32,6 +32,7 @@
 #include "station/tools/unproto.h"
 #include "station/console/keyboard.h"
 #include "station/screens/terminal_window.h"
+#include "station/screens/tnc_settings_form.h"
 #include "station/transport/tcp_link.h"
 
 namespace harbor {
@@ -137,6 +138,25 @@ GuiTerminal::GuiTerminal(const Options& options)
     showClock();
 }
 
+void GuiTerminal::showTncSettings() {
+    if (!tncSettings_) {
+        tncSettings_ = new TncSettingsDialog(&window_);
+        tncSettings_->onApply = [this](const TncSettingsForm& form) {
+            host_.deliver([this, form] {
+                const auto problems = ApplyTncSettingsForm(station_, form);
+                if (!tncSettings_) return;
+                if (problems.empty()) tncSettings_->applied();
+                else tncSettings_->showProblems(problems);
+            });
+        };
+    }
+    // Filled afresh each time: a value changed elsewhere shows.
+    if (!tncSettings_->isVisible()) tncSettings_->setForm(ReadTncSettingsForm(station_));
+    tncSettings_->show();
+    tncSettings_->raise();
+    tncSettings_->activateWindow();
+}
+
 void GuiTerminal::chooseSavePath() {
     if (saveDialog_) {
         saveDialog_->raise();
@@ -163,6 +183,7 @@ void GuiTerminal::wireButtons() {
         QObject::connect(b, &QPushButton::clicked, &window_, [this, action] { host_.deliver(action); });
     };
     on(w.CmdConnectTCP, [this] { CmdConnectTCPClick(station_); });
+    QObject::connect(w.cmdTncSettings, &QPushButton::clicked, &window_, [this] { showTncSettings(); });
     on(w.cmdBeaconToggle, [this] { CmdBeaconToggleClick(station_); });
     on(w.cmdMonitor, [this] { SelectPane(station_, 0); });
     for (int k = 0; k < 5; ++k)
@@ -244,6 +265,7 @@ void GuiTerminal::openFileSetup() {
         fileSetup_ = nullptr;
     };
     fileSetup_->onReload = [this] { openFileSetup(); };
+    fileSetup_->onTncSettings = [this] { showTncSettings(); };
     fileSetup_->showMaximized();
 }
 

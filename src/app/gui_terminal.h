@@ -19,6 +19,7 @@
 #include "app/qt_tcp_client.h"
 #include "app/qt_widgets.h"
 #include "app/terminal_host.h"
+#include "app/tnc_settings_dialog.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
 #include "station/station.h"
@@ -40,6 +41,9 @@ public:
     void showHeardWindow();
     Controls& controls() { return controls_; }
     Station& station() { return station_; }
+    // "TNC Settings": the dialog, filled from the station; OK applies it there.
+    void showTncSettings();
+    TncSettingsDialog* tncSettings() { return tncSettings_; }
     // "Save As…" on the panes' menu: a file dialog, the pane written when a name is chosen.
     void chooseSavePath();
     QFileDialog* saveDialog() { return saveDialog_; }
@@ -85,6 +89,7 @@ private:
     FileSetupScreen* fileSetup_ = nullptr;
     // "Save As…" on a pane while its dialog is open.
     QPointer<QFileDialog> saveDialog_;
+    QPointer<TncSettingsDialog> tncSettings_;
     HeardWindow* heard_ = nullptr;
     bool unloaded_ = false;
     // "Disconnect and exit?" is open.

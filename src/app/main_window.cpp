@@ -162,6 +162,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     right->addWidget(CmdReturntoDirectory = MakeButton(QStringLiteral("Set up Files"), 255, 192, 128, 13.5));
     right->addWidget(MakeLabel(QStringLiteral("TNC SETUP ")));
     right->addWidget(Cmdserialport = MakeButton(QStringLiteral("Serial Port Setup"), 128, 128, 255));
+    right->addWidget(cmdTncSettings = MakeButton(QStringLiteral("TNC Settings"), 128, 128, 255));
     right->addWidget(MakeLabel(QStringLiteral("TNC KISS SETUP")));
     right->addWidget(CboTNC = new QComboBox);
     // The longest model name would widen the column past a small screen; the

@@ -36,6 +36,7 @@ public:
     QPushButton* cmdBeaconToggle;
     QPushButton* CmdReturntoDirectory;
     QPushButton* Cmdserialport;
+    QPushButton* cmdTncSettings;
     QPushButton* Cmdsetkiss;
     QPushButton* Command4;
     QPushButton* Command8;

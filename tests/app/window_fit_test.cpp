@@ -70,6 +70,10 @@ TEST(WindowFit, EveryWindowFitsSmallScreensWithItsCaptionsWhole) {
     QTest::qWait(50);
     gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
 
+    gui.window().cmdTncSettings->click();
+    ExpectFits(gui.tncSettings(), "the TNC settings dialog");
+    if (gui.tncSettings()) gui.tncSettings()->reject();
+
     gui.window().Cmdserialport->click();
     QWidget* serial = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -1,0 +1,121 @@
+#include "app/tnc_settings_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "app/latin1.h"
+#include "setup/store_settings.h"
+#include "setup/tnc_settings.h"
+
+namespace harbor {
+
+namespace {
+
+// The PacLen box's lowest value stands for "each channel's own".
+constexpr int kPacLenDefault = kMinPacLen - 1;
+
+}  // namespace
+
+TncSettingsDialog::TncSettingsDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("TNC Settings"));
+    setModal(false);
+    auto* modem = new QGroupBox(QStringLiteral("Sound modem"));
+    auto* modemForm = new QFormLayout(modem);
+    modemForm->addRow(QStringLiteral("Protocol:"), protocol = new QComboBox);
+    protocol->addItems({QStringLiteral("KISS over TCP"), QStringLiteral("AGW")});
+    protocol->setToolTip(QStringLiteral("What \"Connect SOUND MODEM TNC\" opens"));
+    modemForm->addRow(QStringLiteral("KISS host:"), kissHost = new QLineEdit);
+    modemForm->addRow(QStringLiteral("KISS port:"), kissPort = new QLineEdit);
+    modemForm->addRow(QStringLiteral("AGW host:"), agwHost = new QLineEdit);
+    modemForm->addRow(QStringLiteral("AGW port:"), agwPort = new QLineEdit);
+    modemForm->addRow(QStringLiteral("Radio port (0 to 15):"), radioPort = new QSpinBox);
+    radioPort->setRange(0, kMaxRadioPort);
+    radioPort->setToolTip(QStringLiteral("The modem's radio port, for modems with more than one radio"));
+
+    auto* link = new QGroupBox(QStringLiteral("Links"));
+    auto* linkForm = new QFormLayout(link);
+    linkForm->addRow(QStringLiteral("MaxFrame (1 to 7):"), maxFrame = new QSpinBox);
+    maxFrame->setRange(kMinMaxFrame, kMaxMaxFrame);
+    maxFrame->setToolTip(QStringLiteral("I frames sent before waiting for an acknowledgement; 4 with modern peers"));
+    linkForm->addRow(QStringLiteral("PacLen (32 to 256):"), pacLen = new QSpinBox);
+    pacLen->setRange(kPacLenDefault, kMaxPacLen);
+    pacLen->setSpecialValueText(QStringLiteral("each channel's own"));
+    pacLen->setToolTip(QStringLiteral("The longest information field of a frame; 256 with modern peers"));
+
+    auto* beacon = new QGroupBox(QStringLiteral("Beacon"));
+    auto* beaconForm = new QFormLayout(beacon);
+    beaconForm->addRow(QStringLiteral("Text:"), beaconText = new QPlainTextEdit);
+    beaconText->setPlaceholderText(QStringLiteral("Empty: the standard text"));
+    beaconText->setTabChangesFocus(true);
+    beaconText->setFixedHeight(beaconText->fontMetrics().lineSpacing() * 5 + 12);
+    beaconForm->addRow(QStringLiteral("Destination:"), beaconDestination = new QLineEdit);
+    beaconForm->addRow(QStringLiteral("Path:"), beaconPath = new QLineEdit);
+    beaconPath->setPlaceholderText(QStringLiteral("D1,D2 (at most 8)"));
+
+    problems = new QLabel;
+    problems->setWordWrap(true);
+    problems->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0);"));
+    problems->hide();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TncSettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(modem);
+    column->addWidget(link);
+    column->addWidget(beacon);
+    column->addWidget(problems);
+    column->addWidget(buttons);
+}
+
+void TncSettingsDialog::setForm(const TncSettingsForm& f) {
+    protocol->setCurrentIndex(f.agw ? 1 : 0);
+    kissHost->setText(FromLatin1(f.kissHost));
+    kissPort->setText(FromLatin1(f.kissPort));
+    agwHost->setText(FromLatin1(f.agwHost));
+    agwPort->setText(FromLatin1(f.agwPort));
+    radioPort->setValue(f.radioPort);
+    maxFrame->setValue(f.maxFrame);
+    pacLen->setValue(f.pacLen == 0 ? kPacLenDefault : f.pacLen);
+    beaconText->setPlainText(FromLatin1(f.beaconText));
+    beaconDestination->setText(FromLatin1(f.beaconDestination));
+    beaconPath->setText(FromLatin1(f.beaconPath));
+    problems->hide();
+}
+
+TncSettingsForm TncSettingsDialog::form() const {
+    TncSettingsForm f;
+    f.agw = protocol->currentIndex() == 1;
+    f.kissHost = ToLatin1(kissHost->text());
+    f.kissPort = ToLatin1(kissPort->text());
+    f.agwHost = ToLatin1(agwHost->text());
+    f.agwPort = ToLatin1(agwPort->text());
+    f.radioPort = radioPort->value();
+    f.maxFrame = maxFrame->value();
+    f.pacLen = pacLen->value() == kPacLenDefault ? 0 : pacLen->value();
+    f.beaconText = ToLatin1(beaconText->toPlainText());
+    f.beaconDestination = ToLatin1(beaconDestination->text());
+    f.beaconPath = ToLatin1(beaconPath->text());
+    return f;
+}
+
+void TncSettingsDialog::showProblems(const std::vector<std::string>& list) {
+    QString text;
+    for (const auto& p : list) text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + FromLatin1(p);
+    problems->setText(text);
+    problems->setVisible(!text.isEmpty());
+}
+
+void TncSettingsDialog::applied() {
+    problems->hide();
+    QDialog::accept();
+}
+
+void TncSettingsDialog::accept() {
+    if (onApply) onApply(form());
+    else applied();
+}
+
+}  // namespace harbor

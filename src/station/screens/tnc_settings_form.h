@@ -1,0 +1,33 @@
+// The TNC settings dialog's work: the values it shows, and applying what the
+// operator changed. Every field is checked first; then all take effect and
+// are kept in the per-user store, or none does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace harbor {
+
+struct Station;
+
+struct TncSettingsForm {
+    bool agw = false;                 // the sound-modem button opens AGW, else KISS over TCP
+    std::string kissHost;
+    std::string kissPort;
+    std::string agwHost;
+    std::string agwPort;
+    int radioPort = 0;                // the modem's radio port, 0..15
+    int maxFrame = 1;                 // 1..7
+    int pacLen = 0;                   // 32..256; 0: each channel's own
+    std::string beaconText;           // lines as typed; empty: the standard text
+    std::string beaconDestination;
+    std::string beaconPath;           // "D1,D2"
+};
+
+TncSettingsForm ReadTncSettingsForm(const Station& st);
+// The problems, one a line, when a field cannot be used (nothing changes);
+// empty when everything took effect. An open TNC link keeps its address and
+// protocol until it is next opened.
+std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm& form);
+
+}  // namespace harbor

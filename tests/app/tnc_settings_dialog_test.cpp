@@ -1,0 +1,66 @@
+// The TNC settings dialog: opened from the main window without holding the
+// station, filled from it; a bad field keeps it open with the reason, a good
+// form applies and closes it.
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/gui_terminal.h"
+#include "gui_test_support.h"
+#include "setup/settings_files.h"
+#include "support/test_station.h"
+
+namespace harbor {
+namespace {
+
+using test::WaitFor;
+
+TEST(TncSettingsDialog, ABadFieldIsNamedAGoodFormAppliesAndCloses) {
+    Options options;
+    options.home = test::FreshFolder("tnc-dialog");
+    GuiTerminal gui(options);
+    gui.show();
+    gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
+    gui.window().cmdTncSettings->click();
+    TncSettingsDialog* d = gui.tncSettings();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
+    EXPECT_FALSE(d->isModal());
+    EXPECT_EQ(d->protocol->currentText(), "KISS over TCP");
+    EXPECT_EQ(d->kissPort->text(), "8100");
+    EXPECT_EQ(d->agwPort->text(), "8000");
+    EXPECT_EQ(d->maxFrame->value(), 1);
+    EXPECT_EQ(d->pacLen->text(), "each channel's own");
+
+    d->maxFrame->setValue(4);
+    d->beaconDestination->setText("BAD-99");
+    d->accept();
+    ASSERT_TRUE(WaitFor([&] { return d->problems->isVisible(); }));
+    EXPECT_TRUE(d->problems->text().contains("BAD-99"));
+    EXPECT_TRUE(d->isVisible()) << "kept open to mend it";
+    // Cancelled and opened again: nothing was applied.
+    d->reject();
+    gui.window().cmdTncSettings->click();
+    ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
+    EXPECT_EQ(d->maxFrame->value(), 1);
+    EXPECT_TRUE(d->problems->isHidden());
+
+    d->maxFrame->setValue(4);
+
+    d->beaconDestination->setText("ID");
+    d->protocol->setCurrentIndex(1);
+    d->accept();
+    ASSERT_TRUE(WaitFor([&] { return !d->isVisible(); }));
+
+    // Opened again, it shows what applies now.
+    gui.window().cmdTncSettings->click();
+    ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
+    EXPECT_EQ(d->protocol->currentText(), "AGW");
+    EXPECT_EQ(d->beaconDestination->text(), "ID");
+    EXPECT_EQ(d->maxFrame->value(), 4);
+    d->reject();
+}
+
+}  // namespace
+}  // namespace harbor
