@@ -28,6 +28,8 @@ public:
     // Everything took effect.
     void applied();
     std::function<void(const TncSettingsForm&)> onApply;
+    // OK: the fields go to onApply; the dialog stays until applied().
+    void accept() override;
 
     QComboBox* protocol;
     QLineEdit* kissHost;
@@ -41,9 +43,6 @@ public:
     QLineEdit* beaconDestination;
     QLineEdit* beaconPath;
     QLabel* problems;
-
-protected:
-    void accept() override;
 };
 
 }  // namespace harbor

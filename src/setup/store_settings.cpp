@@ -126,6 +126,11 @@ TcpAddress LoadKissAddress(const SettingsStore& store) { return LoadStoredAddres
 
 TcpAddress LoadAgwAddress(const SettingsStore& store) { return LoadStoredAddress(store, "Agw", kDefaultAgwPort); }
 
+bool SaveTcpAddress(SettingsStore& store, std::string_view section, const TcpAddress& address) {
+    const bool host = store.save(kStoreApp, section, "Host", address.host);
+    return store.save(kStoreApp, section, "Port", std::to_string(address.port)) && host;
+}
+
 std::optional<TcpAddress> ParseTcpAddress(std::string_view text) {
     auto colon = text.rfind(':');
     if (colon == std::string_view::npos) return std::nullopt;

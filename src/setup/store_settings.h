@@ -35,6 +35,8 @@ inline constexpr std::uint16_t kDefaultAgwPort = 8000;
 TcpAddress LoadKissAddress(const SettingsStore& store);
 // "Agw" / "Host", "Port" the same way (127.0.0.1:8000).
 TcpAddress LoadAgwAddress(const SettingsStore& store);
+// "KissTcp" or "Agw"; false when the store refused a value.
+bool SaveTcpAddress(SettingsStore& store, std::string_view section, const TcpAddress& address);
 // "HOST:PORT", as typed on the command line.
 std::optional<TcpAddress> ParseTcpAddress(std::string_view text);
 

@@ -32,4 +32,9 @@ TncSettings LoadTncSettings(const SettingsStore& store) {
     return s;
 }
 
+bool SaveTncSettings(SettingsStore& store, const TncSettings& tnc) {
+    const bool protocol = store.save(kStoreApp, kTnc, "Protocol", tnc.protocol == TncProtocol::Agw ? "AGW" : "KISS");
+    return store.save(kStoreApp, kTnc, "RadioPort", std::to_string(tnc.radioPort)) && protocol;
+}
+
 }  // namespace harbor

@@ -21,5 +21,7 @@ struct TncSettings {
     std::vector<std::string> problems;
 };
 TncSettings LoadTncSettings(const SettingsStore& store);
+// False when the store refused a value.
+bool SaveTncSettings(SettingsStore& store, const TncSettings& tnc);
 
 }  // namespace harbor
