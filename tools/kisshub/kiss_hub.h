@@ -1,5 +1,6 @@
 // A KISS TCP hub: every frame one client sends goes to every other client,
-// optionally lost or delayed, like stations sharing one radio channel.
+// optionally lost or delayed, like stations sharing one radio channel. The
+// hub can also play digipeaters that repeat what they hear for every client.
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <random>
 
+#include "ax25/digipeat.h"
 #include "kiss/kiss_receiver.h"
 
 namespace harbor {
@@ -19,6 +21,7 @@ struct HubOptions {
     int delayMs = 0;
     unsigned seed = 1;
     bool verbose = false;
+    DigipeaterCalls digipeaters;
 };
 
 class KissHub : public QObject {
@@ -30,7 +33,11 @@ public:
 private:
     void accept();
     void receive(QTcpSocket* from);
-    void relay(QTcpSocket* from, const QByteArray& wire);
+    // One transmission on the air: `from` (none for a digipeater) does not hear it.
+    void transmit(QTcpSocket* from, const Bytes& kissFrame);
+    // Every client but `from` hears it, and so do the digipeaters: the one
+    // next in its path sends it on.
+    void heard(QTcpSocket* from, const Bytes& kissFrame);
 
     HubOptions options_;
     QTcpServer server_;
