@@ -16,7 +16,22 @@ namespace {
 
 using test::WaitFor;
 
+// The store is shared by the tests of this program: each value the test
+// changes starts at its default and goes back to it.
+struct StoreDefaults {
+    StoreDefaults() { reset(); }
+    ~StoreDefaults() { reset(); }
+    void reset() {
+        QtSettingsStore store;
+        store.save(kStoreApp, "Tnc", "Protocol", "KISS");
+        store.save(kStoreApp, "Link", "MaxFrame", "1");
+        store.save(kStoreApp, "Link", "PacLen", "");
+        store.save(kStoreApp, "Beacon", "Destination", "CQ");
+    }
+};
+
 TEST(TncSettingsDialog, ABadFieldIsNamedAGoodFormAppliesAndCloses) {
+    StoreDefaults defaults;
     Options options;
     options.home = test::FreshFolder("tnc-dialog");
     GuiTerminal gui(options);
