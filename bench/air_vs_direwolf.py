@@ -3,7 +3,8 @@
 Two Dire Wolf instances without a sound card are joined by a simulated audio
 channel released at the real sample rate (airpipe.py "pace"), so every frame
 takes its real 1200 bd air time and channel access is Dire Wolf's (TXDELAY
-100 ms, no random back-off). Both instances run AX.25 2.0 with MAXFRAME 4,
+100 ms, no random back-off; A is also the terminal's TNC). Each direction has
+its own audio path, so the air knows no collisions. Both instances run AX.25 2.0 with MAXFRAME 4,
 PACLEN 256 (`V20` for the far call); the terminal gets /link maxframe 4 and
 /link paclen 256, so both sides use the same window. Each piece of work is
 timed twice, on a fresh pair each time:
@@ -21,12 +22,14 @@ Time runs from handing the work over (lines on the terminal's stdin / data to
 A's AGW port, or the sender's SI) until the far end has all of it (B's AGW
 data complete, or the receiver has taken the end-of-file). The table gives
 both times and their ratio, and under it how many transmissions each side
-made and what the link did (I frames heard, resends, polls, REJ).
+made and what they held (I frames with their info bytes, repeats and P=1;
+S frames, RR polls and REJ), which is where a high ratio shows first.
 
 Last, the terminal's idle wakeups: with the KISS link open and no link up, the
-voluntary context switches of all its threads over 20 s, per second.
+voluntary context switches of all its threads over 20 s, per second (Dire
+Wolf A's own beside it, for scale).
 
-Not part of CI; it takes about 15 minutes. Run it in a private network
+Not part of CI; it takes about 15 minutes, each further --loss-runs 2 more. Run it in a private network
 namespace, as the peer tests do (Dire Wolf binds every address):
 
     tests/isolated.sh python3 bench/air_vs_direwolf.py build/src/app/harbor-terminal [options]
@@ -110,9 +113,16 @@ class Pair:
         return add
 
     def measure(self, run, t0, t1):
+        t1 += 0.2           # the monitors hear the last frame a moment after the far end took it
         for side, dw in (("A", self.a), ("B", self.b)):
             run.tx[side] = transmissions(dw, t0, t1)
-            run.heard[side] = yp.frame_stats(self.mon[side].since(t0, t1))
+            frames = self.mon[side].since(t0, t1)
+            stats = yp.frame_stats(frames)
+            # A station that polls with its oldest I frame (P=1) instead of RR.
+            stats["ipolls"] = sum(1 for d in frames if d.get("type") == "I" and d.get("pf"))
+            stats["bytes"] = sum(len(d["info"]) for d in frames if d.get("type") == "I")
+            stats["S"] = sum(1 for d in frames if d.get("type") in ("RR", "RNR", "REJ", "SREJ"))
+            run.heard[side] = stats
 
     def keep(self, trace_dir, name, t0, terminal=None):
         if not trace_dir:
@@ -236,7 +246,10 @@ def settle(*links):
             link.poll(0.05)
 
 
-def text_run(side, exe, args, loss, seed, name):
+def timed(side, exe, args, name, loss, seed, work_fn):
+    """A fresh pair, the link up (the terminal or Dire Wolf A calling B),
+    then work_fn(term, la, lb, work) -> (t0, t1, note); note empty when the
+    work arrived whole."""
     run = Run(side, name)
     work = peerlib.workdir()
     term = None
@@ -245,25 +258,14 @@ def text_run(side, exe, args, loss, seed, name):
         try:
             if side == "terminal":
                 term, lb = connect_terminal(c, pair, exe, work, bool(args.trace))
+                la = None
                 settle(lb)
-                t0 = time.time()
-                for line in TEXT_LINES:
-                    term.send(line)
             else:
                 la, lb = connect_pair(c, pair)
                 settle(la, lb)
-                t0 = time.time()
-                for off in range(0, len(TEXT), 256):
-                    la.send(TEXT[off:off + 256].encode("latin-1"))
-            want = TEXT.encode("latin-1")
-            ok = poll_until(lb, lambda: lb.rx_bytes >= len(want), WORK_TIMEOUT)
-            t1 = time.time()
-            data = bytes(lb.parser.buf)   # B's link takes text in as a YAPP stream it never parses here
-            if ok and data == want:
+            t0, t1, run.note = work_fn(term, la, lb, work)
+            if not run.note:
                 run.seconds = t1 - t0
-            else:
-                run.note = "incomplete: %d of %d characters%s" % (lb.rx_bytes, len(want),
-                                                                   "" if data == want[:len(data)] else ", garbled")
             pair.measure(run, t0, t1)
             pair.keep(args.trace, "%s-%s" % (name, side), t0, term)
         finally:
@@ -273,65 +275,64 @@ def text_run(side, exe, args, loss, seed, name):
     return run
 
 
-def yapp_run(side, exe, args, direction, name):
-    run = Run(side, name)
-    work = peerlib.workdir()
+def text_work(term, la, lb, _work):
+    t0 = time.time()
+    if term:
+        for line in TEXT_LINES:
+            term.send(line)
+    else:
+        for off in range(0, len(TEXT), 256):
+            la.send(TEXT[off:off + 256].encode("latin-1"))
+    want = TEXT.encode("latin-1")
+    ok = poll_until(lb, lambda: lb.rx_bytes >= len(want), WORK_TIMEOUT)
+    t1 = time.time()
+    data = bytes(lb.parser.buf)   # B's link takes text in as a YAPP stream it never parses here
+    if ok and data == want:
+        return t0, t1, ""
+    return t0, t1, "incomplete: %d of %d characters%s" % (len(data), len(want),
+                                                          "" if data == want[:len(data)] else ", garbled")
+
+
+def yapp_work(direction):
     data = blob(FILE_SIZE, 4242 if direction == "out" else 2424)
     fname = "bench-%s.bin" % direction
-    term = None
-    result = {}
-    with Cleanup() as c:
-        pair = Pair(c, 0.0, 1, a_agw=side == "direwolf")
-        try:
-            if side == "terminal":
-                term, lb = connect_terminal(c, pair, exe, work, bool(args.trace))
-                settle(lb)
-                if direction == "out":
-                    path = os.path.join(work, fname)
-                    with open(path, "wb") as f:
-                        f.write(data)
-                    rx = threading.Thread(target=lambda: result.setdefault(
-                        "r", yp.receive_session(lb, os.path.join(work, "rx"), timeout=120, wait_si=60)))
-                    rx.start()
-                    t0 = time.time()
-                    term.send("/send " + path)
-                    rx.join(WORK_TIMEOUT)
-                    r = result.get("r")
-                    ok = r is not None and r.ok and r.files and r.files[0][2] == yp.sha256(data)
-                    t1 = r.t_ef if ok else time.time()
-                    term.wait_for("*** YAPP transfer complete ***", 30)
-                else:
-                    tx = threading.Thread(target=lambda: result.setdefault(
-                        "s", yp.send_files(lb, [(fname, data)], timeout=120)))
-                    t0 = time.time()
-                    tx.start()
-                    ok = wait(lambda: term.received(fname) == data, WORK_TIMEOUT)
-                    t1 = time.time()
-                    tx.join(60)
-            else:
-                la, lb = connect_pair(c, pair)
-                settle(la, lb)
-                sender, receiver = (la, lb) if direction == "out" else (lb, la)
-                rx = threading.Thread(target=lambda: result.setdefault(
-                    "r", yp.receive_session(receiver, os.path.join(work, "rx"), timeout=120, wait_si=60)))
-                rx.start()
-                t0 = time.time()
-                s = yp.send_files(sender, [(fname, data)], timeout=120)
-                rx.join(WORK_TIMEOUT)
-                r = result.get("r")
-                ok = s.ok and r is not None and r.ok and r.files and r.files[0][2] == yp.sha256(data)
-                t1 = r.t_ef if ok else time.time()
-            if ok:
-                run.seconds = t1 - t0
-            else:
-                run.note = "transfer failed"
-            pair.measure(run, t0, t1)
-            pair.keep(args.trace, "%s-%s" % (name, side), t0, term)
-        finally:
-            if term:
-                term.stop()
-    shutil.rmtree(work, ignore_errors=True)
-    return run
+
+    def work_fn(term, la, lb, work):
+        result = {}
+
+        def receive(link):
+            result["r"] = yp.receive_session(link, os.path.join(work, "rx"), timeout=120, wait_si=60)
+
+        def arrived():
+            r = result.get("r")
+            return r is not None and r.ok and r.files and r.files[0][2] == yp.sha256(data)
+
+        if term and direction == "in":
+            sender = threading.Thread(target=lambda: yp.send_files(lb, [(fname, data)], timeout=120))
+            t0 = time.time()
+            sender.start()
+            ok = wait(lambda: term.received(fname) == data, WORK_TIMEOUT)
+            t1 = time.time()
+            sender.join(60)
+            return t0, t1, "" if ok else "transfer failed"
+        # The standard receiver on the far side (B) or, for a file in, on A.
+        rx = threading.Thread(target=receive, args=(lb if direction == "out" else la,))
+        rx.start()
+        t0 = time.time()
+        if term:
+            path = os.path.join(work, fname)
+            with open(path, "wb") as f:
+                f.write(data)
+            term.send("/send " + path)
+            rx.join(WORK_TIMEOUT)
+            term.wait_for("*** YAPP transfer complete ***", 30)
+        else:
+            yp.send_files(la if direction == "out" else lb, [(fname, data)], timeout=120)
+            rx.join(WORK_TIMEOUT)
+        if arrived():
+            return t0, result["r"].t_ef, ""
+        return t0, time.time(), "transfer failed"
+    return work_fn
 
 
 def context_switches(pid):
@@ -375,9 +376,12 @@ def idle_run(exe, seconds=20.0):
 
 def fmt_side(run, side):
     n, lost = run.tx.get(side, (0, 0))
-    h = run.heard.get(side) or {"I": 0, "retx": 0, "polls": 0, "rej": 0}
-    return "%d tx%s, I %d, resent %d, polls %d, REJ %d" % (
-        n, " (%d lost)" % lost if lost else "", h["I"], h["retx"], h["polls"], h["rej"])
+    h = run.heard.get(side)
+    if not h:
+        return "%d tx" % n
+    return "%d tx%s, I %d (%d B, %d again, %d P=1), S %d (RR/RNR polls %d, REJ %d)" % (
+        n, " (%d lost)" % lost if lost else "", h["I"], h["bytes"], h["retx"], h["ipolls"], h["S"], h["polls"],
+        h["rej"])
 
 
 def report(rows, idle):
@@ -387,7 +391,8 @@ def report(rows, idle):
         ds = "%.1f" % d.seconds if d and d.seconds else ("-" if not d else "FAIL")
         ratio = "%.2f" % (t.seconds / d.seconds) if t and d and t.seconds and d.seconds else "-"
         print("%-36s %12s %13s %7s" % (label, ts, ds, ratio))
-    print("\nTransmissions and frames, A = terminal's side / Dire Wolf A, B = far station:")
+    print("\nWhat each side transmitted while the work ran (tx = transmissions, lost = dropped by the air; "
+          "I frames heard with info bytes,\nrepeats and P=1; S frames), A = terminal / Dire Wolf A, B = far station:")
     for label, t, d in rows:
         for run, who in ((t, "terminal"), (d, "Dire Wolf")):
             if run:
@@ -430,16 +435,16 @@ def main():
 
     exe = os.path.abspath(args.exe)
     if "text" in only:
-        both("text 4,000 chars, clean", lambda s: text_run(s, exe, args, 0.0, 1, "text"))
+        both("text 4,000 chars, clean", lambda s: timed(s, exe, args, "text", 0.0, 1, text_work))
     if "lossy" in only:
         for k in range(args.loss_runs):
             seed = args.seed + k
             both("text 4,000 chars, 10 %% lost (seed %d)" % seed,
-                 lambda s, seed=seed: text_run(s, exe, args, LOSS, seed, "lossy%d" % seed))
+                 lambda s, seed=seed: timed(s, exe, args, "lossy%d" % seed, LOSS, seed, text_work))
     if "yapp-out" in only:
-        both("YAPP 10,000 bytes out", lambda s: yapp_run(s, exe, args, "out", "yapp-out"))
+        both("YAPP 10,000 bytes out", lambda s: timed(s, exe, args, "yapp-out", 0.0, 1, yapp_work("out")))
     if "yapp-in" in only:
-        both("YAPP 10,000 bytes in", lambda s: yapp_run(s, exe, args, "in", "yapp-in"))
+        both("YAPP 10,000 bytes in", lambda s: timed(s, exe, args, "yapp-in", 0.0, 1, yapp_work("in")))
     idle = idle_run(exe) if "idle" in only else None
     report(rows, idle)
 
