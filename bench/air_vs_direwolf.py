@@ -113,7 +113,9 @@ class Pair:
         return add
 
     def measure(self, run, t0, t1):
-        t1 += 0.2           # the monitors hear the last frame a moment after the far end took it
+        # The monitors hear the last frame a moment after the far end took it.
+        t1 += 0.5
+        time.sleep(max(0.0, t1 - time.time()))
         for side, dw in (("A", self.a), ("B", self.b)):
             run.tx[side] = transmissions(dw, t0, t1)
             frames = self.mon[side].since(t0, t1)
