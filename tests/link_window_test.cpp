@@ -457,6 +457,16 @@ TEST_F(OneLink, FieldsNeverShareAFrameWithTextAndJoiningFieldsFillFrames) {
                                                "bye"}));
 }
 
+TEST_F(OneLink, ADisconnectAcknowledgesWhatArrivedFirst) {
+    up(1);
+    feed(test::IFrame("ME", "PEER", 0, 0, "last words"));
+    link.disconnect(now);
+    auto s = sent();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].control, 0x21) << "RR, N(R) 1";
+    EXPECT_EQ(s[1].control, 0x53) << "then DISC";
+}
+
 // Time from now until the first frame goes out, ticking; -1 when none does within `limit`.
 float FirstSendWithin(Link& link, float& now, float limit) {
     for (float t = 0.1f; t <= limit + 1e-4f; t += 0.1f) {

@@ -58,6 +58,9 @@ void Link::disconnect(float now) {
     state_ = LinkState::Disconnecting;
     connectTimer_.stop();
     t1_.stop();
+    // What arrived is acknowledged first: the far station would count it as
+    // never delivered.
+    if (ackDue_) sendRr(false, false);
     discTimer_.start(now);
     sendDisc(now);
 }
