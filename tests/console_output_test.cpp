@@ -18,7 +18,7 @@ class ReceivedText : public testing::TestWithParam<ReceivedCase> {};
 
 TEST_P(ReceivedText, AlwaysStartsOnANewLine) {
     test::TestStation t;
-    t.mp.converse.setText(GetParam().before);
+    t.st.converse.setText(GetParam().before);
     PrintReceived(t.st, "hi");
     EXPECT_EQ(t.converse(), GetParam().after);
     const auto runs = t.mp.converse.runs();

@@ -174,7 +174,7 @@ TEST_F(FileSetupTest, CreateFolderReportsCreatedExistingAndFailed) {
 }
 
 TEST_F(FileSetupTest, ColoursAreSavedAtOnceAndPreviewedOnTheConverseBox) {
-    t.mp.converse.insertText("hello\r\n");
+    t.typeOnly("hello\r\n");
     FileSetup s(t.st);
     EXPECT_EQ(s.colour(Colour::Receive), 16711680u);
 
@@ -223,7 +223,7 @@ TEST_F(FileSetupTest, TextSizeNotOfferedSelectsNothingAndReturnSaves12) {
     }
     FileSetup s(t.st);
     s.returnToTerminal(10, false);  // "24"
-    t.mp.converse.insertText("x");
+    t.typeOnly("x");
     EXPECT_EQ(t.mp.converse.runs().back().attributes.size, 24.0f);
 }
 

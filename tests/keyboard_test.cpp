@@ -186,9 +186,9 @@ TEST_F(Keyboard, MonitorPaneDoesNotSendText) {
 
 TEST_F(Keyboard, TextReceivedMidLineKeepsTheTypedPartApart) {
     connect();
-    t.mp.converse.insertText("half typ");
+    t.typeOnly("half typ");
     t.receive(test::IFrame("N0CALL", "PEER", 0, 0, "news\r"));
-    t.mp.converse.insertText("ed");
+    t.typeOnly("ed");
     int key = kKeyEnter;
     ConverseKeyPress(t.st, key);
     EXPECT_EQ(key, 0);
@@ -253,17 +253,17 @@ protected:
 };
 
 TEST_F(TypedText, APasteOfSeveralLinesSendsEveryLineInOrder) {
-    t.mp.converse.insertText("first\r\nsecond\r\nthird");
+    t.typeOnly("first\r\nsecond\r\nthird");
     enter();
     EXPECT_EQ(sent(), "first\rsecond\rthird\r");
 }
 
 TEST_F(TypedText, APasteEndingInALineBreakSendsTheLinesItCompletes) {
-    t.mp.converse.insertText("one\r\ntwo\r\nthr");
+    t.typeOnly("one\r\ntwo\r\nthr");
     ConverseInputChanged(t.st);
     EXPECT_EQ(sent(), "one\rtwo\r");
     t.receive(test::IFrame("N0CALL", "PEER", 0, 2, "meanwhile\r"));
-    t.mp.converse.insertText("ee");
+    t.typeOnly("ee");
     enter();
     EXPECT_EQ(sent(), "three\r");
 }
@@ -271,13 +271,13 @@ TEST_F(TypedText, APasteEndingInALineBreakSendsTheLinesItCompletes) {
 TEST_F(TypedText, ReceivedTextWithoutALineBreakIsNotSentBack) {
     t.receive(test::IFrame("N0CALL", "PEER", 0, 0, "Name?"));
     t.takeSent();
-    t.mp.converse.insertText("Bob");
+    t.typeOnly("Bob");
     enter();
     EXPECT_EQ(sent(), "Bob\r");
 }
 
 TEST_F(TypedText, SpacesOfTextAreKept) {
-    t.mp.converse.insertText("  two  spaces ");
+    t.typeOnly("  two  spaces ");
     enter();
     EXPECT_EQ(sent(), "  two  spaces \r");
 }

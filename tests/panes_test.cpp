@@ -28,7 +28,7 @@ TEST_F(Panes, SwitchingAwayAndBackKeepsTextAttributesAndTheTypedLine) {
     t.receive(IFrame("N0CALL", "PEER", 0, 0, "hello there\r"));
     t.takeSent();
     t.mp.converse.moveCaretToEnd();
-    t.mp.converse.insertText("half a li");
+    t.typeOnly("half a li");
     const auto before = t.mp.converse.runs();
     SelectPane(t.st, 3);
     EXPECT_EQ(t.converse(), "cmd:");
@@ -40,7 +40,7 @@ TEST_F(Panes, SwitchingAwayAndBackKeepsTextAttributesAndTheTypedLine) {
         EXPECT_EQ(after[i].text, before[i].text);
         EXPECT_EQ(after[i].attributes, before[i].attributes) << i;
     }
-    t.mp.converse.insertText("ne");
+    t.typeOnly("ne");
     int enter = kKeyEnter;
     ConverseKeyPress(t.st, enter);
     auto sent = t.takeSent();
@@ -50,7 +50,7 @@ TEST_F(Panes, SwitchingAwayAndBackKeepsTextAttributesAndTheTypedLine) {
 
 TEST_F(Panes, TextForAHiddenPaneLeavesTheShownBoxAlone) {
     SelectPane(t.st, 2);
-    t.mp.converse.insertText("typing");
+    t.typeOnly("typing");
     int inserts = 0;
     t.mp.converse.onInsert = [&](std::string_view) { ++inserts; };
     t.receive(IFrame("N0CALL", "PEER", 0, 0, "for pane one\r"));

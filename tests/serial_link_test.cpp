@@ -208,7 +208,7 @@ TEST_F(SerialLink, PlainTextModeShowsTheTncExactlyAroundAHalfTypedLine) {
     open("NORMAL");
     fromTnc("\r\ncmd:");
     const std::string before = t.converse();
-    t.mp.converse.insertText("mycall n0");  // typed, ENTER not pressed
+    t.typeOnly("mycall n0");  // typed, ENTER not pressed
     for (std::string_view piece : {"\r\n", "cmd:", "  two spaces  ", "\r\n", "*** CONNECTED to W1AW\r\n", "half"})
         fromTnc(piece);
     EXPECT_EQ(t.converse(), before + "\r\n" + "cmd:" + "  two spaces  \r\n*** CONNECTED to W1AW\r\nhalf" + "mycall n0");

@@ -253,6 +253,7 @@ void ConsoleTerminal::typeLine(const std::string& line) {
     converse_.moveCaretToEnd();
     converse_.insertText(line);
     echoing_ = true;
+    ConverseInputEdited(station_, converse_.input());
     key = kKeyEnter;
     ConverseKeyPress(station_, key);
 }

@@ -92,6 +92,10 @@ GuiTerminal::GuiTerminal(const Options& options)
                      [this](bool on) { host_.deliver([this, on] { SetMonitorUnproto(station_, on); }); });
 
     w.TxtConverse->onKeyPress = [this](int& key) { host_.runNow([&] { ConverseKeyPress(station_, key); }); };
+    w.TxtConverse->onInputEdited = [this] {
+        const std::string typed = converse_.input();
+        host_.runNow([this, &typed] { ConverseInputEdited(station_, typed); });
+    };
     w.TxtConverse->onPaste = [this] { host_.runNow([this] { ConverseInputChanged(station_); }); };
     w.TxtConverse->onKeyDown = [this](int& key, int shift) {
         host_.runNow([&] { ConverseKeyDown(station_, key, shift); });

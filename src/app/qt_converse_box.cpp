@@ -23,6 +23,18 @@ QString ToDocumentText(std::string_view text) {
 
 QColor ToQColor(OleColor c) { return QColor(int(RedOf(c)), int(GreenOf(c)), int(BlueOf(c))); }
 
+// Marks the station's own writes, so the box does not report them as typed.
+class Writing {
+public:
+    explicit Writing(ConverseEdit& edit) : edit_(edit) { ++edit_.stationWriting; }
+    ~Writing() { --edit_.stationWriting; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+
+private:
+    ConverseEdit& edit_;
+};
+
 }  // namespace
 
 QString FromDocumentText(QString s) {
@@ -50,6 +62,9 @@ ConverseEdit::ConverseEdit(QWidget* parent) : QTextEdit(parent), inputAnchor_(do
     });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
         if (followEnd_) bar->setValue(maximum);
+    });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) {
+        if (stationWriting == 0 && onInputEdited) onInputEdited();
     });
 }
 
@@ -138,6 +153,7 @@ std::string QtConverseBox::input() const {
 }
 
 void QtConverseBox::markInputStart(std::size_t keepLast) {
+    const Writing writing(edit_);
     QTextCursor end(edit_.document());
     end.movePosition(QTextCursor::End);
     // keepLast counts CR LF as two; the document holds one separator.
@@ -155,6 +171,7 @@ bool QtConverseBox::inputStartsLine() const {
 }
 
 void QtConverseBox::insertAboveInput(std::string_view text, const TextAttributes& attributes) {
+    const Writing writing(edit_);
     QTextCharFormat f;
     f.setForeground(ToQColor(attributes.colour));
     f.setFontPointSize(attributes.size > 0 ? attributes.size : 12);
@@ -166,6 +183,7 @@ void QtConverseBox::insertAboveInput(std::string_view text, const TextAttributes
 }
 
 void QtConverseBox::replaceInput(std::string_view text) {
+    const Writing writing(edit_);
     QTextCharFormat typing = edit_.currentCharFormat();
     QTextCursor c(edit_.document());
     c.setPosition(edit_.inputStart());
@@ -192,6 +210,7 @@ bool QtConverseBox::endsWithLineBreak() const {
 }
 
 void QtConverseBox::setText(std::string_view text) {
+    const Writing writing(edit_);
     QTextCharFormat keep = edit_.currentCharFormat();
     edit_.setPlainText(ToDocumentText(text));
     moveCaretToEnd();
@@ -227,6 +246,7 @@ std::vector<TextRun> QtConverseBox::runs() const {
 }
 
 void QtConverseBox::setRuns(const std::vector<TextRun>& runs) {
+    const Writing writing(edit_);
     QTextCharFormat keep = edit_.currentCharFormat();
     edit_.clear();
     QTextCursor c(edit_.document());
@@ -243,33 +263,41 @@ void QtConverseBox::setRuns(const std::vector<TextRun>& runs) {
 }
 
 void QtConverseBox::moveCaretToEnd() {
+    const Writing writing(edit_);
     QTextCursor c = edit_.textCursor();
     c.movePosition(QTextCursor::End);
     edit_.setTextCursor(c);
     edit_.ensureCursorVisible();
 }
 
-void QtConverseBox::selectAll() { edit_.selectAll(); }
+void QtConverseBox::selectAll() {
+    const Writing writing(edit_);
+    edit_.selectAll();
+}
 
 void QtConverseBox::setSelColor(OleColor colour) {
+    const Writing writing(edit_);
     QTextCharFormat f;
     f.setForeground(ToQColor(colour));
     edit_.mergeCurrentCharFormat(f);
 }
 
 void QtConverseBox::setSelFontSize(float points) {
+    const Writing writing(edit_);
     QTextCharFormat f;
     f.setFontPointSize(points > 0 ? points : 12);
     edit_.mergeCurrentCharFormat(f);
 }
 
 void QtConverseBox::setSelBold(bool bold) {
+    const Writing writing(edit_);
     QTextCharFormat f;
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     edit_.mergeCurrentCharFormat(f);
 }
 
 void QtConverseBox::insertText(std::string_view text) {
+    const Writing writing(edit_);
     QTextCursor c = edit_.textCursor();
     c.insertText(ToDocumentText(text), edit_.currentCharFormat());
     edit_.setTextCursor(c);
@@ -283,6 +311,7 @@ void QtConverseBox::setBackColor(OleColor colour) {
 }
 
 void QtConverseBox::setBaseFont(float points, bool bold) {
+    const Writing writing(edit_);
     QFont f = edit_.font();
     f.setPointSizeF(points > 0 ? points : 12);
     f.setBold(bold);

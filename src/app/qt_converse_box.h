@@ -17,6 +17,11 @@ public:
     std::function<void(int& key, int shift)> onKeyDown;
     // After a paste has been added to the input.
     std::function<void()> onPaste;
+    // After the operator changed the box (typing, a paste, a deletion); not
+    // for what the station writes itself.
+    std::function<void()> onInputEdited;
+    // Above zero while the station writes: those changes are its own.
+    int stationWriting = 0;
 
     // Where the operator's input starts; text above it is not theirs to edit.
     int inputStart() const { return inputAnchor_.position(); }

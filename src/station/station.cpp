@@ -6,7 +6,7 @@
 namespace harbor {
 
 Station::Station(Platform& platform, std::string programFolder)
-    : io(platform), ProgramFolder(std::move(programFolder)) {
+    : io(platform), converse(platform.converse), ProgramFolder(std::move(programFolder)) {
     KissResetBuffer(kiss);
     InitFileTransfers(*this);
     InitMailbox(*this);

@@ -20,6 +20,7 @@
 #include "station/console/entries.h"
 #include "station/channel/mailbox_state.h"
 #include "station/channel/pane_state.h"
+#include "station/console/shown_pane.h"
 #include "station/console/shown_values.h"
 #include "setup/tnc_settings.h"
 #include "station/transport/agw_state.h"
@@ -36,6 +37,9 @@ struct Station {
     Station(Platform& platform, std::string programFolder);
 
     Platform& io;
+    // The shown pane: what the station wrote and the operator typed, kept
+    // here and drawn by io.converse.
+    ShownPane converse;
     std::string ProgramFolder;
 
     std::string StationCallsign;

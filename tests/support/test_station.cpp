@@ -77,10 +77,15 @@ std::vector<Bytes> TestStation::takeSent() {
 }
 
 void TestStation::type(const std::string& text) {
-    mp.converse.moveCaretToEnd();
-    mp.converse.insertText(text);
+    typeOnly(text);
     int key = kKeyEnter;
     ConverseKeyPress(st, key);
+}
+
+void TestStation::typeOnly(const std::string& text) {
+    mp.converse.moveCaretToEnd();
+    mp.converse.insertText(text);
+    ConverseInputEdited(st, mp.converse.input());
 }
 
 void TestStation::ctrlC() {

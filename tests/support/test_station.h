@@ -39,6 +39,8 @@ struct TestStation {
     bool overAgw() const;
     // Types text at the end of the converse box and presses ENTER.
     void type(const std::string& text);
+    // Types at the end of the converse box, as the box reports it, without ENTER.
+    void typeOnly(const std::string& text);
     void ctrlC();
     // Advances the clock in 100 ms ticks, running the link timer each time.
     void run(float seconds);

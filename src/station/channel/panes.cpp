@@ -26,7 +26,7 @@ Button& ChannelButton(Station& st, int k) {
 void SwitchConversePane(Station& st, int n) {
     if (n < 0 || n > 5) return;
     auto& panes = st.panes;
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     if (panes.ActiveChannel >= 1) {
         auto& leaving = st.channels.pane(panes.ActiveChannel).text;
         leaving.assign(box.runs());
@@ -180,7 +180,7 @@ void RestoreChannelConverseMode(Station& st, int ch) {
 }
 
 bool SaveShownPane(Station& st, const std::string& path) {
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     std::string text = box.text();
     const std::string typed = box.input();
     if (!typed.empty() && text.ends_with(typed)) text.resize(text.size() - typed.size());

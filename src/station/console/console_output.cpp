@@ -15,7 +15,7 @@ float FontSize(Station& st) {
 }
 
 void ApplyTextAttributes(Station& st) {
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     box.setSelColor(st.display.ConverseTextColor);
     box.setSelFontSize(FontSize(st));
 }
@@ -23,7 +23,7 @@ void ApplyTextAttributes(Station& st) {
 // Output while the operator has an unfinished line: it goes above that line,
 // on lines of its own, so the line stays whole and is sent whole.
 void InsertAboveInput(Station& st, std::string_view text, const TextAttributes& attributes) {
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     std::string block;
     if (!box.inputStartsLine()) block.append(kCrLf);
     block.append(text);
@@ -34,7 +34,7 @@ void InsertAboveInput(Station& st, std::string_view text, const TextAttributes& 
 }  // namespace
 
 void PrintConverse(Station& st, std::string_view text) {
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     if (!box.input().empty()) {
         // A bare line break or prompt means nothing above the operator's line.
         if (Trim(text).empty() || Trim(text) == "cmd:") return;
@@ -55,7 +55,7 @@ void PrintConverse(Station& st, std::string_view text) {
 }
 
 void PrintReceived(Station& st, std::string_view text, std::string_view from) {
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     struct Showing {
         Station& st;
         Showing(Station& s, bool station) : st(s) { st.ShowingReceivedText = station; }
@@ -90,7 +90,7 @@ void PrintReceived(Station& st, std::string_view text, std::string_view from) {
 
 void PrintTncText(Station& st, std::string_view text) {
     if (text.empty()) return;
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     st.input.EchoLineBreak = false;
     if (!box.input().empty()) {
         // Like a terminal on the TNC's line: its output goes before the

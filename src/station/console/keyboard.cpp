@@ -189,7 +189,7 @@ void TakeTypedLine(Station& st, const std::string& line) {
 }  // namespace
 
 void ConverseKeyPress(Station& st, int& key) {
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     const bool transmit = SessionActive(st) && !st.input.LocalMailboxMode;
     box.setSelColor(transmit ? st.display.ConverseTransmitColor : st.display.ConverseTextColor);
     box.setSelFontSize(st.display.ConverseFontSize);
@@ -215,10 +215,12 @@ void ConverseKeyPress(Station& st, int& key) {
     st.input.EchoLineBreak = false;
 }
 
+void ConverseInputEdited(Station& st, std::string_view input) { st.converse.typed(input); }
+
 void ConverseInputChanged(Station& st) {
     // A paste that ends in a line break sends the lines it completes; the
     // rest waits for ENTER.
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     const std::string typed = box.input();
     const auto last = typed.find_last_of("\r\n");
     if (last == std::string::npos) return;
@@ -242,7 +244,7 @@ void ConverseKeyDown(Station& st, int& key, int shift) {
         if (at > history.size()) at = history.size();
         if (up ? at == 0 : at >= history.size()) return;
         at = up ? at - 1 : at + 1;
-        st.io.converse.replaceInput(at < history.size() ? history[at] : std::string());
+        st.converse.replaceInput(at < history.size() ? history[at] : std::string());
         return;
     }
     if ((shift & kShiftCtrl) == 0 || key != kKeyC) return;
@@ -320,7 +322,7 @@ void DisconnectTerminal(Station& st) {
 }
 
 void FillTypedLine(Station& st, std::string_view text) {
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     box.setSelColor(SessionActive(st) && !st.input.LocalMailboxMode ? st.display.ConverseTransmitColor
                                                                     : st.display.ConverseTextColor);
     box.setSelFontSize(st.display.ConverseFontSize);

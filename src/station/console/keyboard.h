@@ -12,6 +12,9 @@ void ConverseKeyPress(Station& st, int& key);
 void ConverseKeyDown(Station& st, int& key, int shift);
 // The input changed other than by a key (a paste): complete lines are sent.
 void ConverseInputChanged(Station& st);
+// What the operator's input now is in the front end's box, after each edit
+// there (typing, a paste, a deletion).
+void ConverseInputEdited(Station& st, std::string_view input);
 
 void HandleLocalCommand(Station& st, std::string_view cmd);
 void ProcessTerminalLine(Station& st, std::string_view text);

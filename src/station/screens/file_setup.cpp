@@ -209,7 +209,7 @@ void FileSetup::colourChosen(Colour which, std::optional<OleColor> chosen) {
     if (!chosen) return;
     const auto i = static_cast<std::size_t>(which);
     colours_[i] = *chosen;
-    auto& box = st_.io.converse;
+    auto& box = st_.converse;
     if (which == Colour::Back) {
         box.setBackColor(*chosen);
     } else if (which == Colour::Text) {

@@ -22,7 +22,7 @@
 namespace harbor {
 
 void TerminalLoad(Station& st) {
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     auto& controls = st.io.controls;
     box.setBaseFont(st.display.ConverseFontSize, true);
     st.display = LoadDisplaySettings(st.io.store);
@@ -104,7 +104,7 @@ void TerminalUnload(Station& st) {
 
 void ApplyTerminalColors(Station& st) {
     auto& d = st.display;
-    auto& box = st.io.converse;
+    auto& box = st.converse;
     if (!(d.ConverseFontSize > 0.0f)) d.ConverseFontSize = kDefaultFontSize;
     box.setBackColor(d.ConverseBackColor);
     box.selectAll();
@@ -116,7 +116,7 @@ void ApplyTerminalColors(Station& st) {
 }
 
 void CmdClearConverseClick(Station& st) {
-    st.io.converse.setText("");
+    st.converse.setText("");
     st.io.monitor.clear();
 }
 

@@ -79,8 +79,8 @@ void CmdConnectSerialClick(Station& st) {
     }
 
     ResetBeaconTimer(st);
-    st.io.converse.setText("");
-    st.io.converse.moveCaretToEnd();
+    st.converse.setText("");
+    st.converse.moveCaretToEnd();
     st.StationCallsign.clear();
     if (auto refused = TakeStationCallsign(st)) {
         Box(st, *refused, BoxIcon::Information);

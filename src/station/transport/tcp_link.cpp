@@ -92,8 +92,8 @@ void CloseLink(Station& st) {
 
 void OpenLink(Station& st, TncProtocol protocol) {
     ResetBeaconTimer(st);
-    st.io.converse.setText("");
-    st.io.converse.moveCaretToEnd();
+    st.converse.setText("");
+    st.converse.moveCaretToEnd();
     st.StationCallsign.clear();
     if (auto refused = TakeStationCallsign(st)) {
         st.io.messages.show(*refused, kAppTitle, BoxIcon::Information);

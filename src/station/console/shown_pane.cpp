@@ -1,0 +1,92 @@
+#include "station/console/shown_pane.h"
+
+namespace harbor {
+
+namespace {
+
+// Far more than a pane's 100,000 lines of ordinary text; past it the oldest
+// half goes, whole runs at a time.
+constexpr std::size_t kMaxShownBytes = 16 * 1024 * 1024;
+
+}  // namespace
+
+void ShownPane::setText(std::string_view text) {
+    model_.setText(text);
+    view_.setText(text);
+}
+
+void ShownPane::setRuns(const std::vector<TextRun>& runs) {
+    model_.setRuns(runs);
+    view_.setRuns(runs);
+}
+
+void ShownPane::moveCaretToEnd() {
+    model_.moveCaretToEnd();
+    view_.moveCaretToEnd();
+}
+
+void ShownPane::selectAll() {
+    model_.selectAll();
+    view_.selectAll();
+}
+
+void ShownPane::setSelColor(OleColor colour) {
+    model_.setSelColor(colour);
+    view_.setSelColor(colour);
+}
+
+void ShownPane::setSelFontSize(float points) {
+    model_.setSelFontSize(points);
+    view_.setSelFontSize(points);
+}
+
+void ShownPane::setSelBold(bool bold) {
+    model_.setSelBold(bold);
+    view_.setSelBold(bold);
+}
+
+void ShownPane::insertText(std::string_view text) {
+    model_.insertText(text);
+    view_.insertText(text);
+    bound();
+}
+
+void ShownPane::markInputStart(std::size_t keepLast) {
+    model_.markInputStart(keepLast);
+    view_.markInputStart(keepLast);
+}
+
+void ShownPane::insertAboveInput(std::string_view text, const TextAttributes& attributes) {
+    model_.insertAboveInput(text, attributes);
+    view_.insertAboveInput(text, attributes);
+    bound();
+}
+
+void ShownPane::replaceInput(std::string_view text) {
+    model_.replaceInput(text);
+    view_.replaceInput(text);
+}
+
+void ShownPane::setBackColor(OleColor colour) {
+    model_.setBackColor(colour);
+    view_.setBackColor(colour);
+}
+
+void ShownPane::setBaseFont(float points, bool bold) {
+    model_.setBaseFont(points, bold);
+    view_.setBaseFont(points, bold);
+}
+
+void ShownPane::bound() {
+    if (model_.size() <= kMaxShownBytes) return;
+    const std::size_t typed = model_.input().size();
+    std::vector<TextRun> runs = model_.runs();
+    std::size_t drop = 0, dropped = 0;
+    while (drop < runs.size() && model_.size() - dropped > kMaxShownBytes / 2) dropped += runs[drop++].text.size();
+    runs.erase(runs.begin(), runs.begin() + static_cast<long>(drop));
+    // Only the station's copy: the box keeps its own bound.
+    model_.setRuns(runs);
+    model_.markInputStart(typed);
+}
+
+}  // namespace harbor
