@@ -15,6 +15,9 @@ constexpr int kMaxUnackedReceived = 7;
 // T1 and T2 fire on the tick that reaches them, not one tick late for the
 // rounding of a time of day held in a float.
 constexpr float kSlack = 0.01f;
+// The least room T1 leaves beyond the expected round trip: a fit with no
+// fixed part would poll a frame still on its way back.
+constexpr float kMinMargin = 0.5f;
 }  // namespace
 
 LinkPolicy PrimaryLinkPolicy() { return LinkPolicy{}; }
@@ -324,7 +327,7 @@ float Link::t1For(float bytes) const {
     }
     const float expected = rtt_.expected(bytes);
     // Room for the far station's own turn on the channel, and for a slower round than usual.
-    const float margin = std::max(2.0f * rtt_.fixed(), 0.25f * expected);
+    const float margin = std::max({2.0f * rtt_.fixed(), 0.25f * expected, kMinMargin});
     return std::clamp(expected + margin, lower, upper);
 }
 
@@ -469,12 +472,13 @@ int Link::acceptNr(float now, int nr) {
     for (int i = 0; i < k; ++i) acknowledged_ += sent_[static_cast<std::size_t>((va_ + i) & 7)].info.size();
     // The round trip of the newest frame acknowledged, from the moment it was
     // handed to the TNC; only a frame sent once tells it (Karn).
+    // Nor one acknowledged by the answer to a poll: that time holds T1 and the poll's round trip.
     const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
-    if (!newest.resent) rtt_.add(newest.ahead, ElapsedSeconds(newest.sentAt, now));
+    if (!newest.resent && !recovery_) rtt_.add(newest.ahead, ElapsedSeconds(newest.sentAt, now));
     unacked_ -= k;
     va_ = nr & 7;
     if (unacked_ > 0) {
-        // T1 now runs for the oldest frame still unacknowledged.
+        // T1 now runs for the newest frame still unacknowledged.
         if (!recovery_) {
             t1_.start(now);
             t1_.since = sent_[static_cast<std::size_t>((vs_ + 7) & 7)].sentAt;

@@ -27,10 +27,14 @@ void RoundTripModel::add(float bytes, float seconds) {
 
 float RoundTripModel::perByte() const {
     const float spread = n_ * sxx_ - sx_ * sx_;
-    if (spread > n_ * n_ * kSpread * kSpread)
-        return std::clamp((n_ * sxy_ - sx_ * sy_) / spread, kMinPerByte, kMaxPerByte);
-    // One size only: the prior rate, but never more than explains the round
-    // trips seen (a faster channel).
+    if (spread > n_ * n_ * kSpread * kSpread) {
+        const float fitted = (n_ * sxy_ - sx_ * sy_) / spread;
+        // A rate outside what any channel does (a longer frame answered
+        // sooner) says the samples are noise, not the channel.
+        if (fitted >= kMinPerByte && fitted <= kMaxPerByte) return fitted;
+    }
+    // One size only, or no usable fit: the prior rate, but never more than
+    // explains the round trips seen (a faster channel).
     return sx_ > 0.0f ? std::min(kPriorPerByte, sy_ / sx_) : kPriorPerByte;
 }
 
