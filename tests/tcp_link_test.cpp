@@ -213,3 +213,35 @@ TEST_F(TcpLink, SerialBytesAreCutOnlyAfterAQuietSpell) {
 
 }  // namespace
 }  // namespace harbor
+
+namespace harbor {
+namespace {
+
+// A TNC with several radios: the store's radio port goes in the high nibble
+// of every data frame sent, and only that radio's frames are heard.
+TEST(KissRadioPort, FramesGoOutOnTheChosenPortAndOnlyItsFramesAreHeard) {
+    test::TestStation t;
+    t.mp.store.save(kStoreApp, "Tnc", "RadioPort", "2");
+    t.load();
+    t.openTcp("N0AAA");
+    t.type("C N0BBB");
+    ASSERT_FALSE(t.mp.tcp.sent.empty());
+    const Bytes& sabm = t.mp.tcp.sent.back();
+    ASSERT_GE(sabm.size(), 2u);
+    EXPECT_EQ(sabm[1], 0x20) << "data, port 2";
+
+    auto heard = [&](std::uint8_t command, const std::string& text) {
+        Bytes kiss = test::Kiss(test::UiFrame("CQ", "W1AW", text));
+        kiss[1] = command;
+        WskissDataArrival(t.st, kiss);
+        for (const auto& line : t.monitor())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(heard(0x20, "on our radio"));
+    EXPECT_FALSE(heard(0x00, "on radio zero"));
+    EXPECT_FALSE(heard(0x10, "on radio one"));
+}
+
+}  // namespace
+}  // namespace harbor

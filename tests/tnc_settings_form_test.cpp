@@ -8,6 +8,7 @@
 #include "station/screens/tnc_settings_form.h"
 #include "station/channel/panes.h"
 #include "station/tools/beacon.h"
+#include "station/transport/tcp_link.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -87,7 +88,10 @@ TEST(TncSettingsForm, AppliedValuesGoOnTheAirAndComeBackAtTheNextStart) {
     SelectPane(t.st, 2);
     t.type("C N0BBB");
     t.takeSent();
-    t.receive(test::UFrame("N0AAA", "N0BBB", 0x73, false));
+    // The answer comes on radio port 2, the one chosen.
+    Bytes ua = test::Kiss(test::UFrame("N0AAA", "N0BBB", 0x73, false));
+    ua[1] = 0x20;
+    WskissDataArrival(t.st, ua);
     t.type(std::string(1000, 'q'));
     t.run(0.5f);
     int iFrames = 0;

@@ -21,10 +21,10 @@ Bytes KissWrap(ByteView body) {
     return out;
 }
 
-Bytes KissEncodeFrame(ByteView ax25) {
+Bytes KissEncodeFrame(ByteView ax25, int port) {
     Bytes body;
     body.reserve(ax25.size() + 1);
-    body.push_back(kKissDataCommand);
+    body.push_back(static_cast<std::uint8_t>(((port & 0x0F) << 4) | kKissDataCommand));
     body.insert(body.end(), ax25.begin(), ax25.end());
     Bytes out = KissWrap(body);
     if (out.size() > kMaxKissFrame) return {};

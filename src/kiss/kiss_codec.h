@@ -17,9 +17,10 @@ inline constexpr std::size_t kMaxKissFrame = 4097;
 
 // FEND, the body escaped, FEND: any KISS frame, command byte included in body.
 Bytes KissWrap(ByteView body);
-// FEND 00 escaped-frame FEND, or an empty array when the result would exceed
+// FEND, the data command for `port` (0..15, in the high nibble),
+// escaped-frame FEND, or an empty array when the result would exceed
 // kMaxKissFrame.
-Bytes KissEncodeFrame(ByteView ax25);
+Bytes KissEncodeFrame(ByteView ax25, int port = 0);
 
 // Unescapes the bytes between two FENDs into out (cleared first). A FESC
 // before any byte other than TFEND/TFESC yields that byte; a trailing FESC

@@ -86,9 +86,10 @@ void KissExtractFrames(KissState& kiss, const KissFrameSink& sink) {
     }
 }
 
-ByteView KissDataPayload(ByteView kissFrame) {
+ByteView KissDataPayload(ByteView kissFrame, int port) {
     if (kissFrame.size() < 2) return {};
     if ((kissFrame[0] & 0x0F) != kKissDataCommand) return {};
+    if (port >= 0 && (kissFrame[0] >> 4) != port) return {};
     return kissFrame.subspan(1);
 }
 

@@ -31,8 +31,9 @@ void KissAppendBytes(KissState& kiss, ByteView bytes);
 // Cuts every complete frame, unescaped (command byte first), to sink. A sink
 // that throws loses only the frame it was given.
 void KissExtractFrames(KissState& kiss, const KissFrameSink& sink);
-// The AX.25 frame behind the KISS command byte, or an empty view when the
-// frame is not a data frame.
-ByteView KissDataPayload(ByteView kissFrame);
+// The AX.25 frame behind the KISS command byte; an empty view when the frame
+// is not a data frame, or is another radio port's than `port` (any port when
+// it is negative).
+ByteView KissDataPayload(ByteView kissFrame, int port = -1);
 
 }  // namespace harbor

@@ -17,7 +17,7 @@ constexpr float kQuietSeconds = 0.05f;
 
 void SendKissAx25(Station& st, ByteView ax25) {
     try {
-        Bytes framed = KissEncodeFrame(ax25);
+        Bytes framed = KissEncodeFrame(ax25, st.tnc.radioPort);
         if (framed.empty()) return;
         const bool open = (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) ||
                           (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected);
@@ -41,7 +41,8 @@ void KISS_SendBytes(Station& st, ByteView kissFrame) {
 }
 
 void KissDispatchFrame(Station& st, ByteView kissFrame) {
-    ByteView ax25 = KissDataPayload(kissFrame);
+    // A TNC with several radios: only the chosen one's frames are ours to answer.
+    ByteView ax25 = KissDataPayload(kissFrame, st.tnc.radioPort);
     if (!ax25.empty()) Ax25ProcessFrame(st, ax25);
 }
 
