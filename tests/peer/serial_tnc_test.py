@@ -84,15 +84,16 @@ def text_test(exe, work, checks):
     tnc_dev, term_dev = os.path.join(work, "ttyTNC"), os.path.join(work, "ttyTERM")
     trace = os.path.join(work, "trace")
     pair = socat_pair(work, tnc_dev, term_dev)
-    tnc = subprocess.Popen([sys.executable, os.path.join(HERE, "fake_text_tnc.py"), tnc_dev, "--seconds", "60",
-                            "--trace", trace], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    term = None
+    tnc = term = None
     try:
         term = TimedTerminal(exe, os.path.join(work, "home"), TERM)
         term.send("/serial-setup %s 9600 NONE NORMAL" % term_dev)
         term.send("/serial")
         checks.check(term.wait_for("*** Serial %s @ 9600 open" % term_dev, 5), "the serial link opens in NORMAL mode")
-        checks.check(term.wait_for("cmd:", 5), "the TNC's prompt is shown")
+        # The TNC is switched on once the port is open, so its banner cannot go out before anyone listens.
+        tnc = subprocess.Popen([sys.executable, os.path.join(HERE, "fake_text_tnc.py"), tnc_dev, "--seconds", "60",
+                                "--trace", trace], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        checks.check(term.wait_for("FAKE TNC-2 simulator 1.0", 5), "the TNC's banner is shown")
         term.send("MYCALL " + TERM)
         checks.check(term.wait_for("MYCALL was NOCALL", 5), "a typed line reaches the TNC, its answer is shown")
         term.send("CONNECT " + FAR)
