@@ -10,21 +10,10 @@ import sys
 import tempfile
 import threading
 
+from air_frames import SABM, UA, DISC, frame
 from console_process import Checks, Console
 
 HEADER = struct.Struct("<B3xBxBx10s10sII")
-SABM, UA, DISC = 0x3F, 0x73, 0x53
-
-
-def address(call, last, c_bit):
-    base, _, ssid = call.partition("-")
-    out = bytes((ord(c) << 1) for c in base.ljust(6))
-    return out + bytes([0x60 | (int(ssid or 0) << 1) | (0x80 if c_bit else 0) | (1 if last else 0)])
-
-
-def frame(dest, src, control, info=b"", command=True):
-    head = address(dest, False, command) + address(src, True, not command)
-    return head + bytes([control]) + ((b"\xf0" + info) if info or control & 1 == 0 else b"")
 
 
 def message(kind, data=b"", port=0, call_from="", call_to=""):

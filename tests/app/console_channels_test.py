@@ -3,92 +3,19 @@ CH 1 while another pane is shown, and the TNC link going away or closed by
 hand ends the links of every channel, so that a new call on pane 2
 afterwards sends a SABM."""
 import os
-import queue
 import socket
 import sys
 import tempfile
-import threading
 import time
 
+from air_frames import SABM, DISC, KissPeer, frame
 from console_process import Checks, Console
 
-SABM, UA, DISC = 0x3F, 0x73, 0x53
 
 
-def address(call, last, command):
-    base, _, ssid = call.partition("-")
-    out = bytes((ord(c) << 1) for c in base.ljust(6))
-    return out + bytes([0x60 | (int(ssid or 0) << 1) | (0x80 if command else 0) | (1 if last else 0)])
-
-
-def frame(dest, src, control, command=True):
-    return address(dest, False, command) + address(src, True, not command) + bytes([control])
-
-
-def kiss(ax25):
-    body = ax25.replace(b"\xdb", b"\xdb\xdd").replace(b"\xc0", b"\xdb\xdc")
-    return b"\xc0\x00" + body + b"\xc0"
-
-
-def call_of(field):
-    base = "".join(chr(b >> 1) for b in field[:6]).strip()
-    ssid = (field[6] >> 1) & 0x0F
-    return base + ("-%d" % ssid if ssid else "")
-
-
-class Peer:
-    """Answers every SABM with UA and records the frames the terminal sends."""
-
-    def __init__(self):
-        self.server = socket.socket()
-        self.server.bind(("127.0.0.1", 0))
-        self.server.listen(2)
-        self.port = self.server.getsockname()[1]
-        self.frames = queue.Queue()
-        self.conn = None
-        threading.Thread(target=self.serve, daemon=True).start()
-
-    def serve(self):
-        while True:
-            try:
-                self.conn, _ = self.server.accept()
-            except OSError:
-                return
-            buf = b""
-            while True:
-                try:
-                    data = self.conn.recv(4096)
-                except OSError:
-                    break
-                if not data:
-                    break
-                buf += data
-                while buf.count(b"\xc0") >= 2:
-                    start = buf.index(b"\xc0")
-                    end = buf.index(b"\xc0", start + 1)
-                    body = buf[start + 1:end].replace(b"\xdb\xdc", b"\xc0").replace(b"\xdb\xdd", b"\xdb")
-                    buf = buf[end:]
-                    if len(body) < 16:
-                        continue
-                    ax = body[1:]
-                    dest, src, control = call_of(ax[0:7]), call_of(ax[7:14]), ax[14] & ~0x10
-                    self.frames.put((dest, control))
-                    if control == SABM & ~0x10:
-                        self.send(frame(src, dest, UA, command=False))
-
-    def send(self, ax25):
-        self.conn.sendall(kiss(ax25))
-
-    def wait_for(self, dest, control, seconds=5):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            try:
-                d, c = self.frames.get(timeout=0.2)
-            except queue.Empty:
-                continue
-            if d == dest and c == control & ~0x10:
-                return True
-        return False
+def sent(peer, dest, control):
+    """Whether the terminal sends `dest` a frame of this kind (P/F aside) within 5 s."""
+    return peer.next(lambda f: f[0] == dest and f[3] & 0xEF == control & 0xEF) is not None
 
 
 def main(exe):
@@ -97,21 +24,21 @@ def main(exe):
     home = tempfile.mkdtemp(prefix="harbor-console-channels-")
     with open(os.path.join(home, "stationc.txt"), "wb") as f:
         f.write(b"N0CALL\r\n")
-    peer = Peer()
+    peer = KissPeer(answer_sabm=True)
     c = Console(exe, home, peer.port)
     try:
         c.type("/tcp")
         check(c.wait_for("*** TCP connected"), "the TNC link opens", c.out)
         c.type("/pane 2")
         c.type("C N0TWO")
-        check(peer.wait_for("N0TWO", SABM) and c.wait_for("*** Connected to N0TWO"), "a link on channel 2", c.out)
+        check(sent(peer, "N0TWO", SABM) and c.wait_for("*** Connected to N0TWO"), "a link on channel 2", c.out)
         peer.send(frame("N0CALL", "TEST-5", SABM))
         check(c.wait_for("CH 1: *** Connected to TEST-5"),
               "a caller on channel 1 while pane 2 is shown is told on CH 1", c.out)
         check("\n*** Connected to TEST-5" not in c.out, "and not as pane 2's own line", c.out)
         # A line cut over three frames on the hidden pane 1 is one console line.
         for ns, part in enumerate((b"part one ", b"part two ", b"end\r", b"c", b"md: not ours\r")):
-            peer.send(frame("N0CALL", "TEST-5", ns << 1) + b"\xf0" + part)
+            peer.send(frame("N0CALL", "TEST-5", ns << 1, part))
             time.sleep(0.05)
         check(c.wait_for("CH 1: part one part two end\n"), "a station's line cut into frames stays one line", c.out)
         check(c.wait_for("CH 1: \\cmd: not ours\n"), "and a prompt-like line begun in one frame is still marked",
@@ -119,7 +46,7 @@ def main(exe):
         # The same on the shown pane, though a monitor line comes with each frame.
         c.type("/pane 1")
         for ns, part in ((5, b"shown one "), (6, b"shown two "), (7, b"shown end\r")):
-            peer.send(frame("N0CALL", "TEST-5", ns << 1) + b"\xf0" + part)
+            peer.send(frame("N0CALL", "TEST-5", ns << 1, part))
             time.sleep(0.05)
         check(c.wait_for("\nshown one shown two shown end\n"), "a line cut into frames on the shown pane stays one line",
               c.out)
@@ -133,17 +60,17 @@ def main(exe):
         c.type("/tcp")
         check(c.wait_for("*** TCP connected", 12, times=2), "the TNC link opens again", c.out)
         c.type("C N0TWO")
-        check(peer.wait_for("N0TWO", SABM), "a new call on pane 2 sends a SABM", c.out)
+        check(sent(peer, "N0TWO", SABM), "a new call on pane 2 sends a SABM", c.out)
         check(c.wait_for("*** Connected to N0TWO", times=2), "and the link comes up", c.out)
 
         # Closing the TNC link by hand with no link on channel 1: channel 2's link ends with a DISC.
         c.type("/tcp")
-        check(peer.wait_for("N0TWO", DISC), "the far station on channel 2 hears a DISC", c.out)
+        check(sent(peer, "N0TWO", DISC), "the far station on channel 2 hears a DISC", c.out)
         check(c.wait_for("*** TCP disconnected - link to N0TWO ended"), "pane 2 says its link ended", c.out)
         c.type("/tcp")
         check(c.wait_for("*** TCP connected", 12, times=3), "the TNC link opens a third time", c.out)
         c.type("C N0TWO")
-        check(peer.wait_for("N0TWO", SABM), "a new call on pane 2 sends a SABM again", c.out)
+        check(sent(peer, "N0TWO", SABM), "a new call on pane 2 sends a SABM again", c.out)
         c.type("/quit")
         c.p.wait(timeout=10)
     finally:

@@ -2,96 +2,12 @@
 destination and path from the per-user store, against a small KISS TCP peer
 that records every frame the terminal sends."""
 import os
-import queue
 import re
-import socket
 import sys
 import tempfile
-import threading
-import time
 
+from air_frames import SABM, UI, KissPeer, header
 from console_process import Checks, Console
-
-SABM, UI = 0x3F, 0x03
-
-
-def address(call, last, c_bit=False, h_bit=False):
-    base, _, ssid = call.partition("-")
-    out = bytes((ord(c) << 1) for c in base.ljust(6))
-    return out + bytes([0x60 | (int(ssid or 0) << 1) | (0x80 if c_bit or h_bit else 0) | (1 if last else 0)])
-
-
-def header(dest, src, digis=(), repeated=0, command=True):
-    out = address(dest, False, c_bit=command) + address(src, not digis, c_bit=not command)
-    for i, d in enumerate(digis):
-        out += address(d, i + 1 == len(digis), h_bit=i < repeated)
-    return out
-
-
-def kiss(ax25):
-    return b"\xc0\x00" + ax25.replace(b"\xdb", b"\xdb\xdd").replace(b"\xc0", b"\xdb\xdc") + b"\xc0"
-
-
-def call_of(field):
-    base = "".join(chr(b >> 1) for b in field[:6]).strip()
-    ssid = (field[6] >> 1) & 0x0F
-    return base + ("-%d" % ssid if ssid else "")
-
-
-def parse(ax):
-    """(destination, source, digipeaters, control, information) of an AX.25 frame."""
-    calls, at = [], 0
-    while True:
-        calls.append(call_of(ax[at:at + 7]))
-        last = ax[at + 6] & 1
-        at += 7
-        if last:
-            break
-    control = ax[at]
-    info = ax[at + 2:] if control & 0xEF == UI or control & 1 == 0 else b""
-    return calls[0], calls[1], calls[2:], control, info
-
-
-class Peer:
-    def __init__(self):
-        self.server = socket.socket()
-        self.server.bind(("127.0.0.1", 0))
-        self.server.listen(1)
-        self.port = self.server.getsockname()[1]
-        self.frames = queue.Queue()
-        self.conn = None
-        threading.Thread(target=self.serve, daemon=True).start()
-
-    def serve(self):
-        self.conn, _ = self.server.accept()
-        buf = b""
-        while True:
-            data = self.conn.recv(4096)
-            if not data:
-                return
-            buf += data
-            while buf.count(b"\xc0") >= 2:
-                start = buf.index(b"\xc0")
-                end = buf.index(b"\xc0", start + 1)
-                body = buf[start + 1:end].replace(b"\xdb\xdc", b"\xc0").replace(b"\xdb\xdd", b"\xdb")
-                buf = buf[end:]
-                if len(body) >= 16:
-                    self.frames.put(parse(body[1:]))
-
-    def send(self, ax25):
-        self.conn.sendall(kiss(ax25))
-
-    def next_ui(self, seconds=5):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            try:
-                f = self.frames.get(timeout=0.2)
-            except queue.Empty:
-                continue
-            if f[3] & 0xEF == UI:
-                return f
-        return None
-
 
 def main(exe):
     check = Checks()
@@ -105,7 +21,7 @@ def main(exe):
     # As an operator writes it by hand: a line break as \n, the path unquoted.
     with open(ini, "w") as f:
         f.write("[Beacon]\nText=Hello from the harbor\\nSecond line\nDestination=beacon\nPath=WIDE1-1, WIDE2-1\n")
-    peer = Peer()
+    peer = KissPeer()
     c = Console(exe, home, peer.port)
     try:
         c.type("/unproto CQ hello")
@@ -115,7 +31,7 @@ def main(exe):
         check(c.wait_for_match(re.escape("*** TCP connected")), "the TNC link opens", c.out)
 
         c.type("/unproto cq via relay,wide2-2 hello  world")
-        f = peer.next_ui()
+        f = peer.next(lambda f: f[3] & 0xEF == UI)
         check(f is not None and f[:3] == ("CQ", "N0CALL-7", ["RELAY", "WIDE2-2"]) and f[3] == UI
               and f[4] == b"hello  world\r" and c.wait_for_match("UNPROTO: sent to CQ via RELAY,WIDE2-2"),
               "/unproto sends a UI frame with PID F0, the text and CR, through the path", (f, c.out))
@@ -125,7 +41,7 @@ def main(exe):
         check(c.wait_for_match(re.escape("*** Invalid callsign: TOOLONGCALL")), "a bad destination is named", c.out)
 
         c.type("/beacon 1")
-        f = peer.next_ui()
+        f = peer.next(lambda f: f[3] & 0xEF == UI)
         check(f is not None and f[:3] == ("BEACON", "N0CALL-7", ["WIDE1-1", "WIDE2-1"])
               and f[4] == b"Hello from the harbor\r\nSecond line\r\n",
               "the beacon takes its text, destination and path from the store", (f, c.out))
