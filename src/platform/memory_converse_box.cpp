@@ -22,22 +22,29 @@ void MemoryConverseBox::setText(std::string_view text) {
     inputStart_ = text_.size();
 }
 
+// The input sits at the end: walking from the back keeps a keystroke's cost
+// independent of how much the pane holds.
+std::size_t MemoryConverseBox::splitRunsAt(std::size_t at) {
+    std::size_t start = text_.size();
+    std::size_t i = runs_.size();
+    while (i > 0 && start > at) {
+        --i;
+        start -= runs_[i].text.size();
+    }
+    if (start < at) {
+        // Run i straddles `at`: cut it in two.
+        TextRun tail{runs_[i].text.substr(at - start), runs_[i].attributes};
+        runs_[i].text.resize(at - start);
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+        return i + 1;
+    }
+    return i;
+}
+
 void MemoryConverseBox::replaceInput(std::string_view text) {
     std::size_t at = std::min(inputStart_, text_.size());
-    std::size_t offset = 0;
-    for (auto it = runs_.begin(); it != runs_.end();) {
-        const std::size_t end = offset + it->text.size();
-        if (end <= at) {
-            offset = end;
-            ++it;
-        } else if (offset >= at) {
-            it = runs_.erase(it);
-        } else {
-            it->text.resize(at - offset);
-            offset = at;
-            ++it;
-        }
-    }
+    const std::size_t first = splitRunsAt(at);  // may grow runs_: before taking an iterator
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.end());
     text_.resize(at);
     allSelected_ = false;
     insertText(text);
@@ -51,16 +58,8 @@ bool MemoryConverseBox::inputStartsLine() const {
 void MemoryConverseBox::insertAboveInput(std::string_view text, const TextAttributes& attributes) {
     if (text.empty()) return;
     std::size_t at = std::min(inputStart_, text_.size());
-    // Find the run holding position `at` and split it there.
-    std::size_t offset = 0;
-    auto it = runs_.begin();
-    for (; it != runs_.end() && offset + it->text.size() <= at; ++it) offset += it->text.size();
-    if (it != runs_.end() && offset < at) {
-        TextRun tail{it->text.substr(at - offset), it->attributes};
-        it->text.resize(at - offset);
-        it = runs_.insert(it + 1, std::move(tail));
-    }
-    runs_.insert(it, TextRun{std::string(text), attributes});
+    const std::size_t i = splitRunsAt(at);
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i), TextRun{std::string(text), attributes});
     text_.insert(at, text);
     inputStart_ = at + text.size();
     if (onInsert) onInsert(text);

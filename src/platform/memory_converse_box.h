@@ -44,6 +44,8 @@ public:
 
 private:
     void rebuildText();
+    // Index of the run that begins at `at`, cutting one in two if needed.
+    std::size_t splitRunsAt(std::size_t at);
     template <class F> void applyToSelection(F change);
 
     std::string text_;
