@@ -82,10 +82,11 @@ TEST_P(LinkTest, ConnectTalkAndRelease) {
     EXPECT_FALSE(e[0].accepted);
 
     link.send(now, "one\r");
-    link.send(now, "two\r");
     auto f = frames();
-    ASSERT_EQ(f.size(), 1u) << "a window of one";
+    ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(Info(f[0]), "one\r");
+    link.send(now, "two\r");
+    EXPECT_TRUE(frames().empty()) << "a window of one";
     feed(SFrame("ME", "PEER", kRR, 1, false, false));
     f = frames();
     ASSERT_EQ(f.size(), 1u);
@@ -179,6 +180,7 @@ TEST_P(LinkTest, UnansweredDiscIsRepeatedThenGivenUp) {
 TEST_P(LinkTest, LostFrameIsResentPolledThenTheLinkFails) {
     up();
     link.send(now, "hello\r");
+    frames();
     link.send(now, "queued");
     frames();
     int resends = 0;

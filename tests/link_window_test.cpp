@@ -274,6 +274,44 @@ TEST(LinkWindowMeasure, AWindowOfFourTakesFewerTransmissionsAndLessTime) {
     }
 }
 
+// The receiving side on 1200 bd air, where a full frame takes far longer
+// than T2: once the far station's windows are known, each gets one RR.
+struct BurstCase {
+    const char* name;
+    int window;
+    float mostSeconds;  // the whole transfer, in virtual time
+};
+
+class ReceivedBursts : public testing::TestWithParam<BurstCase> {};
+
+TEST_P(ReceivedBursts, EachWindowOfFullFramesGetsOneAcknowledgementOnceItsSizeIsKnown) {
+    const auto& c = GetParam();
+    LinkPolicy p = WithWindow(ChannelLinkPolicy(), c.window);
+    p.pacLen = 256;
+    LinkPair pair(p, kClean);
+    pair.connect();
+    const float start = pair.now;
+    constexpr int kFrames = 32;
+    const std::string text = Pattern(kFrames * 256);
+    pair.b.send(pair.now, text);
+    ASSERT_TRUE(pair.runUntil([&] { return pair.receivedByA == text && pair.b.unsent() == 0; }, 900.0f));
+    int rrs = 0;
+    for (int control : pair.controlsOfA) rrs += (control & 0x0F) == 0x01 ? 1 : 0;
+    const int windows = (kFrames + c.window - 1) / c.window;
+    // Two windows of one RR per frame teach the window's size.
+    EXPECT_LE(rrs, 2 * c.window + windows - 2);
+    EXPECT_LE(pair.now - start, c.mostSeconds) << "no acknowledgement waits longer than the air needs";
+    std::printf("window %d: %d RRs, %.1f s\n", c.window, rrs, pair.now - start);
+}
+
+// A window of 1: each of 32 rounds is a key-up, a 256-byte frame, T2, a
+// key-up and an RR (2.85 s). A window of 4: 8 rounds of 8.4 s. A window of 7:
+// four rounds of 14.3 s and one of four frames, which waits once for a fifth.
+INSTANTIATE_TEST_SUITE_P(Windows, ReceivedBursts,
+                         testing::Values(BurstCase{"One", 1, 93.0f}, BurstCase{"Four", 4, 70.0f},
+                                         BurstCase{"Seven", 7, 70.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- one link fed by hand ----
 
 class OneLink : public testing::Test {

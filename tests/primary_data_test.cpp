@@ -1,8 +1,11 @@
 // Text over the primary connection: cutting, acknowledgement, REJ, polls,
 // and lost frames, on one station fed by hand and on two stations talking.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "ax25/ax25_codec.h"
+#include "station/channel/links.h"
 #include "station/console/keyboard.h"
 #include "support/test_station.h"
 
@@ -330,6 +333,32 @@ TEST_P(TwoStationsOnAir, TextArrivesIntact) {
 INSTANTIATE_TEST_SUITE_P(Channels, TwoStationsOnAir,
                          testing::Values(AirCase{"Lossy", 0.10, 7, 0.0f}, AirCase{"LossyAndSlow", 0.10, 3, 1.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Lines that come in one piece (a script's input, several lines at once)
+// share frames; typed one at a time, the first goes at once.
+TEST(TwoStations, LinesTypedInOnePieceShareFrames) {
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "in one piece" : "one at a time");
+        test::StationPair pair("N0CALL", "N0CALL-2");
+        ApplyLinkSettings(pair.a.st, {4, 256});
+        pair.a.type("C N0CALL-2");
+        pair.pump();
+        pair.a.takeSent();
+        const std::string line(79, 'q');
+        {
+            std::optional<InputBatch> batch;
+            if (together) batch.emplace(pair.a.st);
+            for (int i = 0; i < 3; ++i) pair.a.type(line);
+        }
+        std::vector<std::size_t> sizes;
+        for (const auto& frame : pair.a.takeSent()) {
+            auto f = DecodeFrame(frame);
+            if (f && (f->control & 0x01) == 0) sizes.push_back(f->info().size());
+        }
+        if (together) EXPECT_EQ(sizes, std::vector<std::size_t>{240});
+        else EXPECT_EQ(sizes, std::vector<std::size_t>{80}) << "the first line at once, the rest behind it";
+    }
+}
 
 TEST(TwoStations, ConnectTalkDisconnect) {
     test::StationPair pair("N0CALL", "N0CALL-2");

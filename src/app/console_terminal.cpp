@@ -219,6 +219,8 @@ void ConsoleTerminal::readStdin() {
     }
     pending_.append(buf, static_cast<std::size_t>(n));
     std::size_t nl;
+    // Lines read together are typed together: they share frames.
+    InputBatch batch(station_);
     while ((nl = pending_.find('\n')) != std::string::npos) {
         std::string line = pending_.substr(0, nl);
         pending_.erase(0, nl + 1);
@@ -226,12 +228,14 @@ void ConsoleTerminal::readStdin() {
         bool goOn = true;
         host_.runNow([&] { goOn = handleLine(line); });
         if (!goOn) {
+            host_.runNow([&] { batch.end(); });
             stdin_.setEnabled(false);
             finish();
             QCoreApplication::quit();
             return;
         }
     }
+    host_.runNow([&] { batch.end(); });
     flush();
 }
 

@@ -29,7 +29,14 @@ LinkPolicy ChannelLinkPolicy() {
     return p;
 }
 
-std::vector<Bytes> Link::takeFrames() { return std::exchange(frames_, {}); }
+std::vector<Bytes> Link::takeFrames() {
+    if (queuedSince_) {
+        const float now = *queuedSince_;
+        queuedSince_.reset();
+        if (state_ == LinkState::Connected) flush(now);
+    }
+    return std::exchange(frames_, {});
+}
 
 std::vector<LinkEvent> Link::takeEvents() { return std::exchange(events_, {}); }
 
@@ -63,7 +70,7 @@ void Link::disconnect(float now) {
     t1_.stop();
     // What arrived is acknowledged first: the far station would count it as
     // never delivered.
-    if (ackDue_) sendRr(false, false);
+    if (ackHold_.due()) sendRr(false, false);
     discTimer_.start(now);
     sendDisc(now);
 }
@@ -91,13 +98,20 @@ void Link::send(float now, std::string_view text) {
     } else {
         queuePiece(std::string(text), PieceKind::Text);
     }
-    flush(now);
+    cutLater(now);
 }
 
 void Link::sendField(float now, ByteView field, bool joins) {
     if (state_ != LinkState::Connected || field.empty()) return;
     queuePiece(std::string(field.begin(), field.end()), joins ? PieceKind::Joined : PieceKind::Field);
-    flush(now);
+    cutLater(now);
+}
+
+// Frames are cut when the caller takes them, so that what is queued in one
+// go (lines of a paste, a script's input) fills frames instead of the first
+// line going out alone.
+void Link::cutLater(float now) {
+    if (!queuedSince_) queuedSince_ = now;
 }
 
 void Link::queuePiece(std::string bytes, PieceKind kind) {
@@ -150,12 +164,8 @@ void Link::onIFrame(float now, const ReceivedFrame& f) {
     const bool polled = f.polledCommand();
     const bool inSequence = NsOf(f.control) == vr_;
     if (inSequence) vr_ = (vr_ + 1) & 7;
-    if (polled) {
-        sendRr(true, true);
-    } else {
-        ackLater(now);
-        if (inSequence && ++ackCount_ >= kMaxUnackedReceived) sendRr(false, false);
-    }
+    ackHold_.frame(now, f.info().size(), wireBytes(f.info().size()));
+    if (polled || (inSequence && ackHold_.pending() >= kMaxUnackedReceived)) sendRr(polled, polled);
     if (inSequence && f.hasPid() && !f.info().empty()) {
         ByteView info = f.info();
         LinkEvent e = LinkEvent::of(LinkEvent::Kind::Data);
@@ -270,7 +280,7 @@ void Link::tick(float now) {
         return;
     }
     case LinkState::Disconnecting:
-        if (ackDue_ && ElapsedSeconds(ackSince_, now) + kSlack >= policy_.t2) sendRr(false, false);
+        ackIfDue(now);
         if (ElapsedSeconds(discTimer_.since, now) < policy_.discInterval) return;
         if (++discTimer_.tries > policy_.discRetries) {
             end(LinkEnd::ReleaseTimeout);
@@ -283,7 +293,7 @@ void Link::tick(float now) {
             t1Expired(now);
             if (state_ != LinkState::Connected) return;
         }
-        if (ackDue_ && ElapsedSeconds(ackSince_, now) + kSlack >= policy_.t2) sendRr(false, false);
+        ackIfDue(now);
         flush(now);
         return;
     }
@@ -304,11 +314,11 @@ std::optional<float> Link::nextDeadline(float now) const {
         break;
     case LinkState::Disconnecting:
         consider(discTimer_.since, policy_.discInterval);
-        if (ackDue_) consider(ackSince_, policy_.t2 - kSlack);
+        if (ackHold_.due()) consider(ackHold_.newest(), ackHold_.wait(policy_.t2) - kSlack);
         break;
     case LinkState::Connected:
         if (t1_.armed) consider(t1_.since, t1Now() - kSlack);
-        if (ackDue_) consider(ackSince_, policy_.t2 - kSlack);
+        if (ackHold_.due()) consider(ackHold_.newest(), ackHold_.wait(policy_.t2) - kSlack);
         break;
     }
     return soonest;
@@ -385,21 +395,18 @@ void Link::sendIFrame(const std::string& info, int ns, bool poll) {
     frame.insert(frame.end(), info.begin(), info.end());
     frames_.push_back(std::move(frame));
     // The frame carries N(R): received frames are acknowledged with it.
-    ackDue_ = false;
-    ackCount_ = 0;
+    ackHold_.sent();
 }
 
 void Link::sendS(std::uint8_t kind, bool poll, bool response) {
     frames_.push_back(
         header_.frame(!response, static_cast<std::uint8_t>(((vr_ & 7) << 5) | kind | (poll ? kPfBit : 0))));
-    ackDue_ = false;
-    ackCount_ = 0;
+    ackHold_.sent();
 }
 
-void Link::ackLater(float now) {
-    if (ackDue_) return;
-    ackDue_ = true;
-    ackSince_ = now;
+void Link::ackIfDue(float now) {
+    if (ackHold_.due() && ElapsedSeconds(ackHold_.newest(), now) + kSlack >= ackHold_.wait(policy_.t2))
+        sendRr(false, false);
 }
 
 std::size_t Link::frameLimit(const Piece& first) const {
@@ -554,8 +561,7 @@ void Link::clearTransfer() {
     sent_ = {};
     queuedTotal_ = acknowledged_ = 0;
     recovery_ = peerBusy_ = false;
-    ackDue_ = false;
-    ackCount_ = 0;
+    ackHold_.reset();
     rtt_.reset();
     t1_.stop();
 }

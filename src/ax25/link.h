@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ax25/ack_hold.h"
 #include "ax25/link_frames.h"
 #include "ax25/round_trip.h"
 #include "core/text.h"
@@ -83,8 +84,9 @@ public:
     // Forgets everything, silently (the TNC went away, the program ends).
     void reset();
     // Queues text; it goes out in frames of up to the policy's PacLen, up to
-    // MaxFrame of them unacknowledged. Text queued back to back may share a
-    // frame; a frame that is not full waits until nothing is unacknowledged.
+    // MaxFrame of them unacknowledged, cut when the caller next takes frames.
+    // Text queued back to back may share a frame; a frame that is not full
+    // waits until nothing is unacknowledged.
     void send(float now, std::string_view text);
     // Queues one information field of a transfer. It begins a frame and
     // shares none; one longer than the policy's field length is cut. Joining
@@ -106,7 +108,7 @@ public:
 
     std::vector<Bytes> takeFrames();
     std::vector<LinkEvent> takeEvents();
-    bool hasOutput() const { return !frames_.empty() || !events_.empty(); }
+    bool hasOutput() const { return !frames_.empty() || !events_.empty() || queuedSince_.has_value(); }
 
     LinkState state() const { return state_; }
     // The record's names for the same state.
@@ -165,12 +167,13 @@ private:
     void sendIFrame(const std::string& info, int ns, bool poll);
     void sendS(std::uint8_t kind, bool poll, bool response);
     void sendRr(bool poll, bool response) { sendS(0x01, poll, response); }
-    void ackLater(float now);
+    void ackIfDue(float now);
     std::size_t frameLimit(const Piece& first) const;
     static bool Joins(const Piece& before, const Piece& next);
     bool fullFrameQueued() const;
     void nextFrame(std::vector<Piece>& parts, std::string& info);
     void flush(float now);
+    void cutLater(float now);
     int acceptNr(float now, int nr);
     bool nrInWindow(int nr) const { return ((nr - va_ + 8) & 7) <= unacked_; }
     void resendFrom(int nr);
@@ -204,10 +207,8 @@ private:
     bool recovery_ = false;
     // The far station said RNR: no I frames until it says RR.
     bool peerBusy_ = false;
-    // In-sequence I frames received and not yet acknowledged (T2).
-    bool ackDue_ = false;
-    float ackSince_ = 0.0f;
-    int ackCount_ = 0;
+    // I frames received and not yet acknowledged (T2).
+    AckHold ackHold_;
     // Round trips against the bytes ahead on the air; until one is measured
     // T1 is the policy's, stretched for a long window.
     RoundTripModel rtt_;
@@ -223,6 +224,8 @@ private:
     Deadline t1_;
     std::vector<Bytes> frames_;
     std::vector<LinkEvent> events_;
+    // Queued by send() or sendField() at this time, not yet cut into frames.
+    std::optional<float> queuedSince_;
 };
 
 }  // namespace harbor

@@ -49,6 +49,10 @@ struct Station {
     // Where each link's converse text is kept, one file per call and day; empty: nowhere.
     std::string SessionLogFolder;
     bool SessionLogFailed = false;
+    // Input that came in one piece is being handled: typed text is cut into
+    // frames once it is all queued (see InputBatch).
+    int InputBatches = 0;
+    bool DrainWanted = false;
     // Text that lands in a pane while another is shown (the console prints
     // it); `received` when a station sent it rather than the terminal.
     std::function<void(int pane, std::string_view text, bool received)> onHiddenPaneText;

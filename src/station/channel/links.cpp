@@ -155,7 +155,10 @@ void SendChannelText(Station& st, int n, std::string_view text) {
     if (HoldTextDuringTransfer(st, n, text)) return;
     if (st.channels[n].link.Connected() && !st.channels[n].link.Disconnecting()) LogSession(st, n, ReplaceAll(text, "\r", "\r\n"));
     st.channels[n].link.send(st.Now(), text);
-    DrainLinks(st);
+    // Typed text alone waits for the rest of its batch; anything else that
+    // drains the links meanwhile sends it too.
+    if (st.InputBatches > 0) st.DrainWanted = true;
+    else DrainLinks(st);
 }
 
 void ResetAllLinks(Station& st) {
@@ -168,7 +171,16 @@ void ResetAllLinks(Station& st) {
     }
 }
 
+InputBatch::InputBatch(Station& st) : st_(st) { ++st_.InputBatches; }
+
+void InputBatch::end() {
+    if (ended_) return;
+    ended_ = true;
+    if (--st_.InputBatches == 0 && st_.DrainWanted) DrainLinks(st_);
+}
+
 void DrainLinks(Station& st) {
+    st.DrainWanted = false;
     for (int guard = 0; guard < 64; ++guard) {
         bool any = false;
         for (Channel& c : st.channels) {

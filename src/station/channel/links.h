@@ -28,6 +28,23 @@ void SendChannelText(Station& st, int n, std::string_view text);
 void ResetAllLinks(Station& st);
 // Sends what the links produced and acts on their events, until quiet.
 void DrainLinks(Station& st);
+// While one lives, typed text is cut into frames only when it ends (or when
+// something else drains the links): lines typed in one piece (a script's
+// input, several lines at once) share frames instead of the first going out
+// alone.
+class InputBatch {
+public:
+    explicit InputBatch(Station& st);
+    ~InputBatch() { end(); }
+    InputBatch(const InputBatch&) = delete;
+    InputBatch& operator=(const InputBatch&) = delete;
+    // Ends it early, before something that must see the frames sent.
+    void end();
+
+private:
+    Station& st_;
+    bool ended_ = false;
+};
 // Links that are up or being made or ended.
 int LinksInUse(const Station& st);
 // The TNC link closed or went away: every channel's link ends, and each pane

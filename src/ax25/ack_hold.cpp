@@ -1,0 +1,68 @@
+#include "ax25/ack_hold.h"
+
+#include <algorithm>
+
+#include "core/elapsed.h"
+
+namespace harbor {
+
+namespace {
+// Smaller frames are prompts and short lines: they end a burst more often
+// than not, and waiting for a next one would only slow the answer.
+constexpr std::size_t kFullFrame = 128;
+// Frames closer than this were handed over in a clump by the TNC and say
+// nothing of the air.
+constexpr float kFastestAir = 8.0f / 76800.0f;
+// A gap this much longer than the quickest still belongs to the same burst:
+// bit stuffing and the TNC's delivery make back-to-back gaps vary a little.
+constexpr float kSameBurst = 1.2f;
+// A window holds at most seven frames; a longer run of back-to-back frames
+// is a far station answering each of our RRs, not a window.
+constexpr int kMostInWindow = 7;
+}  // namespace
+
+void AckHold::frame(float now, std::size_t info, float wireBytes) {
+    if (!heard_) {
+        heard_ = true;
+        burst_ = 1;
+    } else {
+        const float perByte = ElapsedSeconds(newestAt_, now) / std::max(wireBytes, 1.0f);
+        if (perByte < kFastestAir) {
+            ++burst_;
+        } else {
+            if (quickest_ > 0.0f && perByte * kSameBurst < quickest_) {
+                // Clearly quicker than any gap before: the first two frames
+                // seen back to back, whatever came before them.
+                quickest_ = perByte;
+                burst_ = 2;
+            } else if (quickest_ <= 0.0f || perByte <= kSameBurst * quickest_) {
+                quickest_ = quickest_ > 0.0f ? std::min(quickest_, perByte) : perByte;
+                ++burst_;
+            } else {
+                burstEnded();
+                burst_ = 1;
+            }
+        }
+    }
+    ++pending_;
+    largest_ = std::max(largest_, info);
+    newestAt_ = now;
+    newestWire_ = wireBytes;
+    newestFull_ = info >= kFullFrame && info >= largest_;
+}
+
+// Two bursts of the same size in a row, with longer gaps between them than
+// within: the far station's window.
+void AckHold::burstEnded() {
+    if (burst_ > kMostInWindow) window_ = 0;
+    else if (burst_ == lastBurst_) window_ = burst_;
+    lastBurst_ = burst_;
+}
+
+float AckHold::wait(float t2) const {
+    const bool windowOpen = window_ > 0 && burst_ <= kMostInWindow && pending_ < window_;
+    if (!windowOpen || !newestFull_ || quickest_ <= 0.0f) return t2;
+    return t2 + kSameBurst * newestWire_ * quickest_;
+}
+
+}  // namespace harbor

@@ -1,0 +1,51 @@
+// When received I frames are acknowledged. T2 runs from the newest frame, so
+// frames that come together get one RR after the last of them.
+//
+// At 1200 bd a 256-byte frame takes 1.8 s of air, far longer than T2, so a
+// far station's window of full frames would get an RR after each frame; the
+// TNC holds them all until the channel is clear, and then sends them one
+// after another. Once the far station is seen sending windows of the same
+// size back to back, the RR waits for the rest of its window instead: for the
+// next frame's air time, while the window is not yet full.
+#pragma once
+
+#include <cstddef>
+
+namespace harbor {
+
+class AckHold {
+public:
+    // An I frame that waits for our acknowledgement: its information field
+    // and its whole size on the air.
+    void frame(float now, std::size_t info, float wireBytes);
+    bool due() const { return pending_ > 0; }
+    // Frames received since our N(R) last went out.
+    int pending() const { return pending_; }
+    // Seconds from the newest frame until the acknowledgement goes out.
+    float wait(float t2) const;
+    float newest() const { return newestAt_; }
+    // Our N(R) went out, in an RR or riding on an I frame.
+    void sent() { pending_ = 0; }
+    // A new link: nothing is known of the far station.
+    void reset() { *this = AckHold{}; }
+
+private:
+    void burstEnded();
+
+    bool heard_ = false;
+    float newestAt_ = 0.0f;
+    float newestWire_ = 0.0f;
+    bool newestFull_ = false;
+    int pending_ = 0;
+    std::size_t largest_ = 0;
+    // The least gap seen between two frames, per byte of the later one: the
+    // air time of frames sent back to back, once any were.
+    float quickest_ = 0.0f;
+    // Frames in the burst now arriving, and in the one before it.
+    int burst_ = 0;
+    int lastBurst_ = 0;
+    // Frames the far station sends before it waits for us; 0 while unknown.
+    int window_ = 0;
+};
+
+}  // namespace harbor
