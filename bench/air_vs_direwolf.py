@@ -18,8 +18,8 @@ timed twice, on a fresh pair each time:
   yapp out    10,000 bytes by YAPP to the standard receiver (yapp_peer) on B
   yapp in     10,000 bytes from the standard sender on B
 
-Time runs from handing the work over (lines on the terminal's stdin / data to
-A's AGW port, or the sender's SI) until the far end has all of it (B's AGW
+Time runs from handing the work over (all the lines on the terminal's stdin in
+one write / data to A's AGW port, or the sender's SI) until the far end has all of it (B's AGW
 data complete, or the receiver has taken the end-of-file). The table gives
 both times and their ratio, and under it how many transmissions each side
 made and what they held (I frames with their info bytes, repeats and P=1;
@@ -280,8 +280,8 @@ def timed(side, exe, args, name, loss, seed, work_fn):
 def text_work(term, la, lb, _work):
     t0 = time.time()
     if term:
-        for line in TEXT_LINES:
-            term.send(line)
+        # In one piece, as a paste or a script gives it (one write, under PIPE_BUF).
+        term.send("\n".join(TEXT_LINES))
     else:
         for off in range(0, len(TEXT), 256):
             la.send(TEXT[off:off + 256].encode("latin-1"))
