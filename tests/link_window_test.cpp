@@ -416,13 +416,26 @@ TEST_F(OneLink, T1PollsWithTheOldestFrameAndGoesOnFromTheAnswer) {
     // The answer: frames 0 and 1 arrived, 2 and 3 were lost.
     feed(test::SFrame("ME", "PEER", 0x01, 2, true, false));
     s = sent();
-    ASSERT_EQ(s.size(), 2u);
+    ASSERT_EQ(s.size(), 3u) << "the two lost frames, and the text queued meanwhile behind them";
     EXPECT_EQ(Ns(s[0]), 2);
     EXPECT_EQ(s[1].info, "yyyyyyyyyy");
-    feed(test::SFrame("ME", "PEER", 0x01, 4, false, false));
+    EXPECT_EQ(s[2].info, "more");
+    feed(test::SFrame("ME", "PEER", 0x01, 5, false, false));
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(OneLink, TheEndOfATextGoesWithItsFullFramesButATypedLineWaitsToBeFilled) {
+    up(4);
+    link.send(now, std::string(25, 't'));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 3u) << "two full frames and the end of the same text";
+    EXPECT_EQ(s[2].info, "ttttt");
+    link.send(now, "abc");
+    EXPECT_TRUE(sent().empty()) << "a short line waits while frames are out, for more to fill it";
+    link.send(now, "defghij");
     s = sent();
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].info, "more");
+    ASSERT_EQ(s.size(), 1u) << "full now";
+    EXPECT_EQ(s[0].info, "abcdefghij");
 }
 
 TEST_F(OneLink, BusyPeerGetsNoIFramesButPollsUntilReady) {
@@ -493,6 +506,36 @@ TEST_F(OneLink, FieldsNeverShareAFrameWithTextAndJoiningFieldsFillFrames) {
     }
     EXPECT_EQ(infos, (std::vector<std::string>{"hi", "\x05\x01", std::string("\x02\x05" "12345\x02\x05" "6"), "7890",
                                                "bye"}));
+}
+
+TEST_F(OneLink, AfterAChatALongLineIsStillAcknowledgedAfterT2) {
+    up(1, 256);
+    // Lines seconds apart, each answered by our RR: pauses, not a window's frames.
+    const float gaps[] = {12.0f, 3.0f, 30.0f, 1.5f, 8.0f, 1.2f, 20.0f};
+    int ns = 0;
+    for (float gap : gaps) {
+        run(gap);
+        feed(test::IFrame("ME", "PEER", ns, 0, std::string(20 + 25 * ns, 'c')));
+        ns = (ns + 1) & 7;
+        run(0.4f);
+        ASSERT_EQ(sent().size(), 1u) << "one RR after T2, after a pause of " << gap;
+    }
+    run(2.0f);
+    feed(test::IFrame("ME", "PEER", ns, 0, std::string(200, 'L')));
+    run(0.4f);
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u) << "no wait for a window that was never seen";
+    EXPECT_EQ(s[0].control & 0x0F, 0x01);
+}
+
+TEST_F(OneLink, TextQueuedJustBeforeADisconnectGoesAheadOfTheDisc) {
+    up(4);
+    link.send(now, "73 de me");
+    link.disconnect(now);
+    auto s = sent();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].info, "73 de me");
+    EXPECT_EQ(s[1].control, 0x53) << "then DISC";
 }
 
 TEST_F(OneLink, ADisconnectAcknowledgesWhatArrivedFirst) {

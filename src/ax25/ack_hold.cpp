@@ -13,12 +13,16 @@ constexpr std::size_t kFullFrame = 128;
 // Frames closer than this were handed over in a clump by the TNC and say
 // nothing of the air.
 constexpr float kFastestAir = 8.0f / 76800.0f;
+// A gap longer than a frame's air time at 300 bd is a pause, never two
+// frames back to back: chat lines seconds apart teach nothing of the air.
+constexpr float kSlowestAir = 8.0f / 300.0f;
 // A gap this much longer than the quickest still belongs to the same burst:
 // bit stuffing and the TNC's delivery make back-to-back gaps vary a little.
 constexpr float kSameBurst = 1.2f;
 // A window holds at most seven frames; a longer run of back-to-back frames
 // is a far station answering each of our RRs, not a window.
 constexpr int kMostInWindow = 7;
+constexpr int kLeastBurst = 3;
 }  // namespace
 
 void AckHold::frame(float now, std::size_t info, float wireBytes) {
@@ -29,6 +33,9 @@ void AckHold::frame(float now, std::size_t info, float wireBytes) {
         const float perByte = ElapsedSeconds(newestAt_, now) / std::max(wireBytes, 1.0f);
         if (perByte < kFastestAir) {
             ++burst_;
+        } else if (perByte > kSlowestAir) {
+            burstEnded();
+            burst_ = 1;
         } else {
             if (quickest_ > 0.0f && perByte * kSameBurst < quickest_) {
                 // Clearly quicker than any gap before: the first two frames
@@ -52,10 +59,12 @@ void AckHold::frame(float now, std::size_t info, float wireBytes) {
 }
 
 // Two bursts of the same size in a row, with longer gaps between them than
-// within: the far station's window.
+// within: the far station's window. Pairs of lines that happen to come
+// close together in a chat are not taken for one: a burst has at least
+// three frames at the same pace.
 void AckHold::burstEnded() {
     if (burst_ > kMostInWindow) window_ = 0;
-    else if (burst_ == lastBurst_) window_ = burst_;
+    else if (burst_ == lastBurst_) window_ = burst_ >= kLeastBurst ? burst_ : 0;
     lastBurst_ = burst_;
 }
 

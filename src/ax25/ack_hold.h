@@ -6,7 +6,8 @@
 // TNC holds them all until the channel is clear, and then sends them one
 // after another. Once the far station is seen sending windows of the same
 // size back to back, the RR waits for the rest of its window instead: for the
-// next frame's air time, while the window is not yet full.
+// next frame's air time, while the window is not yet full. Windows of one
+// or two frames gain little from this and are not looked for.
 #pragma once
 
 #include <cstddef>

@@ -65,6 +65,11 @@ bool Link::connect(float now, std::string_view remote, std::string_view local, c
 
 void Link::disconnect(float now) {
     if (state_ != LinkState::Connected) return;
+    // Text queued just before goes out ahead of the DISC, as far as the window lets it.
+    if (queuedSince_) {
+        flush(*queuedSince_);
+        queuedSince_.reset();
+    }
     state_ = LinkState::Disconnecting;
     connectTimer_.stop();
     t1_.stop();
@@ -452,10 +457,15 @@ void Link::nextFrame(std::vector<Piece>& parts, std::string& info) {
 void Link::flush(float now) {
     if (state_ != LinkState::Connected || recovery_ || peerBusy_) return;
     const int window = std::clamp(policy_.maxFrame, 1, 7);
+    bool cutFull = false;
     while (unacked_ < window && !queue_.empty()) {
         // A frame that is not full waits while others are unacknowledged:
         // what is queued meanwhile fills it, instead of going as a short tail.
-        if (unacked_ > 0 && !fullFrameQueued()) break;
+        // The end of a text cut into full frames just now goes with them: it
+        // would only wait a round trip for more. A transfer's packets wait,
+        // as the next packet joins them.
+        if (unacked_ > 0 && !fullFrameQueued() && !(cutFull && queue_.front().kind == PieceKind::Text)) break;
+        cutFull = fullFrameQueued();
         SentFrame& s = sent_[static_cast<std::size_t>(vs_)];
         nextFrame(s.parts, s.info);
         s.resent = false;
