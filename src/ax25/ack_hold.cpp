@@ -51,7 +51,7 @@ void AckHold::frame(float now, std::size_t info, float wireBytes) {
             }
         }
     }
-    ++pending_;
+    if (++pending_ == 1) firstAt_ = now;
     largest_ = std::max(largest_, info);
     newestAt_ = now;
     newestWire_ = wireBytes;
@@ -68,10 +68,16 @@ void AckHold::burstEnded() {
     lastBurst_ = burst_;
 }
 
-float AckHold::wait(float t2) const {
+bool AckHold::holding() const {
     const bool windowOpen = window_ > 0 && burst_ <= kMostInWindow && pending_ < window_;
-    if (!windowOpen || !newestFull_ || quickest_ <= 0.0f) return t2;
-    return t2 + kSameBurst * newestWire_ * quickest_;
+    return windowOpen && newestFull_ && quickest_ > 0.0f;
+}
+
+// T2 runs from the first frame not yet acknowledged; a far station that
+// keeps sending would otherwise push the RR back frame after frame.
+float AckHold::wait(float t2) const {
+    if (!holding()) return t2;
+    return ElapsedSeconds(firstAt_, newestAt_) + t2 + kSameBurst * newestWire_ * quickest_;
 }
 
 }  // namespace harbor

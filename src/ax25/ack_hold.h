@@ -1,5 +1,5 @@
-// When received I frames are acknowledged. T2 runs from the newest frame, so
-// frames that come together get one RR after the last of them.
+// When received I frames are acknowledged: T2 after the first one not yet
+// acknowledged.
 //
 // At 1200 bd a 256-byte frame takes 1.8 s of air, far longer than T2, so a
 // far station's window of full frames would get an RR after each frame; the
@@ -22,9 +22,10 @@ public:
     bool due() const { return pending_ > 0; }
     // Frames received since our N(R) last went out.
     int pending() const { return pending_; }
-    // Seconds from the newest frame until the acknowledgement goes out.
+    // Seconds from since() until the acknowledgement goes out.
     float wait(float t2) const;
-    float newest() const { return newestAt_; }
+    // The first frame not yet acknowledged.
+    float since() const { return firstAt_; }
     // Our N(R) went out, in an RR or riding on an I frame.
     void sent() { pending_ = 0; }
     // A new link: nothing is known of the far station.
@@ -32,8 +33,10 @@ public:
 
 private:
     void burstEnded();
+    bool holding() const;
 
     bool heard_ = false;
+    float firstAt_ = 0.0f;
     float newestAt_ = 0.0f;
     float newestWire_ = 0.0f;
     bool newestFull_ = false;

@@ -319,11 +319,11 @@ std::optional<float> Link::nextDeadline(float now) const {
         break;
     case LinkState::Disconnecting:
         consider(discTimer_.since, policy_.discInterval);
-        if (ackHold_.due()) consider(ackHold_.newest(), ackHold_.wait(policy_.t2) - kSlack);
+        if (ackHold_.due()) consider(ackHold_.since(), ackHold_.wait(policy_.t2) - kSlack);
         break;
     case LinkState::Connected:
         if (t1_.armed) consider(t1_.since, t1Now() - kSlack);
-        if (ackHold_.due()) consider(ackHold_.newest(), ackHold_.wait(policy_.t2) - kSlack);
+        if (ackHold_.due()) consider(ackHold_.since(), ackHold_.wait(policy_.t2) - kSlack);
         break;
     }
     return soonest;
@@ -410,7 +410,7 @@ void Link::sendS(std::uint8_t kind, bool poll, bool response) {
 }
 
 void Link::ackIfDue(float now) {
-    if (ackHold_.due() && ElapsedSeconds(ackHold_.newest(), now) + kSlack >= ackHold_.wait(policy_.t2))
+    if (ackHold_.due() && ElapsedSeconds(ackHold_.since(), now) + kSlack >= ackHold_.wait(policy_.t2))
         sendRr(false, false);
 }
 
