@@ -96,6 +96,7 @@ GuiTerminal::GuiTerminal(const Options& options)
         const std::string typed = converse_.input();
         host_.runNow([this, &typed] { ConverseInputEdited(station_, typed); });
     };
+    w.TxtConverse->beforePaste = [this] { host_.runNow([this] { ConverseBeforePaste(station_); }); };
     w.TxtConverse->onPaste = [this] { host_.runNow([this] { ConverseInputChanged(station_); }); };
     w.TxtConverse->onKeyDown = [this](int& key, int shift) {
         host_.runNow([&] { ConverseKeyDown(station_, key, shift); });

@@ -23,6 +23,13 @@ QString ToDocumentText(std::string_view text) {
 
 QColor ToQColor(OleColor c) { return QColor(int(RedOf(c)), int(GreenOf(c)), int(BlueOf(c))); }
 
+TextAttributes AttributesOf(const QTextCharFormat& f) {
+    const QColor c = f.foreground().color();
+    return {Rgb(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                static_cast<std::uint8_t>(c.blue())),
+            static_cast<float>(f.fontPointSize() > 0 ? f.fontPointSize() : 12), f.fontWeight() >= QFont::Bold};
+}
+
 // Marks the station's own writes, so the box does not report them as typed.
 class Writing {
 public:
@@ -74,14 +81,22 @@ void ConverseEdit::setInputStart(int position) {
     inputAnchor_.setPosition(position);
 }
 
+void ConverseEdit::setTypingFormat(const QTextCharFormat& format) {
+    typing_ = format;
+    typeAtCaret();
+}
+
+void ConverseEdit::typeAtCaret() {
+    // On a selection the format would recolour what is selected.
+    if (!textCursor().hasSelection()) setCurrentCharFormat(typing_);
+}
+
 void ConverseEdit::caretToInput() {
     // A terminal types at the end of the input, whatever was clicked before.
     QTextCursor c = textCursor();
     if (c.position() < inputStart() || c.anchor() < inputStart()) {
-        QTextCharFormat keep = currentCharFormat();
         c.movePosition(QTextCursor::End);
         setTextCursor(c);
-        setCurrentCharFormat(keep);
     }
 }
 
@@ -98,12 +113,13 @@ void ConverseEdit::contextMenuEvent(QContextMenuEvent* event) {
 void ConverseEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText()) return;
     caretToInput();
+    if (beforePaste) beforePaste();
     // Plain text in the typing attributes, whatever the source offered; its
     // breaks one each, however the source wrote them.
     QString text = source->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
-    textCursor().insertText(text, currentCharFormat());
+    textCursor().insertText(text, typing_);
     ensureCursorVisible();
     if (onPaste) onPaste();
 }
@@ -136,13 +152,25 @@ void ConverseEdit::keyPressEvent(QKeyEvent* event) {
         if (!enter) caretToInput();
         if (onKeyPress) onKeyPress(key);
         if (key == 0) return;
+        const QChar typed = event->text().at(0);
+        if (!enter && (typed.isPrint() || typed == QChar('\t'))) {
+            // A selection in the input is typed over; the character takes the
+            // typing format, not the format of what it replaces.
+            QTextCursor c = textCursor();
+            if (c.hasSelection()) {
+                c.removeSelectedText();
+                setTextCursor(c);
+            }
+            typeAtCaret();
+        }
     }
     QTextEdit::keyPressEvent(event);
 }
 
-QtConverseBox::QtConverseBox(ConverseEdit& edit) : edit_(edit) {
+QtConverseBox::QtConverseBox(ConverseEdit& edit) : edit_(edit), write_(edit.document()) {
     // The shown pane is bounded like the hidden ones.
     edit_.document()->setMaximumBlockCount(static_cast<int>(PaneDocument::kMaxLines));
+    write_.movePosition(QTextCursor::End);
 }
 
 std::string QtConverseBox::input() const {
@@ -184,13 +212,14 @@ void QtConverseBox::insertAboveInput(std::string_view text, const TextAttributes
 
 void QtConverseBox::replaceInput(std::string_view text) {
     const Writing writing(edit_);
-    QTextCharFormat typing = edit_.currentCharFormat();
     QTextCursor c(edit_.document());
     c.setPosition(edit_.inputStart());
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    c.insertText(ToDocumentText(text), typing);
+    c.insertText(ToDocumentText(text), edit_.typingFormat());
+    // The operator asked for this line (history, a heard station): the caret
+    // goes to its end, as after typing it.
     edit_.setTextCursor(c);
-    edit_.setCurrentCharFormat(typing);
+    edit_.setCurrentCharFormat(edit_.typingFormat());
     edit_.ensureCursorVisible();
 }
 
@@ -211,11 +240,10 @@ bool QtConverseBox::endsWithLineBreak() const {
 
 void QtConverseBox::setText(std::string_view text) {
     const Writing writing(edit_);
-    QTextCharFormat keep = edit_.currentCharFormat();
-    edit_.setPlainText(ToDocumentText(text));
-    moveCaretToEnd();
-    edit_.setCurrentCharFormat(keep);
-    markInputStart();
+    edit_.clear();
+    QTextCursor c(edit_.document());
+    c.insertText(ToDocumentText(text), edit_.typingFormat());
+    showNewText();
 }
 
 std::vector<TextRun> QtConverseBox::runs() const {
@@ -227,27 +255,22 @@ std::vector<TextRun> QtConverseBox::runs() const {
     };
     const QTextDocument* doc = edit_.document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        TextAttributes last;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) continue;
-            QTextCharFormat f = fragment.charFormat();
-            QColor c = f.foreground().color();
-            last = {Rgb(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-                        static_cast<std::uint8_t>(c.blue())),
-                    static_cast<float>(f.fontPointSize() > 0 ? f.fontPointSize() : 12), f.fontWeight() >= QFont::Bold};
             QString t = fragment.text();
             t.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-            add(ToLatin1(t), last);
+            add(ToLatin1(t), AttributesOf(fragment.charFormat()));
         }
-        if (block.next().isValid()) add("\r\n", last);
+        // The break is a character of its own, with the format it was written
+        // in; the next block keeps it as its character format.
+        if (block.next().isValid()) add("\r\n", AttributesOf(block.next().charFormat()));
     }
     return out;
 }
 
 void QtConverseBox::setRuns(const std::vector<TextRun>& runs) {
     const Writing writing(edit_);
-    QTextCharFormat keep = edit_.currentCharFormat();
     edit_.clear();
     QTextCursor c(edit_.document());
     for (const auto& run : runs) {
@@ -257,51 +280,70 @@ void QtConverseBox::setRuns(const std::vector<TextRun>& runs) {
         f.setFontWeight(run.attributes.bold ? QFont::Bold : QFont::Normal);
         c.insertText(ToDocumentText(run.text), f);
     }
+    showNewText();
+}
+
+void QtConverseBox::showNewText() {
+    // Nothing the operator had selected or scrolled to is left: the caret and
+    // the view go to the end of the new text.
+    allSelected_ = false;
     moveCaretToEnd();
-    edit_.setCurrentCharFormat(keep);
+    QTextCursor caret(edit_.document());
+    caret.movePosition(QTextCursor::End);
+    edit_.setTextCursor(caret);
+    edit_.setCurrentCharFormat(edit_.typingFormat());
+    edit_.ensureCursorVisible();
     markInputStart();
 }
 
 void QtConverseBox::moveCaretToEnd() {
-    const Writing writing(edit_);
-    QTextCursor c = edit_.textCursor();
-    c.movePosition(QTextCursor::End);
-    edit_.setTextCursor(c);
-    edit_.ensureCursorVisible();
+    // The station's own position, never the operator's caret or view: the
+    // view follows the end only while the operator has not scrolled back.
+    allSelected_ = false;
+    write_ = QTextCursor(edit_.document());
+    write_.movePosition(QTextCursor::End);
 }
 
-void QtConverseBox::selectAll() {
+void QtConverseBox::selectAll() { allSelected_ = true; }
+
+void QtConverseBox::mergeSelected(const QTextCharFormat& format) {
     const Writing writing(edit_);
-    edit_.selectAll();
+    if (allSelected_) {
+        QTextCursor all(edit_.document());
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(format);
+    }
+    QTextCharFormat typing = edit_.typingFormat();
+    typing.merge(format);
+    edit_.setTypingFormat(typing);
 }
 
 void QtConverseBox::setSelColor(OleColor colour) {
-    const Writing writing(edit_);
     QTextCharFormat f;
     f.setForeground(ToQColor(colour));
-    edit_.mergeCurrentCharFormat(f);
+    mergeSelected(f);
 }
 
 void QtConverseBox::setSelFontSize(float points) {
-    const Writing writing(edit_);
     QTextCharFormat f;
     f.setFontPointSize(points > 0 ? points : 12);
-    edit_.mergeCurrentCharFormat(f);
+    mergeSelected(f);
 }
 
 void QtConverseBox::setSelBold(bool bold) {
-    const Writing writing(edit_);
     QTextCharFormat f;
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    edit_.mergeCurrentCharFormat(f);
+    mergeSelected(f);
 }
 
 void QtConverseBox::insertText(std::string_view text) {
     const Writing writing(edit_);
-    QTextCursor c = edit_.textCursor();
-    c.insertText(ToDocumentText(text), edit_.currentCharFormat());
-    edit_.setTextCursor(c);
-    edit_.ensureCursorVisible();
+    if (allSelected_) {
+        write_ = QTextCursor(edit_.document());
+        write_.select(QTextCursor::Document);
+        allSelected_ = false;
+    }
+    write_.insertText(ToDocumentText(text), edit_.typingFormat());
 }
 
 void QtConverseBox::setBackColor(OleColor colour) {
@@ -316,6 +358,10 @@ void QtConverseBox::setBaseFont(float points, bool bold) {
     f.setPointSizeF(points > 0 ? points : 12);
     f.setBold(bold);
     edit_.setFont(f);
+    QTextCharFormat typing = edit_.typingFormat();
+    typing.setFontPointSize(f.pointSizeF());
+    typing.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    edit_.setTypingFormat(typing);
 }
 
 void QtConverseBox::redraw() { edit_.viewport()->update(); }

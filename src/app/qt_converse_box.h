@@ -1,5 +1,7 @@
 // The converse pane as a QTextEdit. Key presses go to the terminal first; it
-// may swallow them.
+// may swallow them. The widget's caret and selection are the operator's: the
+// station writes through a cursor of its own, so reading back, a selection
+// for copying and a found match survive text arriving.
 #pragma once
 
 #include <QTextEdit>
@@ -15,7 +17,9 @@ public:
     // Set by the host: the terminal's key handlers (key by reference, 0 = swallow).
     std::function<void(int& key)> onKeyPress;
     std::function<void(int& key, int shift)> onKeyDown;
-    // After a paste has been added to the input.
+    // Before a paste goes into the input, so the terminal can set the typing
+    // attributes; and after it has been added.
+    std::function<void()> beforePaste;
     std::function<void()> onPaste;
     // After the operator changed the box (typing, a paste, a deletion); not
     // for what the station writes itself.
@@ -28,6 +32,11 @@ public:
     void setInputStart(int position);
     QTextCursor& inputAnchor() { return inputAnchor_; }
 
+    // What the operator types, pastes or recalls goes in this format, wherever
+    // the caret was last clicked.
+    const QTextCharFormat& typingFormat() const { return typing_; }
+    void setTypingFormat(const QTextCharFormat& format);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -36,7 +45,10 @@ protected:
 
 private:
     void caretToInput();
+    // The typing format on the caret, unless a selection would take it.
+    void typeAtCaret();
     QTextCursor inputAnchor_;
+    QTextCharFormat typing_;
     bool followEnd_ = true;
 };
 
@@ -66,7 +78,17 @@ public:
     void redraw() override;
 
 private:
+    // The attributes for what comes next, and for the whole text after selectAll.
+    void mergeSelected(const QTextCharFormat& format);
+    // After the whole text was replaced.
+    void showNewText();
+
     ConverseEdit& edit_;
+    // Where the station writes: the end, once moveCaretToEnd has put it there.
+    QTextCursor write_;
+    // selectAll: the attributes set next apply to the whole text (never the
+    // operator's selection, which stays as it is).
+    bool allSelected_ = false;
 };
 
 }  // namespace harbor

@@ -21,8 +21,11 @@ struct TextRun {
 };
 
 // The converse pane: a rich text box whose plain text uses CR LF line breaks.
-// Selection attributes set while nothing is selected apply to the next text
-// inserted or typed at the caret.
+// Its caret and selection are the station's: where it writes next, and
+// selectAll. A window keeps the operator's caret, selection and view apart
+// from them. Selection attributes set while nothing is selected are the
+// typing attributes: they apply to the next text inserted, and to what the
+// operator types, pastes or recalls.
 class ConverseBox {
 public:
     virtual ~ConverseBox() = default;

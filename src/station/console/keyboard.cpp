@@ -186,14 +186,21 @@ void TakeTypedLine(Station& st, const std::string& line) {
     }
 }
 
-}  // namespace
-
-void ConverseKeyPress(Station& st, int& key) {
+// What the operator puts in the input is in the transmit colour while it
+// goes to the connected station. Whatever the last output left set.
+void ApplyTypingAttributes(Station& st) {
     auto& box = st.converse;
     const bool transmit = SessionActive(st) && !st.input.LocalMailboxMode;
     box.setSelColor(transmit ? st.display.ConverseTransmitColor : st.display.ConverseTextColor);
     box.setSelFontSize(st.display.ConverseFontSize);
     box.setSelBold(true);
+}
+
+}  // namespace
+
+void ConverseKeyPress(Station& st, int& key) {
+    auto& box = st.converse;
+    ApplyTypingAttributes(st);
     if (key != kKeyEnter) return;
     key = 0;
 
@@ -216,6 +223,8 @@ void ConverseKeyPress(Station& st, int& key) {
 }
 
 void ConverseInputEdited(Station& st, std::string_view input) { st.converse.typed(input); }
+
+void ConverseBeforePaste(Station& st) { ApplyTypingAttributes(st); }
 
 void ConverseInputChanged(Station& st) {
     // A paste that ends in a line break sends the lines it completes; the
@@ -244,6 +253,7 @@ void ConverseKeyDown(Station& st, int& key, int shift) {
         if (at > history.size()) at = history.size();
         if (up ? at == 0 : at >= history.size()) return;
         at = up ? at - 1 : at + 1;
+        ApplyTypingAttributes(st);
         st.converse.replaceInput(at < history.size() ? history[at] : std::string());
         return;
     }
@@ -322,12 +332,8 @@ void DisconnectTerminal(Station& st) {
 }
 
 void FillTypedLine(Station& st, std::string_view text) {
-    auto& box = st.converse;
-    box.setSelColor(SessionActive(st) && !st.input.LocalMailboxMode ? st.display.ConverseTransmitColor
-                                                                    : st.display.ConverseTextColor);
-    box.setSelFontSize(st.display.ConverseFontSize);
-    box.setSelBold(true);
-    box.replaceInput(text);
+    ApplyTypingAttributes(st);
+    st.converse.replaceInput(text);
 }
 
 void ResetLocalCommandMode(Station& st) { st.input.LocalCommandMode = false; }

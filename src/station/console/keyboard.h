@@ -10,6 +10,8 @@ struct Station;
 // Key events of the converse box. Setting key to 0 swallows the key.
 void ConverseKeyPress(Station& st, int& key);
 void ConverseKeyDown(Station& st, int& key, int shift);
+// A paste is about to go into the input: it takes the typing attributes.
+void ConverseBeforePaste(Station& st);
 // The input changed other than by a key (a paste): complete lines are sent.
 void ConverseInputChanged(Station& st);
 // What the operator's input now is in the front end's box, after each edit
