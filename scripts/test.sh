@@ -16,12 +16,23 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # already apply there.
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure --timeout 600 -j2 -LE 'peer|package'
-# The peer tests spend their time waiting on Dire Wolf's real-time air, each in
-# a network namespace of its own, so more of them run at once.
-ctest --test-dir build-asan --output-on-failure --timeout 600 -j4 -L peer
 
 # The package holds what an operator installs: a release build, no sanitizer.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARBOR_WERROR=ON \
-  -DHARBOR_BUILD_TESTS=OFF -DHARBOR_BUILD_BENCH=OFF >/dev/null
-cmake --build build-release
+# It builds at low priority beside the peer tests, which mostly wait on the air.
+release_log=$(mktemp)
+(cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARBOR_WERROR=ON \
+   -DHARBOR_BUILD_TESTS=OFF -DHARBOR_BUILD_BENCH=OFF >/dev/null &&
+ nice -n 19 cmake --build build-release) >"$release_log" 2>&1 &
+release=$!
+# The peer tests spend their time waiting on Dire Wolf's real-time air, each in
+# a network namespace of its own, so more of them run at once.
+peers=0
+ctest --test-dir build-asan --output-on-failure --timeout 600 -j4 -L peer || peers=$?
+if ! wait "$release"; then
+  cat "$release_log"
+  echo "the release build failed" >&2
+  exit 1
+fi
+rm -f "$release_log"
+[[ $peers -eq 0 ]] || exit "$peers"
 tests/package_test.sh build-release
