@@ -18,9 +18,10 @@ cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure --timeout 600 -j2 -LE 'peer|package'
 
 # The package holds what an operator installs: a release build, no sanitizer.
-# It builds at low priority beside the peer tests, which mostly wait on the air.
+# It builds at low priority beside the peer tests, which mostly wait on the air;
+# -O2 as in build/ (GCC 12 gives false -Wrestrict warnings at -O3).
 release_log=$(mktemp)
-(cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARBOR_WERROR=ON \
+(cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHARBOR_WERROR=ON \
    -DHARBOR_BUILD_TESTS=OFF -DHARBOR_BUILD_BENCH=OFF >/dev/null &&
  nice -n 19 cmake --build build-release) >"$release_log" 2>&1 &
 release=$!
