@@ -340,5 +340,26 @@ TEST(History, UpAndDownRecallTheLinesTypedOnThePane) {
     EXPECT_EQ(t.mp.converse.input(), "") << "each pane has its own";
 }
 
+TEST(History, DownPastTheNewestBringsBackWhatWasBeingTyped) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    t.type("sent");
+    t.mp.converse.insertText("half typ");
+    ConverseInputEdited(t.st, t.mp.converse.input());
+    auto key = [&](int k) { ConverseKeyDown(t.st, k, 0); };
+    key(kKeyUp);
+    EXPECT_EQ(t.mp.converse.input(), "sent");
+    key(kKeyDown);
+    EXPECT_EQ(t.mp.converse.input(), "half typ") << "the draft is not lost";
+    key(kKeyDown);
+    EXPECT_EQ(t.mp.converse.input(), "half typ");
+    int enter = kKeyEnter;
+    ConverseKeyPress(t.st, enter);
+    key(kKeyUp);
+    key(kKeyDown);
+    EXPECT_EQ(t.mp.converse.input(), "") << "a line sent is no longer a draft";
+}
+
 }  // namespace
 }  // namespace harbor

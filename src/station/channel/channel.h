@@ -51,6 +51,9 @@ struct Pane {
     // Up and Down walk them (size() = none).
     std::deque<std::string> history;
     std::size_t historyAt = 0;
+    // What was being typed when Up first left it; Down past the newest
+    // line brings it back.
+    std::string draft;
 };
 
 struct Channel {

@@ -216,6 +216,7 @@ void ConverseKeyPress(Station& st, int& key) {
             if (pane.history.size() > kHistoryLines) pane.history.pop_front();
         }
         pane.historyAt = pane.history.size();
+        pane.draft.clear();
         TakeTypedLine(st, line);
     }
     if (st.input.EchoLineBreak && !box.endsWithLineBreak()) PrintConverse(st, kCrLf);
@@ -252,9 +253,10 @@ void ConverseKeyDown(Station& st, int& key, int shift) {
         key = 0;
         if (at > history.size()) at = history.size();
         if (up ? at == 0 : at >= history.size()) return;
+        if (at == history.size()) pane.draft = st.converse.input();
         at = up ? at - 1 : at + 1;
         ApplyTypingAttributes(st);
-        st.converse.replaceInput(at < history.size() ? history[at] : std::string());
+        st.converse.replaceInput(at < history.size() ? history[at] : pane.draft);
         return;
     }
     if ((shift & kShiftCtrl) == 0 || key != kKeyC) return;
