@@ -212,9 +212,7 @@ void ConsoleTerminal::readStdin() {
     char buf[4096];
     ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n <= 0) {
-        stdin_.setEnabled(false);
-        finish();
-        QCoreApplication::quit();
+        leave();
         return;
     }
     pending_.append(buf, static_cast<std::size_t>(n));
@@ -229,9 +227,7 @@ void ConsoleTerminal::readStdin() {
         host_.runNow([&] { goOn = handleLine(line); });
         if (!goOn) {
             host_.runNow([&] { batch.end(); });
-            stdin_.setEnabled(false);
-            finish();
-            QCoreApplication::quit();
+            leave();
             return;
         }
     }
@@ -388,6 +384,42 @@ void ConsoleTerminal::printHiddenLine(int pane, const HeldLine& line) {
 void ConsoleTerminal::flushHeldLines() {
     for (const auto& [pane, line] : std::exchange(held_, {})) printHiddenLine(pane, line);
     flush();
+}
+
+void ConsoleTerminal::leave() {
+    stdin_.setEnabled(false);
+    if (leaveTimer_.isActive()) return;
+    leaveTimer_.setInterval(100);
+    connect(&leaveTimer_, &QTimer::timeout, this, [this] { leaveStep(); });
+    leaveTimer_.start();
+    leaveStep();
+}
+
+void ConsoleTerminal::leaveStep() {
+    using namespace std::chrono;
+    if (!released_) {
+        // A link that stops making progress ends by itself after its retries.
+        bool sending = false;
+        for (const Channel& c : station_.channels)
+            sending = sending || (c.link.state() == LinkState::Connected && c.link.unsent() > 0);
+        if (sending && station_.ActiveTransport != PortKind::None) {
+            if (!waitSaid_) tagged("*** Sending the queued text before disconnecting\n");
+            waitSaid_ = true;
+            flush();
+            return;
+        }
+        std::size_t unsent = 0;
+        host_.runNow([&] { unsent = ReleaseAllLinks(station_); });
+        if (unsent > 0) tagged("*** " + std::to_string(unsent) + " characters not sent\n");
+        released_ = true;
+        releasedAt_ = steady_clock::now();
+        flush();
+    }
+    // The far stations' answers to DISC are waited for at most 3 s.
+    if (LinksInUse(station_) > 0 && steady_clock::now() - releasedAt_ < seconds(3)) return;
+    leaveTimer_.stop();
+    finish();
+    QCoreApplication::quit();
 }
 
 void ConsoleTerminal::finish() {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <vector>
@@ -71,6 +72,10 @@ private:
     void printHiddenLine(int pane, const HeldLine& line);
     void flushHeldLines();
     void flush();
+    // Ends the console as the window's close does, without asking: text
+    // queued on an up link is sent first, then the far stations hear DISC.
+    void leave();
+    void leaveStep();
     void finish();
     // Runs an answer as an input of its own, after the handler that asked.
     void deliverLater(std::function<void()> answer);
@@ -105,6 +110,10 @@ private:
     std::vector<std::string> deferred_;
     QTimer deferTimer_;
     bool finished_ = false;
+    QTimer leaveTimer_;
+    bool released_ = false;
+    bool waitSaid_ = false;
+    std::chrono::steady_clock::time_point releasedAt_;
 };
 
 // How the console writes converse text: CR LF and lone CR end a line.

@@ -8,7 +8,7 @@ import sys
 import tempfile
 import time
 
-from air_frames import SABM, DISC, KissPeer, frame
+from air_frames import SABM, DISC, UA, KissPeer, frame
 from console_process import Checks, Console
 
 
@@ -76,7 +76,31 @@ def main(exe):
     finally:
         if c.p.poll() is None:
             c.p.kill()
+    end_of_input(exe, home, check)
     check.finish()
+
+
+def end_of_input(exe, home, check):
+    """Input that ends while a line is unacknowledged: the line is not lost, and the far station hears DISC."""
+    peer = KissPeer(answer_sabm=True)
+    c = Console(exe, home, peer.port)
+    try:
+        c.type("/tcp")
+        check(c.wait_for("*** TCP connected"), "the TNC link opens for the last session", c.out)
+        peer.send(frame("N0CALL", "TEST-5", SABM))
+        check(c.wait_for("*** Connected to TEST-5"), "a caller is connected", c.out)
+        c.type("last words")
+        c.p.stdin.close()
+        line = peer.next(lambda f: f[1] == "N0CALL" and f[3] & 1 == 0)
+        check(line is not None and line[4] == b"last words\r", "the line typed before the end goes out", c.out)
+        check(peer.next(lambda f: f[3] & 0xEF == DISC, 1.5) is None, "no DISC while it is unacknowledged", c.out)
+        peer.send(frame("N0CALL", "TEST-5", 0x21, command=False))   # RR, N(R) 1
+        check(sent(peer, "TEST-5", DISC), "once it is, the caller hears DISC", c.out)
+        peer.send(frame("N0CALL", "TEST-5", UA, command=False))
+        check(c.p.wait(timeout=5) == 0, "and the console ends", c.out)
+    finally:
+        if c.p.poll() is None:
+            c.p.kill()
 
 
 if __name__ == "__main__":
