@@ -88,10 +88,8 @@ TEST(TncSettingsForm, AppliedValuesGoOnTheAirAndComeBackAtTheNextStart) {
     SelectPane(t.st, 2);
     t.type("C N0BBB");
     t.takeSent();
-    // The answer comes on radio port 2, the one chosen.
-    Bytes ua = test::Kiss(test::UFrame("N0AAA", "N0BBB", 0x73, false));
-    ua[1] = 0x20;
-    WskissDataArrival(t.st, ua);
+    // The open KISS link stays on the radio port it was opened with.
+    t.receive(test::UFrame("N0AAA", "N0BBB", 0x73, false));
     t.type(std::string(1000, 'q'));
     t.run(0.5f);
     int iFrames = 0;
@@ -115,6 +113,37 @@ TEST(TncSettingsForm, AppliedValuesGoOnTheAirAndComeBackAtTheNextStart) {
     EXPECT_EQ(back.beaconText, f.beaconText);
     EXPECT_EQ(back.beaconDestination, "ID");
     EXPECT_EQ(back.beaconPath, "WIDE1-1,WIDE2-2");
+}
+
+TEST(TncSettingsForm, ANewRadioPortWaitsForTheTncLinkToOpenAgain) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0AAA");
+    SelectPane(t.st, 2);
+    t.type("C N0BBB");
+    t.receive(test::UFrame("N0AAA", "N0BBB", 0x73, false));
+    TncSettingsForm f = Good();
+    f.radioPort = 3;
+    ASSERT_TRUE(ApplyTncSettingsForm(t.st, f).empty());
+    t.mp.tcp.sent.clear();
+
+    // The station connected on radio 0 still hears us there, and we it.
+    t.type("still here");
+    auto radioOf = [](const Bytes& written) { return written.size() > 1 ? written[1] >> 4 : -1; };
+    ASSERT_FALSE(t.mp.tcp.sent.empty());
+    EXPECT_EQ(radioOf(t.mp.tcp.sent.back()), 0);
+    Bytes rr = test::Kiss(test::SFrame("N0AAA", "N0BBB", 0x01, 1, false, false));
+    WskissDataArrival(t.st, rr);
+    EXPECT_TRUE(t.linkUp(2));
+
+    // Opened again, the TNC link uses the new radio.
+    CmdConnectTCPClick(t.st);
+    t.mp.tcp.setState(TcpState::Closed);
+    t.openTcp("N0AAA");
+    t.mp.tcp.sent.clear();
+    SendBeacon(t.st);
+    ASSERT_FALSE(t.mp.tcp.sent.empty());
+    EXPECT_EQ(radioOf(t.mp.tcp.sent.back()), 3);
 }
 
 }  // namespace

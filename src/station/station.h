@@ -44,6 +44,9 @@ struct Station {
 
     std::string StationCallsign;
     PortKind ActiveTransport = PortKind::None;
+    // The radio port of the TNC link that is open: a new setting waits for the
+    // next opening, so links up on this radio are not moved to another.
+    int RadioPortInUse = 0;
     // The monitor shows every frame in detail, ours included.
     bool MonitorDetail = false;
     // Where each link's converse text is kept, one file per call and day; empty: nowhere.

@@ -58,7 +58,7 @@ std::string TestStation::channelCaption(int channel) {
 bool TestStation::overAgw() const { return st.tcp.Protocol == TncProtocol::Agw; }
 
 void TestStation::receive(const Bytes& ax25) {
-    WskissDataArrival(st, overAgw() ? AgwRaw(ax25, st.tnc.radioPort) : Kiss(ax25));
+    WskissDataArrival(st, overAgw() ? AgwRaw(ax25, st.RadioPortInUse) : Kiss(ax25));
 }
 
 std::vector<Bytes> TestStation::framesIn(const Bytes& written) const {

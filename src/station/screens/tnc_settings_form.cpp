@@ -49,6 +49,26 @@ TncSettingsForm ReadTncSettingsForm(const Station& st) {
     return f;
 }
 
+std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm& form, const TncSettingsForm& shown) {
+    TncSettingsForm f = form;
+    const TncSettingsForm now = ReadTncSettingsForm(st);
+    auto keep = [&](auto TncSettingsForm::*field) {
+        if (form.*field == shown.*field) f.*field = now.*field;
+    };
+    keep(&TncSettingsForm::agw);
+    keep(&TncSettingsForm::kissHost);
+    keep(&TncSettingsForm::kissPort);
+    keep(&TncSettingsForm::agwHost);
+    keep(&TncSettingsForm::agwPort);
+    keep(&TncSettingsForm::radioPort);
+    keep(&TncSettingsForm::maxFrame);
+    keep(&TncSettingsForm::pacLen);
+    keep(&TncSettingsForm::beaconText);
+    keep(&TncSettingsForm::beaconDestination);
+    keep(&TncSettingsForm::beaconPath);
+    return ApplyTncSettingsForm(st, f);
+}
+
 std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm& f) {
     std::vector<std::string> problems;
     const auto kiss = CheckAddress(f.kissHost, f.kissPort, "KISS", problems);
@@ -65,7 +85,7 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     problems.insert(problems.end(), beacon.problems.begin(), beacon.problems.end());
     if (!problems.empty()) return problems;
 
-    // An open link goes on as it was opened; the next opening uses these.
+    // An open link goes on as it was opened, on its radio port; the next opening uses these.
     st.tnc.protocol = f.agw ? TncProtocol::Agw : TncProtocol::Kiss;
     st.tnc.radioPort = f.radioPort;
     st.tcp.Host = kiss->host;

@@ -26,8 +26,12 @@ struct TncSettingsForm {
 
 TncSettingsForm ReadTncSettingsForm(const Station& st);
 // The problems, one a line, when a field cannot be used (nothing changes);
-// empty when everything took effect. An open TNC link keeps its address and
-// protocol until it is next opened.
+// empty when everything took effect. An open TNC link keeps its address,
+// protocol and radio port until it is next opened.
 std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm& form);
+// The same for a form that showed `shown` when it opened: a field the operator
+// left as shown keeps the station's present value, which another screen may
+// have changed since.
+std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm& form, const TncSettingsForm& shown);
 
 }  // namespace harbor

@@ -14,7 +14,7 @@ namespace {
 
 void HandleMessage(Station& st, const AgwFrame& message) {
     // Another radio port is another radio: a call heard there is not ours to answer here.
-    if (message.header.port != st.tnc.radioPort) return;
+    if (message.header.port != st.RadioPortInUse) return;
     const ByteView ax25 = AgwRawFramePayload(message);
     if (ax25.empty()) return;
     // Interop: an engine may show its raw-monitoring clients the frames it
@@ -32,14 +32,14 @@ void AgwLinkUp(Station& st) {
     // connects to a registered call with its own link layer (Dire Wolf does),
     // and this terminal runs its own: both would answer the same SABM.
     // Raw frames need none.
-    st.io.tcp.send(AgwRawMonitoringRequest(st.tnc.radioPort));
+    st.io.tcp.send(AgwRawMonitoringRequest(st.RadioPortInUse));
 }
 
 void SendAgwAx25(Station& st, ByteView ax25) {
     try {
         if (st.ActiveTransport != PortKind::Agw || st.io.tcp.state() != TcpState::Connected) return;
         const Bytes message =
-            AgwRawFrameMessage(st.tnc.radioPort, Ax25DecodeCall(ax25, kAddressLength), Ax25DecodeCall(ax25, 0), ax25);
+            AgwRawFrameMessage(st.RadioPortInUse, Ax25DecodeCall(ax25, kAddressLength), Ax25DecodeCall(ax25, 0), ax25);
         if (message.empty()) return;
         ShowSentFrame(st, ax25);
         st.io.tcp.send(message);

@@ -17,7 +17,7 @@ constexpr float kQuietSeconds = 0.05f;
 
 void SendKissAx25(Station& st, ByteView ax25) {
     try {
-        Bytes framed = KissEncodeFrame(ax25, st.tnc.radioPort);
+        Bytes framed = KissEncodeFrame(ax25, st.RadioPortInUse);
         if (framed.empty()) return;
         const bool open = (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) ||
                           (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected);
@@ -42,7 +42,7 @@ void KISS_SendBytes(Station& st, ByteView kissFrame) {
 
 void KissDispatchFrame(Station& st, ByteView kissFrame) {
     // A TNC with several radios: only the chosen one's frames are ours to answer.
-    ByteView ax25 = KissDataPayload(kissFrame, st.tnc.radioPort);
+    ByteView ax25 = KissDataPayload(kissFrame, st.RadioPortInUse);
     if (!ax25.empty()) Ax25ProcessFrame(st, ax25);
 }
 

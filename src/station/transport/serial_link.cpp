@@ -171,6 +171,7 @@ void ConnectSerial(Station& st, const SerialPortName& port) {
         if (auto error = port_.open()) throw std::runtime_error(*error);
 
         st.ActiveTransport = PortKind::Serial;
+        st.RadioPortInUse = st.tnc.radioPort;
         st.serial.SerialMode = ReadSerialMode(files);
         if (!NormalMode(st)) KissResetBuffer(st.kiss);
         st.serial.WriteProblemShown = false;

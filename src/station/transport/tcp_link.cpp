@@ -107,6 +107,7 @@ void OpenLink(Station& st, TncProtocol protocol) {
         return;
     }
     st.ActiveTransport = TransportOf(protocol);
+    st.RadioPortInUse = st.tnc.radioPort;
     SetStatus(st, "Opening " + Name(st) + "...");
     PrintConverse(st, Agw(protocol) ? "*** Opening AGW port...\r\n" : "*** Opening TCP KISS port...\r\n");
     st.io.controls.field(FieldId::PortDisplay).setText(std::to_string(st.io.tcp.remotePort()));
@@ -142,6 +143,7 @@ void WskissConnect(Station& st) {
     st.tcp.Opening = false;
     st.tcp.Reconnecting = false;
     st.ActiveTransport = TransportOf(st.tcp.Protocol);
+    st.RadioPortInUse = st.tnc.radioPort;
     if (Agw(st.tcp.Protocol)) AgwLinkUp(st);
     else KissResetBuffer(st.kiss);
     ShowOpen(st);
