@@ -9,6 +9,7 @@
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
 #include "station/screens/file_setup.h"
+#include "station/screens/tnc_settings_form.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -66,6 +67,33 @@ TEST(LinkSettingsFileSetup, ReturnToTerminalKeepsAndAppliesThem) {
     EXPECT_EQ(ChannelLink(t.st, 1).policy().maxFrame, 4);
     EXPECT_EQ(ChannelLink(t.st, 1).policy().pacLen, 256u);
     EXPECT_EQ(FileSetup(t.st).link().pacLen, 256);
+}
+
+// Both screens open at once: closing one keeps what the other set, unless
+// the operator changed the value in it too.
+TEST(LinkSettingsTwoScreens, EachKeepsWhatTheOtherSet) {
+    test::TestStation t;
+    t.load();
+    FileSetup screen(t.st);
+    const TncSettingsForm shown = ReadTncSettingsForm(t.st);
+
+    TncSettingsForm dialog = shown;
+    dialog.maxFrame = 6;
+    ASSERT_TRUE(ApplyTncSettingsForm(t.st, dialog, shown).empty());
+    screen.returnToTerminal(screen.sizeChoice(), false);
+    EXPECT_EQ(ChannelLink(t.st, 2).policy().maxFrame, 6) << "the set-up screen left MaxFrame as shown";
+    EXPECT_EQ(t.mp.store.get(kStoreApp, "Link", "MaxFrame", ""), "6");
+
+    FileSetup again(t.st);
+    const TncSettingsForm shownAgain = ReadTncSettingsForm(t.st);
+    again.setLink({2, 128});
+    again.returnToTerminal(again.sizeChoice(), false);
+    TncSettingsForm beaconOnly = shownAgain;
+    beaconOnly.beaconText = "only the beacon changed";
+    ASSERT_TRUE(ApplyTncSettingsForm(t.st, beaconOnly, shownAgain).empty());
+    EXPECT_EQ(ChannelLink(t.st, 2).policy().maxFrame, 2) << "the dialog left MaxFrame as shown";
+    EXPECT_EQ(ChannelLink(t.st, 2).policy().pacLen, 128u);
+    EXPECT_EQ(ReadTncSettingsForm(t.st).beaconText, "only the beacon changed");
 }
 
 // Two stations with MaxFrame 4 and PacLen 256 on a lossy channel, on the

@@ -148,7 +148,7 @@ void GuiTerminal::showTncSettings() {
         tncSettings_ = new TncSettingsDialog(&window_);
         tncSettings_->onApply = [this](const TncSettingsForm& form) {
             host_.deliver([this, form] {
-                const auto problems = ApplyTncSettingsForm(station_, form);
+                const auto problems = ApplyTncSettingsForm(station_, form, tncShown_);
                 if (!tncSettings_) return;
                 if (problems.empty()) tncSettings_->applied();
                 else tncSettings_->showProblems(problems);
@@ -156,7 +156,10 @@ void GuiTerminal::showTncSettings() {
         };
     }
     // Filled afresh each time: a value changed elsewhere shows.
-    if (!tncSettings_->isVisible()) tncSettings_->setForm(ReadTncSettingsForm(station_));
+    if (!tncSettings_->isVisible()) {
+        tncShown_ = ReadTncSettingsForm(station_);
+        tncSettings_->setForm(tncShown_);
+    }
     tncSettings_->show();
     tncSettings_->raise();
     tncSettings_->activateWindow();

@@ -90,6 +90,8 @@ private:
     // "Save As…" on a pane while its dialog is open.
     QPointer<QFileDialog> saveDialog_;
     QPointer<TncSettingsDialog> tncSettings_;
+    // What the dialog showed when it opened: fields left so keep later changes made elsewhere.
+    TncSettingsForm tncShown_;
     HeardWindow* heard_ = nullptr;
     bool unloaded_ = false;
     // "Disconnect and exit?" is open.

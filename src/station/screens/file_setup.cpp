@@ -84,7 +84,7 @@ FileSetup::FileSetup(Station& st) : st_(st) {
             break;
         }
     mailboxTicked_ = LoadMailboxEnabled(st.io.store);
-    link_ = LoadLinkSettings(st.io.store);
+    link_ = linkShown_ = LoadLinkSettings(st.io.store);
 }
 
 std::string FileSetup::programFolderWithSlash() const { return JoinPath(st_.ProgramFolder, ""); }
@@ -253,8 +253,10 @@ void FileSetup::returnToTerminal(std::optional<std::size_t> sizeChoice, bool mai
     // switch and the mailbox call (from the callsign just taken) apply now.
     saved = st_.io.store.save(kStoreApp, "PersonalMailbox", "Enabled", mailboxTicked ? "Yes" : "No") && saved;
     LoadMailboxSettings(st_);
-    // The links take MaxFrame and PacLen at once, not at the next start.
-    saved = SetLinkSettings(st_, link_) && saved;
+    // The links take MaxFrame and PacLen at once, not at the next start. Left
+    // as shown, they keep what TNC Settings may have set meanwhile.
+    if (link_.maxFrame != linkShown_.maxFrame || link_.pacLen != linkShown_.pacLen)
+        saved = SetLinkSettings(st_, link_) && saved;
     if (saved)
         st_.io.messages.show("Your settings have been saved.\r\n\r\nPlease close and restart the program for the "
                              "new settings to take effect.",

@@ -69,6 +69,7 @@ private:
     std::optional<std::size_t> sizeChoice_;
     bool mailboxTicked_ = false;
     LinkSettings link_;
+    LinkSettings linkShown_;
 };
 
 }  // namespace harbor
