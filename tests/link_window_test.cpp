@@ -403,14 +403,14 @@ TEST_F(OneLink, RejResendsFromItsNumberAndRepacks) {
     EXPECT_EQ(link.unsent(), 0u);
 }
 
-TEST_F(OneLink, T1PollsWithTheOldestFrameAndGoesOnFromTheAnswer) {
+TEST_F(OneLink, T1PollsAWindowWithAnRrAndGoesOnFromTheAnswer) {
     up(4);
     link.send(now, std::string(40, 'y'));
     sent();
     run(6.05f);  // the first T1: no round trip measured yet
     auto s = sent();
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].control, 0x10) << "N(S) 0, polled";
+    EXPECT_EQ(s[0].control, 0x11) << "RR, N(R) 0, polled: the window is not sent again blind";
     link.send(now, "more");
     EXPECT_TRUE(sent().empty()) << "nothing new while the poll is unanswered";
     // The answer: frames 0 and 1 arrived, 2 and 3 were lost.
@@ -422,6 +422,27 @@ TEST_F(OneLink, T1PollsWithTheOldestFrameAndGoesOnFromTheAnswer) {
     EXPECT_EQ(s[2].info, "more");
     feed(test::SFrame("ME", "PEER", 0x01, 5, false, false));
     EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(OneLink, T1PollsWithALoneShortFrameItself) {
+    up(4, 256);
+    link.send(now, "a typed line\r");
+    sent();
+    run(6.05f);
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].control, 0x10) << "N(S) 0, polled";
+    EXPECT_EQ(s[0].info, "a typed line\r");
+    link.send(now, std::string(200, 'z'));
+    EXPECT_TRUE(sent().empty()) << "nothing new while the poll is unanswered";
+    feed(test::SFrame("ME", "PEER", 0x01, 1, true, false));
+    s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(Ns(s[0]), 1);
+    run(12.0f);
+    s = sent();
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s[0].control, 0x11) << "a long frame is polled with an RR";
 }
 
 TEST_F(OneLink, TheEndOfATextGoesWithItsFullFramesButATypedLineWaitsToBeFilled) {

@@ -18,6 +18,9 @@ constexpr float kSlack = 0.01f;
 // The least room T1 leaves beyond the expected round trip: a fit with no
 // fixed part would poll a frame still on its way back.
 constexpr float kMinMargin = 0.5f;
+// A frame this short costs about what a poll and its round trip cost at
+// 1200 bd, so it can be its own poll.
+constexpr std::size_t kShortPollInfo = 64;
 }  // namespace
 
 LinkPolicy PrimaryLinkPolicy() { return LinkPolicy{}; }
@@ -355,14 +358,17 @@ void Link::t1Expired(float now) {
     t1_.restart(now);
     recovery_ = true;
     pollSentAt_ = now;
-    if (peerBusy_ || unacked_ == 0) {
+    // A lone short frame goes again as the poll: lost, it is replaced at once;
+    // taken, the answer's N(R) says so. Anything longer is polled with an RR,
+    // as the acknowledgement is as likely to have been lost as the frames,
+    // and a window resent whole as the poll would cost its air time again.
+    // Interop: a peer that has sent REJ (Dire Wolf) ignores a repeated I frame
+    // unless it is polled.
+    if (peerBusy_ || unacked_ != 1 || sent_[static_cast<std::size_t>(va_)].info.size() > kShortPollInfo) {
         pollBytes_ = wireBytes(0);
         sendRr(true, false);
         return;
     }
-    // The oldest frame not acknowledged goes again as the poll: lost, it is
-    // replaced at once; taken, the answer's N(R) says so. Interop: a peer that
-    // has sent REJ (Dire Wolf) ignores a repeated I frame unless it is polled.
     SentFrame& oldest = sent_[static_cast<std::size_t>(va_)];
     oldest.resent = true;
     oldest.sentAt = now;
