@@ -40,7 +40,9 @@ struct WindowWatch {
 
 class LinkPair {
 public:
-    LinkPair(LinkPolicy policy, Air air, unsigned seed = 1) : a(policy), b(policy), air_(air), rng_(seed), lose_(air.loss) {}
+    LinkPair(LinkPolicy policy, Air air, unsigned seed = 1) : LinkPair(policy, policy, air, seed) {}
+    LinkPair(LinkPolicy policyA, LinkPolicy policyB, Air air, unsigned seed = 1)
+        : a(policyA), b(policyB), air_(air), rng_(seed), lose_(air.loss) {}
 
     Link a, b;
     float now = 1000.0f;
@@ -280,6 +282,8 @@ struct BurstCase {
     const char* name;
     int window;
     float mostSeconds;  // the whole transfer, in virtual time
+    int mostRrs;
+    int ourWindow = 0;  // the receiving side's own MaxFrame; 0: the far station's
 };
 
 class ReceivedBursts : public testing::TestWithParam<BurstCase> {};
@@ -288,7 +292,9 @@ TEST_P(ReceivedBursts, EachWindowOfFullFramesGetsOneAcknowledgementOnceItsSizeIs
     const auto& c = GetParam();
     LinkPolicy p = WithWindow(ChannelLinkPolicy(), c.window);
     p.pacLen = 256;
-    LinkPair pair(p, kClean);
+    LinkPolicy ours = WithWindow(ChannelLinkPolicy(), c.ourWindow > 0 ? c.ourWindow : c.window);
+    ours.pacLen = 256;
+    LinkPair pair(ours, p, kClean);
     pair.connect();
     const float start = pair.now;
     constexpr int kFrames = 32;
@@ -297,9 +303,7 @@ TEST_P(ReceivedBursts, EachWindowOfFullFramesGetsOneAcknowledgementOnceItsSizeIs
     ASSERT_TRUE(pair.runUntil([&] { return pair.receivedByA == text && pair.b.unsent() == 0; }, 900.0f));
     int rrs = 0;
     for (int control : pair.controlsOfA) rrs += (control & 0x0F) == 0x01 ? 1 : 0;
-    const int windows = (kFrames + c.window - 1) / c.window;
-    // Two windows of one RR per frame teach the window's size.
-    EXPECT_LE(rrs, 2 * c.window + windows - 2);
+    EXPECT_LE(rrs, c.mostRrs);
     EXPECT_LE(pair.now - start, c.mostSeconds) << "no acknowledgement waits longer than the air needs";
     std::printf("window %d: %d RRs, %.1f s\n", c.window, rrs, pair.now - start);
 }
@@ -307,9 +311,15 @@ TEST_P(ReceivedBursts, EachWindowOfFullFramesGetsOneAcknowledgementOnceItsSizeIs
 // A window of 1: each of 32 rounds is a key-up, a 256-byte frame, T2, a
 // key-up and an RR (2.85 s). A window of 4: 8 rounds of 8.4 s. A window of 7:
 // four rounds of 14.3 s and one of four frames, which waits once for a fifth.
+// A far station with a window of our own MaxFrame gets one RR a window from
+// the start; one with a smaller window costs a frame's air time once, and
+// after two windows its own size is known.
 INSTANTIATE_TEST_SUITE_P(Windows, ReceivedBursts,
-                         testing::Values(BurstCase{"One", 1, 93.0f}, BurstCase{"Four", 4, 70.0f},
-                                         BurstCase{"Seven", 7, 70.0f}),
+                         testing::Values(BurstCase{"One", 1, 93.0f, 32}, BurstCase{"Four", 4, 70.0f, 8},
+                                         BurstCase{"Seven", 7, 70.0f, 6},
+                                         BurstCase{"OneToOurFour", 1, 95.0f, 32, 4},
+                                         BurstCase{"ThreeToOurSeven", 3, 75.0f, 14, 7},
+                                         BurstCase{"SevenToOurFour", 7, 72.0f, 12, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- one link fed by hand ----

@@ -23,7 +23,12 @@ constexpr float kSameBurst = 1.2f;
 // is a far station answering each of our RRs, not a window.
 constexpr int kMostInWindow = 7;
 constexpr int kLeastBurst = 3;
+// The air's pace before two frames have come back to back: 1200 bd, the
+// slow case, so a frame still on the air is waited for.
+constexpr float kPriorAir = 8.0f / 1200.0f;
 }  // namespace
+
+void AckHold::expect(int window) { expected_ = window >= kLeastBurst && window <= kMostInWindow ? window : 0; }
 
 void AckHold::frame(float now, std::size_t info, float wireBytes) {
     if (!heard_) {
@@ -68,16 +73,26 @@ void AckHold::burstEnded() {
     lastBurst_ = burst_;
 }
 
+// A far station whose window we waited for in vain sends fewer frames than
+// our MaxFrame: at most as many as came, once it is three or more.
+void AckHold::ranOut() {
+    if (window_ > 0 || !holding()) return;
+    const int came = std::max(burst_, pending_);
+    expected_ = came >= kLeastBurst ? came : 0;
+}
+
 bool AckHold::holding() const {
-    const bool windowOpen = window_ > 0 && burst_ <= kMostInWindow && pending_ < window_;
-    return windowOpen && newestFull_ && quickest_ > 0.0f;
+    const int window = window_ > 0 ? window_ : expected_;
+    // A burst counts from its first frame, though an RR went out within it.
+    return window > 0 && burst_ <= kMostInWindow && std::max(burst_, pending_) < window && newestFull_;
 }
 
 // T2 runs from the first frame not yet acknowledged; a far station that
 // keeps sending would otherwise push the RR back frame after frame.
 float AckHold::wait(float t2) const {
     if (!holding()) return t2;
-    return ElapsedSeconds(firstAt_, newestAt_) + t2 + kSameBurst * newestWire_ * quickest_;
+    const float pace = quickest_ > 0.0f ? quickest_ : kPriorAir;
+    return ElapsedSeconds(firstAt_, newestAt_) + t2 + kSameBurst * newestWire_ * pace;
 }
 
 }  // namespace harbor

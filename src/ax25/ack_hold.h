@@ -8,6 +8,10 @@
 // size back to back, the RR waits for the rest of its window instead: for the
 // next frame's air time, while the window is not yet full. Windows of one
 // or two frames gain little from this and are not looked for.
+//
+// Until then a far station is taken to send windows of our own MaxFrame: an
+// operator sets that to what the stations worked use. A wait for more of
+// such a window that does not come says otherwise.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +32,16 @@ public:
     float since() const { return firstAt_; }
     // Our N(R) went out, in an RR or riding on an I frame.
     void sent() { pending_ = 0; }
+    // The wait ran out before sent(): call ahead of it.
+    void ranOut();
+    // Our own MaxFrame, the window expected of a far station not yet seen.
+    void expect(int window);
     // A new link: nothing is known of the far station.
-    void reset() { *this = AckHold{}; }
+    void reset() {
+        const int expected = expected_;
+        *this = AckHold{};
+        expect(expected);
+    }
 
 private:
     void burstEnded();
@@ -50,6 +62,8 @@ private:
     int lastBurst_ = 0;
     // Frames the far station sends before it waits for us; 0 while unknown.
     int window_ = 0;
+    // What it is taken to be until known; 0: nothing is assumed.
+    int expected_ = 0;
 };
 
 }  // namespace harbor

@@ -416,8 +416,10 @@ void Link::sendS(std::uint8_t kind, bool poll, bool response) {
 }
 
 void Link::ackIfDue(float now) {
-    if (ackHold_.due() && ElapsedSeconds(ackHold_.since(), now) + kSlack >= ackHold_.wait(policy_.t2))
+    if (ackHold_.due() && ElapsedSeconds(ackHold_.since(), now) + kSlack >= ackHold_.wait(policy_.t2)) {
+        ackHold_.ranOut();
         sendRr(false, false);
+    }
 }
 
 std::size_t Link::frameLimit(const Piece& first) const {

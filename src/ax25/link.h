@@ -72,7 +72,7 @@ struct LinkEvent {
 
 class Link {
 public:
-    explicit Link(LinkPolicy policy = PrimaryLinkPolicy()) : policy_(policy) {}
+    explicit Link(LinkPolicy policy = PrimaryLinkPolicy()) : policy_(policy) { ackHold_.expect(policy.maxFrame); }
 
     // Operator requests. connect() is refused (false) while a link exists,
     // without calls, or with more digipeaters than an address field holds.
@@ -135,7 +135,10 @@ public:
     bool viaDigipeater() const { return header_.pathLength() > 0; }
     const LinkPolicy& policy() const { return policy_; }
     // A new window or frame size takes effect with the next frame sent.
-    void setPolicy(const LinkPolicy& policy) { policy_ = policy; }
+    void setPolicy(const LinkPolicy& policy) {
+        policy_ = policy;
+        ackHold_.expect(policy.maxFrame);
+    }
 
 private:
     enum class PieceKind : std::uint8_t { Text, Field, Joined };
