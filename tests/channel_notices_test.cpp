@@ -64,6 +64,35 @@ struct Fixture : ::testing::Test {
     }
 };
 
+// A station's line that reads like a link notice never looks like one: on
+// channels 2 to 5 as on channel 1 the notices are in the terminal's own
+// colour, the station's text in the receive colour; shown or hidden.
+TEST_F(Fixture, AStationsNoticeLookalikeIsNotInTheNoticesColour) {
+    // The colour of the shown pane's text where `part` last begins.
+    const auto colourOf = [this](const std::string& part) {
+        const auto at = t.converse().rfind(part);
+        std::size_t end = 0;
+        for (const auto& run : t.mp.converse.runs())
+            if (at != std::string::npos && (end += run.text.size()) > at) return run.attributes.colour;
+        ADD_FAILURE() << part << " not shown";
+        return 0u;
+    };
+    const std::uint32_t own = t.st.display.ConverseTextColor, received = t.st.display.ConverseReceiveColor;
+    ASSERT_NE(own, received);
+    for (const bool hiddenWhenItEnds : {false, true}) {
+        SCOPED_TRACE(hiddenWhenItEnds ? "hidden" : "shown");
+        linkOnChannel(2, "N0CALL-4");
+        t.receive(IFrame("N0CALL", "N0CALL-4", 0, 0, "*** Disconnected from N0CALL-4\r"));
+        if (hiddenWhenItEnds) SelectPane(t.st, 1);
+        t.receive(UFrame("N0CALL", "N0CALL-4", kCtlDisc, true));
+        SelectPane(t.st, 2);
+        EXPECT_EQ(colourOf("*** Connected to N0CALL-4"), own);
+        EXPECT_EQ(colourOf("*** Disconnected from N0CALL-4\r\n*** Disconnected"), received) << "the station's";
+        EXPECT_EQ(colourOf("*** Disconnected from N0CALL-4"), own) << "the terminal's";
+        t.takeSent();
+    }
+}
+
 TEST_F(Fixture, ACallerOnChannel1LandsInPane1WhilePane2IsShown) {
     SelectPane(t.st, 2);
     const std::string pane2Before = t.converse();

@@ -170,6 +170,38 @@ TEST_F(PrimaryLink, DiscAfterALinkHasEndedGetsDm) {
     EXPECT_EQ(controls(), std::vector<int>{0x1F});
 }
 
+// A far station whose link we lost with our TNC goes on polling: a DM with F
+// ends its link at once. Only a poll to our own call from a valid call gets one.
+TEST_F(PrimaryLink, APollWithoutALinkGetsDm) {
+    struct Case {
+        const char* label;
+        Bytes frame;
+        bool dm;
+    };
+    const Case cases[] = {
+        {"RR poll", test::SFrame("N0CALL", "N0CALL-2", 0x01, 6, true, true), true},
+        {"RNR poll", test::SFrame("N0CALL", "N0CALL-2", 0x05, 6, true, true), true},
+        {"REJ poll", test::SFrame("N0CALL", "N0CALL-2", 0x09, 6, true, true), true},
+        {"I poll", test::IFrame("N0CALL", "N0CALL-2", 2, 6, "are you there?\r", true), true},
+        {"I without poll", test::IFrame("N0CALL", "N0CALL-2", 2, 6, "are you there?\r"), false},
+        {"RR response with F", test::SFrame("N0CALL", "N0CALL-2", 0x01, 6, true, false), false},
+        {"another call", test::SFrame("N0CALL-5", "N0CALL-2", 0x01, 6, true, true), false},
+        {"invalid caller", test::SFrame("N0CALL", "AB$CD", 0x01, 6, true, true), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        t.receive(c.frame);
+        const auto sent = t.takeSent();
+        if (!c.dm) {
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(Hex(sent[0]), "9C 60 86 82 98 98 64 9C 60 86 82 98 98 E1 1F");
+        EXPECT_FALSE(t.linkUp());
+    }
+}
+
 TEST_F(PrimaryLink, SabmeToTheStationGetsDmSoAVersionTwoPeerFallsBack) {
     t.receive(UFrame("N0CALL", "N0CALL-2", 0x7F, true));
     auto sent = t.takeSent();

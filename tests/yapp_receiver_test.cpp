@@ -210,6 +210,30 @@ TEST(YappReceiver, AFailedWriteEndsTheTransferAndLeavesNoFile) {
     EXPECT_TRUE(r.files().empty());
 }
 
+// A sender with a wide window has much of its file on the way when the
+// receive ends early: all of it is swallowed, none of it reaches the pane as
+// text, and the sender's CA ends the transfer.
+TEST(YappReceiver, TheFileStillInFlightAfterAnEarlyEndIsSwallowed) {
+    for (const bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull ? "disk full" : "operator's cancel");
+        Rx r;
+        if (diskFull) r.fs.writeLimit = 5000;
+        r.feed({kSi, Hd("big.bin", "40000")});
+        int shown = 0;
+        for (int i = 0; i < 160; ++i) {
+            if (i == 40 && !diskFull) r.rx.cancel();
+            r.feed({Dt(250)});
+            shown += r.taken ? 0 : 1;
+        }
+        EXPECT_TRUE(r.has(diskFull ? Kind::Failed : Kind::Cancelled));
+        EXPECT_EQ(shown, 0) << "packets of the file shown as text";
+        r.feed({kCa});
+        EXPECT_FALSE(r.rx.active());
+        r.feed({ToBytes("hello\r")});
+        EXPECT_FALSE(r.taken);
+    }
+}
+
 TEST(YappReceiver, AFailedRenameIsReported) {
     Rx r;
     r.fs.renameFails = true;

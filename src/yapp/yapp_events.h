@@ -66,7 +66,8 @@ std::string YappDirection(const YappPolicy& policy, const std::string& direction
 YappEvent YappRefusal(const YappPolicy& policy, std::string paneText,
                       YappEvent::Icon icon = YappEvent::Icon::Exclamation);
 
-// Swallowed after our CN while the peer's answer has not come, at most.
+// Swallowed after our CN while the peer's answer has not come, at most; a
+// receiver adds what the sender announced and has not yet delivered.
 inline constexpr std::size_t kYappCancelSwallow = 4096;
 
 }  // namespace harbor

@@ -154,7 +154,10 @@ bool YappReceiver::afterCancel(ByteView field) {
     case YappAfterCancel::NotOurs: machine_.moveTo(S::Finished); return false;
     case YappAfterCancel::Swallow: break;
     }
-    if (swallowed_ > kYappCancelSwallow) machine_.moveTo(S::Finished);
+    // A sender with a wide window may have the rest of its file on the way
+    // (with each packet's two lead bytes).
+    const std::uint64_t rest = size_ > count_ ? size_ - count_ : 0;
+    if (swallowed_ > kYappCancelSwallow + rest + rest / 32) machine_.moveTo(S::Finished);
     return true;
 }
 

@@ -9,7 +9,7 @@ ChannelTable::ChannelTable() {
         Channel& c = (*this)[n];
         c.number = n;
         const bool primary = n == 1;
-        c.role = {.takesCalls = primary, .mailbox = primary, .ownColourNotices = primary};
+        c.role = {.takesCalls = primary, .mailbox = primary, .promptedNotices = primary};
         c.link = Link(primary ? PrimaryLinkPolicy() : ChannelLinkPolicy());
         c.session = std::make_unique<ConverseSession>();
     }

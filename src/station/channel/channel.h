@@ -26,10 +26,10 @@ struct ChannelRole {
     bool takesCalls = false;
     // A caller on the mailbox call gets the mailbox dialogue instead of the pane.
     bool mailbox = false;
-    // Link notices in the terminal's own colour, each end followed by the
-    // prompt; otherwise in the receive colour, no prompt after the operator's
-    // own release.
-    bool ownColourNotices = false;
+    // Link notices set apart by a blank line, each end followed by the
+    // prompt; otherwise no prompt after the operator's own release. Every
+    // channel's notices are in the terminal's own colour.
+    bool promptedNotices = false;
 };
 
 // What a pane holds; the shown one's text lives in the converse box instead.

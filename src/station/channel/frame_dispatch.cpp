@@ -34,6 +34,12 @@ bool AddressedToUs(const Station& st, const std::string& destination) {
 
 void Refuse(Station& st, const ReceivedFrame& f) { SendAx25(st, DmReplyTo(f.bytes)); }
 
+// A station that still holds a link we no longer have (our TNC went away
+// meanwhile) polls us: a DM ends its link now rather than after all its retries.
+void RefusePollWithoutLink(Station& st, const ReceivedFrame& f) {
+    if (f.polledCommand() && AddressedToUs(st, f.destination) && IsValidCallsign(f.source)) Refuse(st, f);
+}
+
 // A call to us always takes the primary connection; a second caller while it
 // is busy is refused.
 void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
@@ -95,6 +101,7 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
         st.channels[n].link.onIFrame(st.Now(), f);
         return;
     }
+    RefusePollWithoutLink(st, f);
     // Text to any of our SSIDs from a station we hold no link with is shown
     // while the primary connection is up.
     if (info.empty() || !SessionActive(st)) return;
@@ -124,6 +131,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     } else if (IsSFrame(c)) {
         if (n <= 1 && !st.MonitorDetail) PrintMonitor(st, Prefix(f) + "[S] &H" + HexNoPad(c));
         if (n >= 1) st.channels[n].link.onSFrame(st.Now(), f);
+        else if (f.arrived()) RefusePollWithoutLink(st, f);
     } else if (c != kCtlUi) {
         if (f.arrived()) HandleUFrame(st, f, n);
     } else if (frame.size() > f.k + 2 && !st.MonitorDetail) {

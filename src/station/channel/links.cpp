@@ -40,10 +40,9 @@ std::string EndMessage(LinkEnd why, const std::string& call) {
 void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
     const int n = c.number;
     const std::string& call = c.link.RemoteCall();
-    auto notice = [&](const std::string& text) {
-        if (c.role.ownColourNotices) PrintToChannel(st, n, text);
-        else AddReceivedTextToChannel(st, n, text);
-    };
+    // In the terminal's own colour on every channel: a station's line that
+    // reads "*** Disconnected from ..." must not pass for one of these.
+    auto notice = [&](const std::string& text) { PrintToChannel(st, n, text); };
     switch (e.kind) {
     case LinkEvent::Kind::Connected:
         UpdateChannelConnection(st, n);
@@ -55,14 +54,14 @@ void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
         // The operator's next line is for the station, even after Ctrl+C
         // while the SABM was out.
         if (!e.accepted || !c.role.takesCalls) RestoreChannelConverseMode(st, n);
-        notice(c.role.ownColourNotices ? "\r\n*** Connected to " + call + "\r\n" : "*** Connected to " + call + "\r\n");
+        notice(c.role.promptedNotices ? "\r\n*** Connected to " + call + "\r\n" : "*** Connected to " + call + "\r\n");
         break;
     case LinkEvent::Kind::Disconnected:
         UpdateChannelConnection(st, n);
-        notice((c.role.ownColourNotices ? "\r\n" : "") + EndMessage(e.end, call) + "\r\n");
+        notice((c.role.promptedNotices ? "\r\n" : "") + EndMessage(e.end, call) + "\r\n");
         if (e.unsent > 0) notice("*** " + std::to_string(e.unsent) + " characters not sent\r\n");
         // Released by the operator's own DISC on channels 2..5: no prompt.
-        if (c.role.ownColourNotices) notice("\r\ncmd:");
+        if (c.role.promptedNotices) notice("\r\ncmd:");
         else if (e.end != LinkEnd::Released) notice("cmd:");
         break;
     default:
@@ -201,7 +200,7 @@ bool EndLinksWithTransport(Station& st, std::string_view why, bool disc) {
     for (const Channel& c : st.channels) {
         if (!c.link.InUse()) continue;
         std::string& note = notes[static_cast<std::size_t>(c.number)];
-        note = c.role.ownColourNotices
+        note = c.role.promptedNotices
                    ? "\r\n*** " + std::string(why) + "\r\n*** Link to " + c.link.RemoteCall() + " ended\r\n"
                    : "*** " + std::string(why) + " - link to " + c.link.RemoteCall() + " ended\r\n";
         if (c.link.unsent() > 0) note += "*** " + std::to_string(c.link.unsent()) + " characters not sent\r\n";
@@ -216,8 +215,7 @@ bool EndLinksWithTransport(Station& st, std::string_view why, bool disc) {
     for (const Channel& c : st.channels) {
         const std::string& note = notes[static_cast<std::size_t>(c.number)];
         if (note.empty()) continue;
-        if (c.role.ownColourNotices) PrintToChannel(st, c.number, note + "\r\ncmd:");
-        else AddReceivedTextToChannel(st, c.number, note);
+        PrintToChannel(st, c.number, c.role.promptedNotices ? note + "\r\ncmd:" : note);
     }
     return shownTold;
 }
