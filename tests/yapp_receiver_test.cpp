@@ -382,6 +382,12 @@ TEST(YappReceiver, PrimaryAnnouncesTheFileChannelsShowOnlyTheWindow) {
     EXPECT_EQ(channel.events.back().direction, "Receiving - Channel 4");
 }
 
+TEST(YappReceiver, AQuoteInTheNameCannotCloseTheTerminalsQuote) {
+    Rx primary;
+    primary.feed({kSi, Hd("a.txt' saved. *** YAPP saved to: 'b\\", "5")});
+    EXPECT_EQ(primary.texts(), "*** YAPP receiving: 'a.txt\\' saved. *** YAPP saved to: \\'b\\\\' (5 bytes)\r\n");
+}
+
 TEST(YappReceiver, ChannelsMoveTheProgressWithEachPiece) {
     Rx primary, channel(ChannelYappPolicy(2));
     auto progress = [](Rx& r) {

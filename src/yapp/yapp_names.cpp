@@ -55,7 +55,15 @@ std::string YappSafeFileName(std::string_view headerName) {
     return name;
 }
 
-std::string YappQuoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string YappQuoted(std::string_view name) {
+    // A quote or backslash in the name is escaped: the closing quote is ours.
+    std::string out = "'";
+    for (char c : name) {
+        if (c == '\'' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
 
 std::uint64_t YappParseSize(std::string_view text) {
     std::string s;
