@@ -399,9 +399,11 @@ void ConsoleTerminal::leaveStep() {
     using namespace std::chrono;
     if (!released_) {
         // A link that stops making progress ends by itself after its retries.
+        // A file being sent could take hours: it ends with the link.
         bool sending = false;
         for (const Channel& c : station_.channels)
-            sending = sending || (c.link.state() == LinkState::Connected && c.link.unsent() > 0);
+            sending = sending || (c.link.state() == LinkState::Connected && c.link.unsent() > 0 &&
+                                  !TransferActive(station_, c.number));
         if (sending && station_.ActiveTransport != PortKind::None) {
             if (!waitSaid_) tagged("*** Sending the queued text before disconnecting\n");
             waitSaid_ = true;

@@ -77,7 +77,32 @@ def main(exe):
         if c.p.poll() is None:
             c.p.kill()
     end_of_input(exe, home, check)
+    quit_while_sending_a_file(exe, home, check)
     check.finish()
+
+
+def quit_while_sending_a_file(exe, home, check):
+    """/quit does not wait for a file being sent: the far station hears DISC at once."""
+    path = os.path.join(home, "big.bin")
+    with open(path, "wb") as f:
+        f.write(b"x" * 60000)
+    peer = KissPeer(answer_sabm=True)
+    c = Console(exe, home, peer.port)
+    try:
+        c.type("/tcp")
+        check(c.wait_for("*** TCP connected"), "the TNC link opens for the file", c.out)
+        peer.send(frame("N0CALL", "TEST-5", SABM))
+        check(c.wait_for("*** Connected to TEST-5"), "a caller is connected for the file", c.out)
+        c.type("/send " + path)
+        start = peer.next(lambda f: f[3] & 1 == 0 and f[4].startswith(b"\x05\x01"))
+        check(start is not None, "the transfer starts (never acknowledged here)", c.out)
+        c.type("/quit")
+        check(sent(peer, "TEST-5", DISC), "/quit sends DISC without waiting for the file", c.out)
+        peer.send(frame("N0CALL", "TEST-5", UA, command=False))
+        check(c.p.wait(timeout=5) == 0, "and the console ends", c.out)
+    finally:
+        if c.p.poll() is None:
+            c.p.kill()
 
 
 def end_of_input(exe, home, check):
