@@ -242,6 +242,11 @@ TEST(TncSettings, StoredProtocolAndRadioPort) {
          {"*** The stored radio port \"-1\" is not a number from 0 to 15 - port 0 is used"}},
         {"AGW", "two", TncProtocol::Agw, 0,
          {"*** The stored radio port \"two\" is not a number from 0 to 15 - port 0 is used"}},
+        // Garbage is named, not repeated whole, and cannot break the line.
+        {"KISS\r\n*** Connected to N0BAD", "1234567890123456789012345678901234567890123", TncProtocol::Kiss, 0,
+         {"*** The stored TNC protocol \"KISS??*** Connected to N0BAD\" is not KISS or AGW - KISS is used",
+          "*** The stored radio port \"1234567890123456789012345678901234567890...\" is not a number from 0 to 15 "
+          "- port 0 is used"}},
     };
     for (const auto& c : cases) {
         MemorySettingsStore store;

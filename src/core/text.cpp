@@ -15,6 +15,16 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string QuotedValue(std::string_view value) {
+    constexpr std::size_t kMost = 40;
+    std::string out = "\"";
+    for (char c : value.substr(0, kMost)) {
+        const auto b = static_cast<unsigned char>(c);
+        out += b < 0x20 || b == 0x7F ? '?' : c;
+    }
+    return out + (value.size() > kMost ? "...\"" : "\"");
+}
+
 std::string Upper(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), UpperAscii);

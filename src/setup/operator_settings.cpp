@@ -85,7 +85,7 @@ BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view
     if (!dest.empty() && IsValidCallsign(dest))
         b.destination = NormalCall(dest);
     else if (!dest.empty())
-        b.problems.push_back(what + "destination \"" + dest + "\" is not a valid call" + instead("CQ"));
+        b.problems.push_back(what + "destination " + QuotedValue(dest) + " is not a valid call" + instead("CQ"));
     const std::string via = Trim(path);
     if (!via.empty()) {
         std::vector<std::string> calls;
@@ -102,7 +102,7 @@ BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view
         if (ok && calls.size() <= kMaxBeaconPath)
             b.path = std::move(calls);
         else
-            b.problems.push_back(what + "path \"" + via + "\" is not " +
+            b.problems.push_back(what + "path " + QuotedValue(via) + " is not " +
                                  (ok ? "usable: at most " + std::to_string(kMaxBeaconPath) + " digipeaters"
                                      : std::string("a list of valid calls")) +
                                  (fromStore ? " - no path is used" : ""));

@@ -19,14 +19,14 @@ TncSettings LoadTncSettings(const SettingsStore& store) {
     if (Upper(protocol) == "AGW")
         s.protocol = TncProtocol::Agw;
     else if (!protocol.empty() && Upper(protocol) != "KISS")
-        s.problems.push_back("*** The stored TNC protocol \"" + protocol + "\" is not KISS or AGW - KISS is used");
+        s.problems.push_back("*** The stored TNC protocol " + QuotedValue(protocol) + " is not KISS or AGW - KISS is used");
     const std::string port = Trim(store.get(kStoreApp, kTnc, "RadioPort", ""));
     if (!port.empty()) {
         const auto value = ParseStoredInteger(port);
         if (value && *value >= 0 && *value <= kMaxRadioPort)
             s.radioPort = static_cast<int>(*value);
         else
-            s.problems.push_back("*** The stored radio port \"" + port + "\" is not a number from 0 to " +
+            s.problems.push_back("*** The stored radio port " + QuotedValue(port) + " is not a number from 0 to " +
                                  std::to_string(kMaxRadioPort) + " - port 0 is used");
     }
     return s;

@@ -24,8 +24,8 @@ std::optional<TcpAddress> CheckAddress(const std::string& host, const std::strin
     const std::string h = Trim(host);
     auto address = ParseTcpAddress(h + ":" + Trim(port));
     if (h.empty() || h.find_first_of(" \t") != std::string::npos || !address) {
-        problems.push_back("The " + std::string(what) + " address \"" + h + ":" + Trim(port) +
-                           "\" is not a host and a port 1..65535");
+        problems.push_back("The " + std::string(what) + " address " + QuotedValue(h + ":" + Trim(port)) +
+                           " is not a host and a port 1..65535");
         return std::nullopt;
     }
     return address;
