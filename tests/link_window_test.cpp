@@ -455,6 +455,38 @@ TEST_F(OneLink, T1PollsWithALoneShortFrameItself) {
     EXPECT_EQ(s[0].control, 0x11) << "a long frame is polled with an RR";
 }
 
+TEST_F(OneLink, PollsAnsweredWithoutProgressFailTheLinkAsSilenceWould) {
+    up(4, 256);
+    link.send(now, std::string(600, 'p'));
+    sent();
+    // The path drops our long frames but carries the short polls and answers.
+    bool failed = false;
+    for (int i = 0; i < 400 && !failed; ++i) {
+        run(1.0f);
+        for (const auto& f : sent())
+            if (f.control == 0x11) feed(test::SFrame("ME", "PEER", 0x01, 0, true, false));
+        for (const auto& e : link.takeEvents()) failed = failed || e.end == LinkEnd::LinkFailure;
+    }
+    EXPECT_TRUE(failed) << "the link must not go round for ever";
+}
+
+TEST_F(OneLink, AFarStationThatPollsIsNotHeldForAWindowOfOurSize) {
+    up(4, 256);
+    // A far station with MaxFrame 1 and a short T1: it polls before our wait runs out.
+    feed(test::IFrame("ME", "PEER", 0, 0, std::string(256, 'a')));
+    run(0.5f);
+    EXPECT_TRUE(sent().empty()) << "held for a window of our size";
+    feed(test::SFrame("ME", "PEER", 0x01, 0, true, true));
+    auto s = sent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].control, 0x31) << "RR F=1, N(R) 1";
+    feed(test::IFrame("ME", "PEER", 1, 0, std::string(256, 'b')));
+    run(0.4f);
+    s = sent();
+    ASSERT_EQ(s.size(), 1u) << "no longer held: T2 alone";
+    EXPECT_EQ(s[0].control, 0x41);
+}
+
 TEST_F(OneLink, TheEndOfATextGoesWithItsFullFramesButATypedLineWaitsToBeFilled) {
     up(4);
     link.send(now, std::string(25, 't'));

@@ -28,9 +28,15 @@ constexpr int kLeastBurst = 3;
 constexpr float kPriorAir = 8.0f / 1200.0f;
 }  // namespace
 
-void AckHold::expect(int window) { expected_ = window >= kLeastBurst && window <= kMostInWindow ? window : 0; }
+void AckHold::expect(int window) {
+    // Settings applied again unchanged keep what this link has learned.
+    if (window == configured_) return;
+    configured_ = window;
+    expected_ = window >= kLeastBurst && window <= kMostInWindow ? window : 0;
+}
 
-void AckHold::frame(float now, std::size_t info, float wireBytes) {
+void AckHold::frame(float now, std::size_t info, float wireBytes, bool inSequence) {
+    gap_ = gap_ || !inSequence;
     if (!heard_) {
         heard_ = true;
         burst_ = 1;
@@ -84,7 +90,7 @@ void AckHold::ranOut() {
 bool AckHold::holding() const {
     const int window = window_ > 0 ? window_ : expected_;
     // A burst counts from its first frame, though an RR went out within it.
-    return window > 0 && burst_ <= kMostInWindow && std::max(burst_, pending_) < window && newestFull_;
+    return !gap_ && window > 0 && burst_ <= kMostInWindow && std::max(burst_, pending_) < window && newestFull_;
 }
 
 // T2 runs from the first frame not yet acknowledged; a far station that

@@ -22,7 +22,7 @@ class AckHold {
 public:
     // An I frame that waits for our acknowledgement: its information field
     // and its whole size on the air.
-    void frame(float now, std::size_t info, float wireBytes);
+    void frame(float now, std::size_t info, float wireBytes, bool inSequence = true);
     bool due() const { return pending_ > 0; }
     // Frames received since our N(R) last went out.
     int pending() const { return pending_; }
@@ -31,16 +31,19 @@ public:
     // The first frame not yet acknowledged.
     float since() const { return firstAt_; }
     // Our N(R) went out, in an RR or riding on an I frame.
-    void sent() { pending_ = 0; }
+    void sent() {
+        pending_ = 0;
+        gap_ = false;
+    }
     // The wait ran out before sent(): call ahead of it.
     void ranOut();
     // Our own MaxFrame, the window expected of a far station not yet seen.
     void expect(int window);
     // A new link: nothing is known of the far station.
     void reset() {
-        const int expected = expected_;
+        const int configured = configured_;
         *this = AckHold{};
-        expect(expected);
+        expect(configured);
     }
 
 private:
@@ -64,6 +67,10 @@ private:
     int window_ = 0;
     // What it is taken to be until known; 0: nothing is assumed.
     int expected_ = 0;
+    int configured_ = 0;
+    // A frame came out of sequence since our N(R) last went out: the rest
+    // of the window cannot complete it, so nothing is waited for.
+    bool gap_ = false;
 };
 
 }  // namespace harbor

@@ -172,7 +172,8 @@ void Link::onIFrame(float now, const ReceivedFrame& f) {
     const bool polled = f.polledCommand();
     const bool inSequence = NsOf(f.control) == vr_;
     if (inSequence) vr_ = (vr_ + 1) & 7;
-    ackHold_.frame(now, f.info().size(), wireBytes(f.info().size()));
+    ackHold_.frame(now, f.info().size(), wireBytes(f.info().size()), inSequence);
+    if (polled) ackHold_.ranOut();
     if (polled || (inSequence && ackHold_.pending() >= kMaxUnackedReceived)) sendRr(polled, polled);
     if (inSequence && f.hasPid() && !f.info().empty()) {
         ByteView info = f.info();
@@ -224,7 +225,11 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
     }
     // Interop: Dire Wolf polls with RR P = 1 when its T1 runs out and drops
     // the link after ten unanswered polls.
-    if (f.polledCommand()) sendRr(true, true);
+    if (f.polledCommand()) {
+        // A far station that polls is not sending more of a window.
+        ackHold_.ranOut();
+        sendRr(true, true);
+    }
     flush(now);
 }
 
@@ -350,11 +355,15 @@ float Link::t1For(float bytes) const {
 }
 
 void Link::t1Expired(float now) {
-    if (t1_.tries >= policy_.iFrameRetries) {
+    // A far station that answers every poll but never takes our frames (a
+    // path that drops long ones) fails the link as silence would. One that
+    // says it is busy is waited for.
+    if (t1_.tries >= policy_.iFrameRetries || (unacked_ > 0 && unanswered_ >= policy_.iFrameRetries)) {
         end(LinkEnd::LinkFailure);
         return;
     }
     ++t1_.tries;
+    if (unacked_ > 0) ++unanswered_;
     t1_.restart(now);
     recovery_ = true;
     pollSentAt_ = now;
@@ -495,6 +504,7 @@ int Link::acceptNr(float now, int nr) {
     if (k > unacked_) k = 0;
     if (k == 0) return 0;
     for (int i = 0; i < k; ++i) acknowledged_ += sent_[static_cast<std::size_t>((va_ + i) & 7)].info.size();
+    unanswered_ = 0;
     // The round trip of the newest frame acknowledged, from the moment it was
     // handed to the TNC; only a frame sent once tells it (Karn).
     // Nor one acknowledged by the answer to a poll: that time holds T1 and the poll's round trip.
@@ -579,6 +589,7 @@ void Link::clearTransfer() {
     sent_ = {};
     queuedTotal_ = acknowledged_ = 0;
     recovery_ = peerBusy_ = false;
+    unanswered_ = 0;
     ackHold_.reset();
     rtt_.reset();
     t1_.stop();

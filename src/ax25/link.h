@@ -212,6 +212,8 @@ private:
     bool peerBusy_ = false;
     // I frames received and not yet acknowledged (T2).
     AckHold ackHold_;
+    // T1 expiries in a row with frames outstanding and none of them acknowledged.
+    int unanswered_ = 0;
     // Round trips against the bytes ahead on the air; until one is measured
     // T1 is the policy's, stretched for a long window.
     RoundTripModel rtt_;
