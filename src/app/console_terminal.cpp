@@ -400,10 +400,20 @@ void ConsoleTerminal::leaveStep() {
     if (!released_) {
         // A link that stops making progress ends by itself after its retries.
         // A file being sent could take hours: it ends with the link.
+        // One busy for ever (RNR) is given up after a minute without progress.
         bool sending = false;
-        for (const Channel& c : station_.channels)
+        std::uint64_t acked = 0;
+        for (const Channel& c : station_.channels) {
             sending = sending || (c.link.state() == LinkState::Connected && c.link.unsent() > 0 &&
                                   !TransferActive(station_, c.number));
+            acked += c.link.acknowledged();
+        }
+        const auto now = steady_clock::now();
+        if (!waitSaid_ || acked != ackedSeen_) {
+            ackedSeen_ = acked;
+            progressAt_ = now;
+        }
+        if (sending && now - progressAt_ > seconds(60)) sending = false;
         if (sending && station_.ActiveTransport != PortKind::None) {
             if (!waitSaid_) tagged("*** Sending the queued text before disconnecting\n");
             waitSaid_ = true;

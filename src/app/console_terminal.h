@@ -113,6 +113,8 @@ private:
     QTimer leaveTimer_;
     bool released_ = false;
     bool waitSaid_ = false;
+    std::uint64_t ackedSeen_ = 0;
+    std::chrono::steady_clock::time_point progressAt_;
     std::chrono::steady_clock::time_point releasedAt_;
 };
 

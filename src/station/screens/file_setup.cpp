@@ -255,8 +255,11 @@ void FileSetup::returnToTerminal(std::optional<std::size_t> sizeChoice, bool mai
     LoadMailboxSettings(st_);
     // The links take MaxFrame and PacLen at once, not at the next start. Left
     // as shown, they keep what TNC Settings may have set meanwhile.
-    if (link_.maxFrame != linkShown_.maxFrame || link_.pacLen != linkShown_.pacLen)
-        saved = SetLinkSettings(st_, link_) && saved;
+    LinkSettings link = st_.linkSettings;
+    if (link_.maxFrame != linkShown_.maxFrame) link.maxFrame = link_.maxFrame;
+    if (link_.pacLen != linkShown_.pacLen) link.pacLen = link_.pacLen;
+    if (link.maxFrame != st_.linkSettings.maxFrame || link.pacLen != st_.linkSettings.pacLen)
+        saved = SetLinkSettings(st_, link) && saved;
     if (saved)
         st_.io.messages.show("Your settings have been saved.\r\n\r\nPlease close and restart the program for the "
                              "new settings to take effect.",
