@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 #include "station/console/entries.h"
@@ -212,6 +213,15 @@ void ConsoleTerminal::readStdin() {
     char buf[4096];
     ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n <= 0) {
+        // A last line without its line break is still typed.
+        if (!pending_.empty()) {
+            std::string line = std::exchange(pending_, {});
+            if (line.back() == '\r') line.pop_back();
+            InputBatch batch(station_);
+            host_.runNow([&] { handleLine(line); });
+            host_.runNow([&] { batch.end(); });
+            flush();
+        }
         leave();
         return;
     }

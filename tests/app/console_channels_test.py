@@ -114,7 +114,7 @@ def end_of_input(exe, home, check):
         check(c.wait_for("*** TCP connected"), "the TNC link opens for the last session", c.out)
         peer.send(frame("N0CALL", "TEST-5", SABM))
         check(c.wait_for("*** Connected to TEST-5"), "a caller is connected", c.out)
-        c.type("last words")
+        c.p.stdin.write(b"last words")   # no line break before the end
         c.p.stdin.close()
         line = peer.next(lambda f: f[1] == "N0CALL" and f[3] & 1 == 0)
         check(line is not None and line[4] == b"last words\r", "the line typed before the end goes out", c.out)
