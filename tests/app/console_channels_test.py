@@ -81,18 +81,24 @@ def main(exe):
     check.finish()
 
 
+def caller_connected(exe, home, check, what):
+    """A fresh console on a fresh KISS peer, with TEST-5 connected to it on channel 1."""
+    peer = KissPeer(answer_sabm=True)
+    c = Console(exe, home, peer.port)
+    c.type("/tcp")
+    check(c.wait_for("*** TCP connected"), "the TNC link opens " + what, c.out)
+    peer.send(frame("N0CALL", "TEST-5", SABM))
+    check(c.wait_for("*** Connected to TEST-5"), "a caller is connected " + what, c.out)
+    return peer, c
+
+
 def quit_while_sending_a_file(exe, home, check):
     """/quit does not wait for a file being sent: the far station hears DISC at once."""
     path = os.path.join(home, "big.bin")
     with open(path, "wb") as f:
         f.write(b"x" * 60000)
-    peer = KissPeer(answer_sabm=True)
-    c = Console(exe, home, peer.port)
+    peer, c = caller_connected(exe, home, check, "for the file")
     try:
-        c.type("/tcp")
-        check(c.wait_for("*** TCP connected"), "the TNC link opens for the file", c.out)
-        peer.send(frame("N0CALL", "TEST-5", SABM))
-        check(c.wait_for("*** Connected to TEST-5"), "a caller is connected for the file", c.out)
         c.type("/send " + path)
         start = peer.next(lambda f: f[3] & 1 == 0 and f[4].startswith(b"\x05\x01"))
         check(start is not None, "the transfer starts (never acknowledged here)", c.out)
@@ -107,13 +113,8 @@ def quit_while_sending_a_file(exe, home, check):
 
 def end_of_input(exe, home, check):
     """Input that ends while a line is unacknowledged: the line is not lost, and the far station hears DISC."""
-    peer = KissPeer(answer_sabm=True)
-    c = Console(exe, home, peer.port)
+    peer, c = caller_connected(exe, home, check, "for the last session")
     try:
-        c.type("/tcp")
-        check(c.wait_for("*** TCP connected"), "the TNC link opens for the last session", c.out)
-        peer.send(frame("N0CALL", "TEST-5", SABM))
-        check(c.wait_for("*** Connected to TEST-5"), "a caller is connected", c.out)
         c.p.stdin.write(b"last words")   # no line break before the end
         c.p.stdin.close()
         line = peer.next(lambda f: f[1] == "N0CALL" and f[3] & 1 == 0)
