@@ -78,7 +78,8 @@ TEST(ClassifyControl, RecognisesTheFramesTheTerminalActsOn) {
                            Case{0x0D, FrameKind::OtherS}, Case{0x3F, FrameKind::SABM}, Case{0x2F, FrameKind::SABM},
                            Case{0x7F, FrameKind::SABME}, Case{0x73, FrameKind::UA}, Case{0x53, FrameKind::DISC},
                            Case{0x1F, FrameKind::DM}, Case{0x03, FrameKind::UI}, Case{0x13, FrameKind::OtherU},
-                           Case{0x87, FrameKind::OtherU}, Case{0xAF, FrameKind::OtherU}})
+                           Case{0x87, FrameKind::FRMR}, Case{0xAF, FrameKind::XID}, Case{0xBF, FrameKind::XID},
+                           Case{0xE3, FrameKind::OtherU}})
         EXPECT_EQ(ClassifyControl(c), kind) << std::hex << int(c);
 }
 

@@ -193,16 +193,16 @@ TEST_F(Fixture, ACtrlCOnOnePaneDoesNotTurnTheNextLineOnAnotherIntoACommand) {
     EXPECT_TRUE(Sent(t.takeSent(), kCtlSabm, "N0ONE"));
 }
 
-TEST_F(Fixture, ACallerWhileTheOperatorCallsOutIsRefusedAndTheAttemptGoesOn) {
+TEST_F(Fixture, ACallerWhileTheOperatorCallsOutIsTakenInsteadOfTheAttempt) {
     t.type("C N0DEST");
     ASSERT_TRUE(Sent(t.takeSent(), kCtlSabm, "N0DEST"));
     t.receive(UFrame("N0CALL", "N0INTR", kCtlSabm, true));
-    EXPECT_TRUE(Sent(t.takeSent(), kCtlDm, "N0INTR"));
-    EXPECT_EQ(t.status(), "Connecting to N0DEST...");
-    t.run(4.0f);
-    EXPECT_TRUE(Sent(t.takeSent(), kCtlSabm, "N0DEST")) << "the attempt was dropped for the caller";
-    t.receive(UFrame("N0CALL", "N0DEST", kCtlUa, false));
-    EXPECT_EQ(channel1Caption(), "N0DEST");
+    EXPECT_TRUE(Sent(t.takeSent(), kCtlUa, "N0INTR"));
+    EXPECT_EQ(t.status(), "Connected to N0INTR");
+    EXPECT_EQ(channel1Caption(), "N0INTR");
+    EXPECT_NE(t.converse().find("*** Connected to N0INTR"), std::string::npos);
+    t.run(10.0f);
+    EXPECT_FALSE(Sent(t.takeSent(), kCtlSabm, "N0DEST")) << "the attempt gave way to the caller";
 }
 
 TEST_F(Fixture, TheStatusFollowsTheShownChannelsRequests) {

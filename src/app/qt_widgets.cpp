@@ -1,8 +1,10 @@
 #include "app/qt_widgets.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -186,8 +188,19 @@ bool QtSettingsStore::save(std::string_view app, std::string_view section, std::
 
 std::string SystemClock::isoDate() const { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
 
+// The local time's offset from UTC is looked up at most once a second: the
+// lookup reads the time-zone file each time, and every received frame asks.
 float SystemClock::secondsSinceMidnight() const {
-    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+    using namespace std::chrono;
+    constexpr long long kDay = 86'400'000;
+    const long long utc = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    if (!offsetKnown_ || utc - offsetAt_ >= 1000 || utc < offsetAt_) {
+        offsetMs_ = static_cast<long long>(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
+        offsetAt_ = utc;
+        offsetKnown_ = true;
+    }
+    const long long local = ((utc + offsetMs_) % kDay + kDay) % kDay;
+    return static_cast<float>(local) / 1000.0f;
 }
 
 }  // namespace harbor

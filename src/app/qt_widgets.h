@@ -135,6 +135,11 @@ class SystemClock : public Clock {
 public:
     float secondsSinceMidnight() const override;
     std::string isoDate() const override;
+
+private:
+    mutable bool offsetKnown_ = false;
+    mutable long long offsetAt_ = 0;   // UTC milliseconds of the last lookup
+    mutable long long offsetMs_ = 0;
 };
 
 }  // namespace harbor

@@ -19,6 +19,8 @@ FrameKind ClassifyControl(std::uint8_t c) {
     case 0x63: return FrameKind::UA;
     case 0x43: return FrameKind::DISC;
     case 0x0F: return FrameKind::DM;
+    case 0xAF: return FrameKind::XID;
+    case 0x87: return FrameKind::FRMR;
     default: return FrameKind::OtherU;
     }
 }

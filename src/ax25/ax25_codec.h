@@ -21,8 +21,9 @@ inline constexpr std::uint8_t kCtlDisc = 0x53;
 inline constexpr std::uint8_t kCtlUa = 0x63;
 inline constexpr std::uint8_t kCtlDm = 0x0F;
 inline constexpr std::uint8_t kCtlUi = 0x03;
+inline constexpr std::uint8_t kCtlFrmr = 0x87;
 
-enum class FrameKind { I, RR, RNR, REJ, OtherS, SABM, SABME, UA, DISC, DM, UI, OtherU };
+enum class FrameKind { I, RR, RNR, REJ, OtherS, SABM, SABME, UA, DISC, DM, UI, XID, FRMR, OtherU };
 
 FrameKind ClassifyControl(std::uint8_t c);
 inline bool IsIFrame(std::uint8_t c) { return (c & 0x01) == 0; }

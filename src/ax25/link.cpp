@@ -21,6 +21,7 @@ constexpr float kMinMargin = 0.5f;
 // A frame this short costs about what a poll and its round trip cost at
 // 1200 bd, so it can be its own poll.
 constexpr std::size_t kShortPollInfo = 64;
+constexpr std::uint8_t kRej = 0x09;
 }  // namespace
 
 LinkPolicy PrimaryLinkPolicy() { return LinkPolicy{}; }
@@ -165,16 +166,26 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
 void Link::onIFrame(float now, const ReceivedFrame& f) {
     // I and S frames belong to a link that is up (or being released).
     if (!Connected()) return;
-    acceptNr(now, NrOf(f.control));
+    acceptNr(now, NrOf(f.control), false);
     // Interop: Dire Wolf polls with P = 1 and drops a link whose polls go
     // unanswered, so a polled frame is acknowledged at once by an RR
     // response, F = 1. Others wait for the end of the burst (T2).
     const bool polled = f.polledCommand();
     const bool inSequence = NsOf(f.control) == vr_;
-    if (inSequence) vr_ = (vr_ + 1) & 7;
+    if (inSequence) {
+        vr_ = (vr_ + 1) & 7;
+        rejectSent_ = false;
+    }
     ackHold_.frame(now, f.info().size(), wireBytes(f.info().size()), inSequence);
     if (polled) ackHold_.ranOut();
-    if (polled || (inSequence && ackHold_.pending() >= kMaxUnackedReceived)) sendRr(polled, polled);
+    // One REJ per gap, so the far station goes back at once rather than
+    // after its T1. A link of single frames answers a gap with an RR.
+    if (!inSequence && !rejectSent_ && policy_.maxFrame > 1) {
+        rejectSent_ = true;
+        sendS(kRej, polled, polled);
+    } else if (polled || (inSequence && ackHold_.pending() >= kMaxUnackedReceived)) {
+        sendRr(polled, polled);
+    }
     if (inSequence && f.hasPid() && !f.info().empty()) {
         ByteView info = f.info();
         LinkEvent e = LinkEvent::of(LinkEvent::Kind::Data);
@@ -191,20 +202,26 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
     const int nr = NrOf(f.control);
     const bool answer = !f.command() && f.pf();
     switch (ClassifyControl(f.control)) {
-    case FrameKind::RR:
+    case FrameKind::RR: {
         peerBusy_ = false;
-        if (recovery_ && answer) rtt_.add(pollBytes_, ElapsedSeconds(pollSentAt_, now));
-        acceptNr(now, nr);
+        if (recovery_ && answer) pollRtt_.add(pollBytes_, ElapsedSeconds(pollSentAt_, now));
+        const bool progress = acceptNr(now, nr, recovery_ && answer) > 0;
         // The answer to our poll says where the far station goes on from.
         if (recovery_ && answer && nrInWindow(nr)) {
+            resendFrom(nr);
+            leaveRecovery();
+        } else if (recovery_ && !f.pf() && !progress && unacked_ > 0 && nr == va_ && ++staleAnswers_ >= 2) {
+            // Interop: a far station that answers polls with F = 0 (aioax25)
+            // says the same N(R) again and again; it is where to go on from.
             resendFrom(nr);
             leaveRecovery();
         }
         if (unacked_ == 0 && !recovery_) t1_.stop();
         break;
+    }
     case FrameKind::RNR:
         peerBusy_ = true;
-        acceptNr(now, nr);
+        acceptNr(now, nr, recovery_ && answer);
         if (recovery_ && answer && nrInWindow(nr)) {
             resendFrom(nr);
             leaveRecovery();
@@ -216,7 +233,7 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
         // An N(R) naming a frame never sent is ignored.
         if (!nrInWindow(nr)) break;
         peerBusy_ = false;
-        acceptNr(now, nr);
+        acceptNr(now, nr, recovery_ && answer);
         resendFrom(nr);
         leaveRecovery();
         break;
@@ -265,6 +282,19 @@ void Link::onDisc(float /*now*/, const ReceivedFrame& f) {
     case LinkState::Disconnecting:
         frames_.push_back(UaReplyTo(f.bytes));
         end(LinkEnd::PeerDisconnected);
+        break;
+    case LinkState::Connecting:
+    case LinkState::Disconnected:
+        frames_.push_back(DmReplyTo(f.bytes));
+        break;
+    }
+}
+
+void Link::onUnknownCommand(float /*now*/, const ReceivedFrame& f) {
+    switch (state_) {
+    case LinkState::Connected:
+    case LinkState::Disconnecting:
+        frames_.push_back(FrmrReplyTo(f.bytes, vs_, vr_));
         break;
     case LinkState::Connecting:
     case LinkState::Disconnected:
@@ -349,8 +379,20 @@ float Link::t1For(float bytes) const {
         return std::max(base, 1.25f * bytes * 8.0f / 1200.0f);
     }
     const float expected = rtt_.expected(bytes);
-    // Room for the far station's own turn on the channel, and for a slower round than usual.
-    const float margin = std::max({2.0f * rtt_.fixed(), 0.25f * expected, kMinMargin});
+    // Room for the far station's own turn on the channel, and for a slower
+    // round than usual: at least as much as the latest answers lately needed.
+    const float margin =
+        std::max({2.0f * rtt_.fixed(), 0.25f * expected, kMinMargin, rtt_.lateness() + kMinMargin});
+    return std::clamp(expected + margin, lower, upper);
+}
+
+// A poll is answered at once, without the far station's T2: its own round
+// trips say how long to wait, once there are any.
+float Link::pollWait() const {
+    if (!pollRtt_.measured()) return t1For(pollBytes_);
+    const float lower = policy_.t1Min * hopsFactor(), upper = policy_.t1Max * hopsFactor();
+    const float expected = pollRtt_.expected(pollBytes_);
+    const float margin = std::max({0.25f * expected, kMinMargin, pollRtt_.lateness() + kMinMargin});
     return std::clamp(expected + margin, lower, upper);
 }
 
@@ -395,7 +437,7 @@ float Link::t1() const {
 float Link::t1Now() const {
     if (t1_.tries == 0) return t1();
     const float upper = policy_.t1Max * hopsFactor();
-    const float base = t1For(pollBytes_);
+    const float base = pollWait();
     return std::min(std::max(base, upper), base * static_cast<float>(1 << std::min(t1_.tries - 1, 5)));
 }
 
@@ -499,17 +541,20 @@ void Link::flush(float now) {
     }
 }
 
-int Link::acceptNr(float now, int nr) {
+int Link::acceptNr(float now, int nr, bool pollAnswer) {
     int k = (nr - va_ + 8) & 7;
     if (k > unacked_) k = 0;
     if (k == 0) return 0;
     for (int i = 0; i < k; ++i) acknowledged_ += sent_[static_cast<std::size_t>((va_ + i) & 7)].info.size();
     unanswered_ = 0;
+    staleAnswers_ = 0;
     // The round trip of the newest frame acknowledged, from the moment it was
-    // handed to the TNC; only a frame sent once tells it (Karn).
-    // Nor one acknowledged by the answer to a poll: that time holds T1 and the poll's round trip.
+    // handed to the TNC; only a frame sent once tells it (Karn). Nor one
+    // acknowledged by the answer to a poll: that time holds T1 and the
+    // poll's round trip. An acknowledgement that comes on its own after T1
+    // ran out is a late answer, and teaches T1 to wait longer.
     const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
-    if (!newest.resent && !recovery_) rtt_.add(newest.ahead, ElapsedSeconds(newest.sentAt, now));
+    if (!newest.resent && !pollAnswer) rtt_.add(newest.ahead, ElapsedSeconds(newest.sentAt, now));
     unacked_ -= k;
     va_ = nr & 7;
     if (unacked_ > 0) {
@@ -558,6 +603,7 @@ void Link::resendFrom(int nr) {
 
 void Link::leaveRecovery() {
     recovery_ = false;
+    staleAnswers_ = 0;
     t1_.tries = 0;
 }
 
@@ -588,10 +634,11 @@ void Link::clearTransfer() {
     frontTaken_ = 0;
     sent_ = {};
     queuedTotal_ = acknowledged_ = 0;
-    recovery_ = peerBusy_ = false;
-    unanswered_ = 0;
+    recovery_ = peerBusy_ = rejectSent_ = false;
+    unanswered_ = staleAnswers_ = 0;
     ackHold_.reset();
     rtt_.reset();
+    pollRtt_.reset();
     t1_.stop();
 }
 

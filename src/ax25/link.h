@@ -102,6 +102,8 @@ public:
     void onUa(float now, const ReceivedFrame& f);
     void onDm(float now, const ReceivedFrame& f);
     void onDisc(float now, const ReceivedFrame& f);
+    // A command AX.25 2.0 does not have (XID): FRMR on a link, DM without one.
+    void onUnknownCommand(float now, const ReceivedFrame& f);
     void tick(float now);
     // Seconds from `now` until tick() has work to do; none while nothing is timed.
     std::optional<float> nextDeadline(float now) const;
@@ -177,13 +179,15 @@ private:
     void nextFrame(std::vector<Piece>& parts, std::string& info);
     void flush(float now);
     void cutLater(float now);
-    int acceptNr(float now, int nr);
+    // Takes an N(R); `pollAnswer`: it came as the answer to our poll. How many frames it acknowledged.
+    int acceptNr(float now, int nr, bool pollAnswer);
     bool nrInWindow(int nr) const { return ((nr - va_ + 8) & 7) <= unacked_; }
     void resendFrom(int nr);
     void leaveRecovery();
     void queuePiece(std::string bytes, PieceKind kind);
     void t1Expired(float now);
     float t1Now() const;
+    float pollWait() const;
     float hopsFactor() const { return 1.0f + 2.0f * static_cast<float>(header_.pathLength()); }
     void end(LinkEnd why);
     void enterConnected(bool accepted);
@@ -210,6 +214,10 @@ private:
     bool recovery_ = false;
     // The far station said RNR: no I frames until it says RR.
     bool peerBusy_ = false;
+    // A REJ went for the gap now open in what we receive.
+    bool rejectSent_ = false;
+    // RRs without F and without progress since our poll.
+    int staleAnswers_ = 0;
     // I frames received and not yet acknowledged (T2).
     AckHold ackHold_;
     // T1 expiries in a row with frames outstanding and none of them acknowledged.
@@ -217,6 +225,8 @@ private:
     // Round trips against the bytes ahead on the air; until one is measured
     // T1 is the policy's, stretched for a long window.
     RoundTripModel rtt_;
+    // Round trips of our polls: answered at once, not after the far station's T2.
+    RoundTripModel pollRtt_;
     float pollSentAt_ = 0.0f;
     float pollBytes_ = 0.0f;
     // A frame's bytes on the air: information field, addresses, control,

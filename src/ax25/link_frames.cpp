@@ -73,13 +73,24 @@ Bytes UaReplyTo(ByteView frame) {
 }
 
 Bytes DmReplyTo(ByteView frame) {
-    auto control = WalkAddresses(frame);
-    if (!control) return {};
-    Bytes reply(frame.begin(), frame.begin() + 15);
-    std::swap_ranges(reply.begin(), reply.begin() + 7, reply.begin() + 7);
-    reply[6] &= 0x7E;
-    reply[13] |= 0x81;
-    reply[14] = static_cast<std::uint8_t>(kCtlDm | (frame[*control] & kPfBit));
+    auto f = DecodeFrame(frame);
+    if (!f) return {};
+    LinkHeader h;
+    h.reverseOf(*f);
+    return h.frame(false, static_cast<std::uint8_t>(kCtlDm | (f->control & kPfBit)));
+}
+
+Bytes FrmrReplyTo(ByteView frame, int vs, int vr) {
+    auto f = DecodeFrame(frame);
+    if (!f) return {};
+    LinkHeader h;
+    h.reverseOf(*f);
+    Bytes reply = h.frame(false, static_cast<std::uint8_t>(kCtlFrmr | (f->control & kPfBit)));
+    // The rejected control field, our V(R), C/R and V(S), then W: a control
+    // field not implemented here.
+    reply.push_back(f->control);
+    reply.push_back(static_cast<std::uint8_t>(((vr & 7) << 5) | (f->command() ? 0 : 0x10) | ((vs & 7) << 1)));
+    reply.push_back(0x01);
     return reply;
 }
 

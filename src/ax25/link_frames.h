@@ -28,8 +28,13 @@ struct ReceivedFrame {
     bool hasPid() const { return bytes.size() > k + 1; }
     std::uint8_t pid() const { return hasPid() ? bytes[k + 1] : 0; }
     ByteView info() const { return bytes.size() > k + 2 ? bytes.subspan(k + 2) : ByteView{}; }
-    // Every digipeater of its path has repeated it (the last one's H bit).
-    bool arrived() const { return k <= kHeaderLength || (bytes[k - 1] & 0x80) != 0; }
+    // Every digipeater of its path has repeated it: a path with a gap in its
+    // H bits was not relayed as it claims.
+    bool arrived() const {
+        for (std::size_t at = kHeaderLength + 6; at < k; at += kAddressLength)
+            if ((bytes[at] & 0x80) == 0) return false;
+        return true;
+    }
 };
 
 // Nothing for a malformed address field.
@@ -57,7 +62,10 @@ private:
 // The UA that answers a SABM or DISC, through the frame's path reversed;
 // F copies P. Empty for a malformed frame.
 Bytes UaReplyTo(ByteView frame);
-// The DM that refuses a frame: 15 bytes, no path; F copies P.
+// The DM that refuses a frame, through its path reversed; F copies P.
 Bytes DmReplyTo(ByteView frame);
+// The FRMR that rejects a command this link does not implement (XID from an
+// AX.25 2.2 station), with our V(S) and V(R); F copies P.
+Bytes FrmrReplyTo(ByteView frame, int vs, int vr);
 
 }  // namespace harbor

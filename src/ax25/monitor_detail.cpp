@@ -32,6 +32,8 @@ std::string FrameName(std::uint8_t c, bool command, bool response) {
     case FrameKind::DISC: return "DISC" + bit + cr;
     case FrameKind::DM: return "DM" + bit + cr;
     case FrameKind::UI: return "UI" + bit + cr;
+    case FrameKind::XID: return "XID" + bit + cr;
+    case FrameKind::FRMR: return "FRMR" + bit + cr;
     default: return "control 0x" + HexNoPad(c) + cr;
     }
 }

@@ -6,6 +6,8 @@
 // time: a timer blind to that runs out while the window is still going out.
 #pragma once
 
+#include <optional>
+
 namespace harbor {
 
 class RoundTripModel {
@@ -17,12 +19,19 @@ public:
     float expected(float bytes) const;
     // The fixed part alone.
     float fixed() const;
+    // How much later than expected the slowest recent answer came: a far
+    // station that sometimes waits its turn (its own T2, a busy channel) is
+    // given that room. Fades as answers come on time.
+    float lateness() const { return late_; }
     void reset() { *this = RoundTripModel{}; }
 
 private:
     float perByte() const;
+    std::optional<float> fittedRate() const;
+    bool fitted() const;
     // Exponentially weighted sums, the newest samples counting most.
     float n_ = 0.0f, sx_ = 0.0f, sy_ = 0.0f, sxx_ = 0.0f, sxy_ = 0.0f;
+    float late_ = 0.0f;
 };
 
 }  // namespace harbor

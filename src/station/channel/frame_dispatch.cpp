@@ -53,8 +53,10 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
     if (!IsValidCallsign(f.source)) return;
     for (Channel& c : st.channels) {
         if (!c.role.takesCalls) continue;
-        // Busy, or calling out: the operator's own attempt is not dropped for a caller.
-        if (c.link.InUse()) {
+        // A link that is up, or going down, keeps its station. A connect
+        // attempt of ours gives way: the caller is on the air now, and the
+        // pane says whom the link is with.
+        if (c.link.Connected()) {
             Refuse(st, f);
             return;
         }
@@ -82,6 +84,14 @@ void HandleUFrame(Station& st, const ReceivedFrame& f, int n) {
         break;
     case FrameKind::DM:
         if (n >= 1) st.channels[n].link.onDm(now, f);
+        break;
+    case FrameKind::XID:
+        // Interop: an AX.25 2.2 station (aioax25) opens with XID and waits for
+        // an answer; AX.25 2.0's answer to a command it lacks makes it fall
+        // back to SABM at once. A link keeps going.
+        if (!f.command()) break;
+        if (n >= 1) st.channels[n].link.onUnknownCommand(now, f);
+        else if (AddressedToUs(st, f.destination)) Refuse(st, f);
         break;
     default: break;
     }

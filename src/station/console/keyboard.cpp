@@ -85,8 +85,9 @@ void PrimaryConnect(Station& st, const std::string& remote, const std::vector<st
         PrintConverse(st, "*** No remote callsign - type C <callsign>\r\n");
     } else if (SessionActive(st)) {
         PrintConverse(st, "*** Already connected\r\n");
-    } else if (ConnectChannel(st, 1, remote, path)) {
-        SetStatus(st, "Connecting to " + remote + "...");
+    } else {
+        // The channel's status follows its link: "Connecting to ..." once.
+        ConnectChannel(st, 1, remote, path);
     }
 }
 
@@ -324,7 +325,6 @@ void DisconnectTerminal(Station& st) {
         else DisconnectChannel(st, 1);
     } else if (p.Connecting()) {
         CancelChannel(st, 1);
-        SetStatus(st, "Ready");
         PrintConverse(st, "*** Connect attempt cancelled\r\n");
         PrintConverse(st, kPrompt);
     } else {
