@@ -38,6 +38,17 @@ TEST(LinkSettingsStore, UnusableValuesGiveTheDefaults) {
     }
 }
 
+TEST(LinkSettingsStore, YappBlockSizeIsOneTo256Else256) {
+    const std::pair<const char*, int> cases[] = {{nullptr, 256}, {"250", 250}, {" 1 ", 1}, {"256", 256},
+                                                 {"0", 256},     {"257", 256}, {"25o", 256}, {"-250", 256}};
+    for (const auto& [stored, want] : cases) {
+        SCOPED_TRACE(stored ? stored : "(none)");
+        MemorySettingsStore store;
+        if (stored) store.save(kStoreApp, "Yapp", "BlockSize", stored);
+        EXPECT_EQ(LoadLinkSettings(store).yappBlockSize, want);
+    }
+}
+
 TEST(LinkSettingsStore, TheDefaultsKeepEachChannelsOwnFrameSize) {
     test::TestStation t;
     t.load();

@@ -2,8 +2,12 @@
 // acknowledgements, polls answered with F = 0, XID before SABM, frames out
 // of sequence, digipeated calls and refusals. What is checked is what goes
 // on the air and what the operator sees.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include "setup/settings_files.h"
+#include "station/channel/file_transfer.h"
 #include "station/channel/links.h"
 #include "support/far_station.h"
 #include "support/frames.h"
@@ -233,6 +237,40 @@ TEST(PeerZoo, EachConnectWritesItsStatusOnce) {
     writes.clear();
     term.t.type("D");
     EXPECT_EQ(writes, (std::vector<std::string>{"Ready"}));
+}
+
+// QtTermTCP reads a data packet's length byte 0 as empty: a file over 255
+// bytes reaches it only in smaller blocks, which the store's BlockSize gives.
+TEST(PeerZoo, YappToAReceiverThatReadsLengthZeroAsEmpty) {
+    for (int block : {256, 250}) {
+        SCOPED_TRACE(block);
+        Terminal term(4);
+        LinkSettings link = term.t.st.linkSettings;
+        link.yappBlockSize = block;
+        ASSERT_TRUE(SetLinkSettings(term.t.st, link));
+        EXPECT_EQ(term.t.mp.store.get(kStoreApp, "Yapp", "BlockSize", ""), std::to_string(block));
+        Quirks q;
+        q.yapp = true;
+        q.yappZeroIsEmpty = true;
+        FarStation far("N0FAR", "N0ME", q);
+        ZooAir air(term.t, far);
+        far.connect(air.now());
+        air.run(1.0f);
+        ASSERT_TRUE(term.t.linkUp());
+        std::string data(1000, '\0');
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+        const std::string path = term.t.st.ProgramFolder + "/up.bin";
+        std::ofstream(path, std::ios::binary) << data;
+        SendFileOnShownChannel(term.t.st, path);
+        air.run(60.0f);
+        if (block == 256) {
+            EXPECT_TRUE(far.yappFailed) << "the standard block is what this receiver cannot take";
+        } else {
+            EXPECT_FALSE(far.yappFailed);
+            EXPECT_TRUE(far.yappDone);
+            EXPECT_EQ(std::string(far.file.begin(), far.file.end()), data);
+        }
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ TncSettingsForm Good() {
     f.agwPort = "8000";
     f.maxFrame = 4;
     f.pacLen = 128;
+    f.yappBlockSize = 250;
     f.beaconText = "N0AAA in the harbor\nmail to N0AAA-3";
     f.beaconDestination = "id";
     f.beaconPath = "wide1-1, WIDE2-2";
@@ -41,6 +42,7 @@ TEST(TncSettingsForm, ABadFieldIsNamedAndNothingChanges) {
         {"radio port", [](TncSettingsForm& f) { f.radioPort = 16; }, "The radio port must be 0..15"},
         {"maxframe", [](TncSettingsForm& f) { f.maxFrame = 8; }, "MaxFrame must be 1..7"},
         {"paclen", [](TncSettingsForm& f) { f.pacLen = 20; }, "PacLen must be 32..256"},
+        {"yapp block", [](TncSettingsForm& f) { f.yappBlockSize = 0; }, "The YAPP block size must be 1..256"},
         {"destination", [](TncSettingsForm& f) { f.beaconDestination = "TOOLONGCALL"; }, "The beacon destination"},
         {"path", [](TncSettingsForm& f) { f.beaconPath = "A1,BAD-99"; }, "The beacon path \"A1,BAD-99\""},
         {"text", [](TncSettingsForm& f) { f.beaconText = std::string(300, 'x'); }, "The beacon text is too long"},
@@ -110,6 +112,7 @@ TEST(TncSettingsForm, AppliedValuesGoOnTheAirAndComeBackAtTheNextStart) {
     EXPECT_EQ(back.radioPort, 2);
     EXPECT_EQ(back.maxFrame, 4);
     EXPECT_EQ(back.pacLen, 128);
+    EXPECT_EQ(back.yappBlockSize, 250);
     EXPECT_EQ(back.beaconText, f.beaconText);
     EXPECT_EQ(back.beaconDestination, "ID");
     EXPECT_EQ(back.beaconPath, "WIDE1-1,WIDE2-2");

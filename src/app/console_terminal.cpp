@@ -34,7 +34,8 @@ void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 std::string LinkLine(const LinkSettings& s) {
     const std::string sizes = s.pacLen ? std::to_string(*s.pacLen)
                                        : "200 on channel 1, 256 on channels 2 to 5";
-    return "LINK: MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + "\n";
+    return "LINK: MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + ", YAPP block " +
+           std::to_string(s.yappBlockSize) + "\n";
 }
 
 constexpr const char* kHelp =
@@ -58,7 +59,8 @@ constexpr const char* kHelp =
     "  /mailbox       press \"Personal Mailbox\" (L, Rn, Dn, B; a delete is confirmed by Y or N)\n"
     "  /mailbox-enable yes|no  callers may leave messages on your call with SSID 3\n"
     "  /link          show the link settings; /link maxframe N (1..7 I frames in flight),\n"
-    "                 /link paclen N (32..256 bytes a frame) set and keep them\n"
+    "                 /link paclen N (32..256 bytes a frame), /link yappblock N (1..256 file bytes\n"
+    "                 a YAPP data packet; 250 for QtTermTCP) set and keep them\n"
     "  /serial        press \"Connect Serial TNC\" (port, rate and mode from the settings files)\n"
     "  /setkiss MODEL press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)\n"
     "  /serial-setup PORT RATE HANDSHAKE MODE\n"
@@ -345,8 +347,11 @@ void ConsoleTerminal::linkCommand(const std::string& arg) {
             s.maxFrame = *ParseMaxFrame(value);
         } else if (what == "PACLEN" && ParsePacLen(value)) {
             s.pacLen = ParsePacLen(value);
+        } else if (what == "YAPPBLOCK" && ParseYappBlockSize(value)) {
+            s.yappBlockSize = *ParseYappBlockSize(value);
         } else {
-            tagged("BOX: Use /link, /link maxframe N (1 to 7) or /link paclen N (32 to 256)\n");
+            tagged("BOX: Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256) or /link yappblock N "
+                   "(1 to 256)\n");
             return;
         }
         if (!SetLinkSettings(station_, s)) tagged("BOX: The link settings could not be kept\n");

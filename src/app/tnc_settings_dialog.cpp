@@ -43,6 +43,11 @@ TncSettingsDialog::TncSettingsDialog(QWidget* parent) : QDialog(parent) {
     pacLen->setRange(kPacLenDefault, kMaxPacLen);
     pacLen->setSpecialValueText(QStringLiteral("each channel's own"));
     pacLen->setToolTip(QStringLiteral("The longest information field of a frame; 256 with modern peers"));
+    linkForm->addRow(QStringLiteral("YAPP block (1 to 256):"), yappBlockSize = new QSpinBox);
+    yappBlockSize->setRange(kMinYappBlock, kMaxYappBlock);
+    yappBlockSize->setToolTip(QStringLiteral(
+        "File bytes in each YAPP data packet sent: 256 is the standard; 250 for QtTermTCP and other receivers "
+        "that stop at a full block"));
 
     auto* beacon = new QGroupBox(QStringLiteral("Beacon"));
     auto* beaconForm = new QFormLayout(beacon);
@@ -79,6 +84,7 @@ void TncSettingsDialog::setForm(const TncSettingsForm& f) {
     radioPort->setValue(f.radioPort);
     maxFrame->setValue(f.maxFrame);
     pacLen->setValue(f.pacLen == 0 ? kPacLenDefault : f.pacLen);
+    yappBlockSize->setValue(f.yappBlockSize);
     beaconText->setPlainText(FromLatin1(f.beaconText));
     beaconDestination->setText(FromLatin1(f.beaconDestination));
     beaconPath->setText(FromLatin1(f.beaconPath));
@@ -95,6 +101,7 @@ TncSettingsForm TncSettingsDialog::form() const {
     f.radioPort = radioPort->value();
     f.maxFrame = maxFrame->value();
     f.pacLen = pacLen->value() == kPacLenDefault ? 0 : pacLen->value();
+    f.yappBlockSize = yappBlockSize->value();
     f.beaconText = ToLatin1(beaconText->toPlainText());
     f.beaconDestination = ToLatin1(beaconDestination->text());
     f.beaconPath = ToLatin1(beaconPath->text());

@@ -39,6 +39,7 @@ public:
     QSpinBox* radioPort;
     QSpinBox* maxFrame;
     QSpinBox* pacLen;
+    QSpinBox* yappBlockSize;
     QPlainTextEdit* beaconText;
     QLineEdit* beaconDestination;
     QLineEdit* beaconPath;

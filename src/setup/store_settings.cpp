@@ -157,16 +157,20 @@ std::optional<int> ParseMaxFrame(std::string_view text) { return InRange(text, k
 
 std::optional<int> ParsePacLen(std::string_view text) { return InRange(text, kMinPacLen, kMaxPacLen); }
 
+std::optional<int> ParseYappBlockSize(std::string_view text) { return InRange(text, kMinYappBlock, kMaxYappBlock); }
+
 LinkSettings LoadLinkSettings(const SettingsStore& store) {
     LinkSettings s;
     if (auto k = ParseMaxFrame(store.get(kStoreApp, "Link", "MaxFrame", ""))) s.maxFrame = *k;
     s.pacLen = ParsePacLen(store.get(kStoreApp, "Link", "PacLen", ""));
+    if (auto b = ParseYappBlockSize(store.get(kStoreApp, "Yapp", "BlockSize", ""))) s.yappBlockSize = *b;
     return s;
 }
 
 bool SaveLinkSettings(SettingsStore& store, const LinkSettings& link) {
     bool saved = store.save(kStoreApp, "Link", "MaxFrame", std::to_string(link.maxFrame));
-    return store.save(kStoreApp, "Link", "PacLen", link.pacLen ? std::to_string(*link.pacLen) : "") && saved;
+    saved = store.save(kStoreApp, "Link", "PacLen", link.pacLen ? std::to_string(*link.pacLen) : "") && saved;
+    return store.save(kStoreApp, "Yapp", "BlockSize", std::to_string(link.yappBlockSize)) && saved;
 }
 
 }  // namespace harbor

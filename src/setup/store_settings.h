@@ -47,9 +47,15 @@ inline constexpr int kMinMaxFrame = 1;
 inline constexpr int kMaxMaxFrame = 7;
 inline constexpr int kMinPacLen = 32;
 inline constexpr int kMaxPacLen = 256;
+// "Yapp" / "BlockSize" (1..256, default 256): file bytes in a YAPP data
+// packet sent. 256 goes with length byte 0, as the protocol has it; 250
+// suits receivers that take a length of 0 for an empty packet (QtTermTCP).
+inline constexpr int kMinYappBlock = 1;
+inline constexpr int kMaxYappBlock = 256;
 struct LinkSettings {
     int maxFrame = 1;
     std::optional<int> pacLen;
+    int yappBlockSize = kMaxYappBlock;
 };
 LinkSettings LoadLinkSettings(const SettingsStore& store);
 // False when the store refused a value.
@@ -57,6 +63,7 @@ bool SaveLinkSettings(SettingsStore& store, const LinkSettings& link);
 // A typed or stored value when it is a whole number within its range.
 std::optional<int> ParseMaxFrame(std::string_view text);
 std::optional<int> ParsePacLen(std::string_view text);
+std::optional<int> ParseYappBlockSize(std::string_view text);
 
 // Ordinary integer conversion of a stored colour; nothing when not a number
 // or out of the 32-bit range.

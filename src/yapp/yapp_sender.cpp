@@ -12,8 +12,6 @@ namespace {
 
 using S = YappSender::State;
 
-constexpr std::size_t kDataPacket = 256;
-
 std::string BaseName(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -282,7 +280,7 @@ void YappSender::answerCancel(const YappPacket*) { send(YappAckPacket(YappAckCod
 // last one (an empty file has only the 03 01).
 bool YappSender::nextPacket() {
     const std::uint64_t remaining = size_ - packed_;
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kDataPacket));
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, blockSize_));
     packet_.clear();
     if (n > 0) {
         packet_.push_back(kYappStx);
@@ -299,7 +297,7 @@ bool YappSender::nextPacket() {
             return false;
         }
     }
-    packetLast_ = remaining <= kDataPacket;
+    packetLast_ = remaining <= blockSize_;
     if (packetLast_) {
         Bytes eof = YappEndOfFile();
         packet_.insert(packet_.end(), eof.begin(), eof.end());

@@ -48,6 +48,10 @@ public:
     // Data packets that may be handed out and not yet delivered; 0 (the
     // default) hands out one piece at a time, each when the window opens.
     void setWindow(std::size_t packets) { window_ = packets; }
+    // File bytes in a full data packet, 1..256: 256 (length byte 0) is the
+    // standard; receivers that read a length of 0 as empty need less.
+    // Takes effect with the next packet.
+    void setBlockSize(std::size_t bytes) { blockSize_ = bytes < 1 ? 1 : bytes > 256 ? 256 : bytes; }
     // The link delivered this many more of the data packets handed out.
     void onDelivered(std::size_t packets);
     void onLinkDown();
@@ -119,6 +123,7 @@ private:
     std::uint64_t confirmed_ = 0;  // file bytes of packets the link has delivered
     bool inFlight_ = false;        // something handed out since the window last opened
     std::size_t window_ = 0;
+    std::size_t blockSize_ = 256;
     std::deque<std::size_t> handed_;  // data bytes of the packets handed out, not yet delivered
     std::size_t swallowed_ = 0;
 

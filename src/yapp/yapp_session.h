@@ -43,6 +43,7 @@ public:
     // The sender's window in data packets (see YappSender::setWindow) and
     // the link's deliveries of them.
     void setSendWindow(std::size_t packets) { sender_.setWindow(packets); }
+    void setBlockSize(std::size_t bytes) { sender_.setBlockSize(bytes); }
     void onDelivered(std::size_t packets) { sender_.onDelivered(packets); }
     void cancel();
 

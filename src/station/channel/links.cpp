@@ -256,6 +256,7 @@ void ApplyLinkSettings(Station& st, const LinkSettings& settings) {
         p.maxFrame = std::clamp(settings.maxFrame, kMinMaxFrame, kMaxMaxFrame);
         if (settings.pacLen) p.pacLen = p.fieldLen = static_cast<std::size_t>(std::clamp(*settings.pacLen, kMinPacLen, kMaxPacLen));
         c.link.setPolicy(p);
+        if (c.transfer) c.transfer->setBlockSize(static_cast<std::size_t>(std::clamp(settings.yappBlockSize, kMinYappBlock, kMaxYappBlock)));
     }
 }
 

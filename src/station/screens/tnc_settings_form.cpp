@@ -43,6 +43,7 @@ TncSettingsForm ReadTncSettingsForm(const Station& st) {
     f.radioPort = st.tnc.radioPort;
     f.maxFrame = st.linkSettings.maxFrame;
     f.pacLen = st.linkSettings.pacLen.value_or(0);
+    f.yappBlockSize = st.linkSettings.yappBlockSize;
     f.beaconText = BeaconTextForForm(st.beacon.Text);
     f.beaconDestination = st.beacon.Destination;
     for (const auto& call : st.beacon.Path) f.beaconPath.append(f.beaconPath.empty() ? "" : ",").append(call);
@@ -63,6 +64,7 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     keep(&TncSettingsForm::radioPort);
     keep(&TncSettingsForm::maxFrame);
     keep(&TncSettingsForm::pacLen);
+    keep(&TncSettingsForm::yappBlockSize);
     keep(&TncSettingsForm::beaconText);
     keep(&TncSettingsForm::beaconDestination);
     keep(&TncSettingsForm::beaconPath);
@@ -79,6 +81,9 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
         problems.push_back("MaxFrame must be " + std::to_string(kMinMaxFrame) + ".." + std::to_string(kMaxMaxFrame));
     if (f.pacLen != 0 && (f.pacLen < kMinPacLen || f.pacLen > kMaxPacLen))
         problems.push_back("PacLen must be " + std::to_string(kMinPacLen) + ".." + std::to_string(kMaxPacLen));
+    if (f.yappBlockSize < kMinYappBlock || f.yappBlockSize > kMaxYappBlock)
+        problems.push_back("The YAPP block size must be " + std::to_string(kMinYappBlock) + ".." +
+                           std::to_string(kMaxYappBlock));
     BeaconSettings beacon =
         CheckBeaconSettings(StoredBeaconText(f.beaconText), f.beaconDestination.empty() ? "CQ" : f.beaconDestination,
                             f.beaconPath, false);
@@ -95,6 +100,7 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     LinkSettings link;
     link.maxFrame = f.maxFrame;
     if (f.pacLen != 0) link.pacLen = f.pacLen;
+    link.yappBlockSize = f.yappBlockSize;
     bool kept = SetLinkSettings(st, link);
     st.beacon.Text = beacon.text;
     st.beacon.Destination = beacon.destination;

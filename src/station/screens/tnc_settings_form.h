@@ -19,6 +19,7 @@ struct TncSettingsForm {
     int radioPort = 0;                // the modem's radio port, 0..15
     int maxFrame = 1;                 // 1..7
     int pacLen = 0;                   // 32..256; 0: each channel's own
+    int yappBlockSize = 256;          // 1..256: file bytes in a YAPP data packet
     std::string beaconText;           // lines as typed; empty: the standard text
     std::string beaconDestination;
     std::string beaconPath;           // "D1,D2"
