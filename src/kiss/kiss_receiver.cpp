@@ -67,13 +67,7 @@ void KissExtractFrames(KissState& kiss, const KissFrameSink& sink) {
             Bytes frame;
             frame.swap(kiss.unescaped);
             KissUnescape(body, frame);
-            if (!frame.empty()) {
-                try {
-                    sink(frame);
-                } catch (...) {
-                    // A frame that upsets its handler is dropped; the frames behind it still count.
-                }
-            }
+            if (!frame.empty()) sink(frame);
             frame.swap(kiss.unescaped);
         }
         // The sink may have appended bytes; only positions are kept across it.

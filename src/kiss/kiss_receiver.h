@@ -28,8 +28,9 @@ using KissFrameSink = std::function<void(ByteView kissFrame)>;
 
 void KissResetBuffer(KissState& kiss);
 void KissAppendBytes(KissState& kiss, ByteView bytes);
-// Cuts every complete frame, unescaped (command byte first), to sink. A sink
-// that throws loses only the frame it was given.
+// Cuts every complete frame, unescaped (command byte first), to sink. The
+// sink handles its own failures: whatever goes wrong with one frame is its
+// to say, and nothing may escape into the cutting.
 void KissExtractFrames(KissState& kiss, const KissFrameSink& sink);
 // The AX.25 frame behind the KISS command byte; an empty view when the frame
 // is not a data frame, or is another radio port's than `port` (any port when

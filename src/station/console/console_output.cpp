@@ -133,6 +133,10 @@ bool SetTimestamps(Station& st, bool on) {
 
 void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine(line); }
 
+void ReportDroppedFrame(Station& st, std::size_t bytes, const std::exception& e) {
+    PrintMonitor(st, "*** A received frame of " + std::to_string(bytes) + " bytes was dropped: " + e.what());
+}
+
 void SetStatus(Station& st, std::string_view text) {
     bool mentionsDisconnect = FindNoCase(text, "disconnect") != std::string_view::npos;
     SetShown(st, ShownValue::Status, mentionsDisconnect ? std::string_view("Ready") : text);

@@ -90,11 +90,8 @@ void TerminalLoad(Station& st) {
 void TerminalUnload(Station& st) {
     const std::string& typed = st.entries.callsign;
     if (IsValidCallsign(typed)) SaveMyCallsign(st.io.store, typed);
-    try {
-        if (st.io.tcp.state() != TcpState::Closed) st.io.tcp.close();
-        if (st.io.serial.isOpen()) st.io.serial.close();
-    } catch (...) {
-    }
+    if (st.io.tcp.state() != TcpState::Closed) st.io.tcp.close();
+    if (st.io.serial.isOpen()) st.io.serial.close();
     st.tcp.TcpLinkOpen = st.tcp.Opening = st.tcp.Reconnecting = false;
     st.serial.SerialLinkOpen = false;
     st.serial.setup.Running = false;

@@ -1,10 +1,12 @@
 #include "station/transport/agw_port.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "agw/agw_frame.h"
 #include "ax25/ax25_codec.h"
 #include "station/channel/frame_dispatch.h"
+#include "station/console/console_output.h"
 #include "station/station.h"
 #include "station/transport/frame_out.h"
 
@@ -36,36 +38,30 @@ void AgwLinkUp(Station& st) {
 }
 
 void SendAgwAx25(Station& st, ByteView ax25) {
-    try {
-        if (st.ActiveTransport != PortKind::Agw || st.io.tcp.state() != TcpState::Connected) return;
-        const Bytes message =
-            AgwRawFrameMessage(st.RadioPortInUse, Ax25DecodeCall(ax25, kAddressLength), Ax25DecodeCall(ax25, 0), ax25);
-        if (message.empty()) return;
-        ShowSentFrame(st, ax25);
-        st.io.tcp.send(message);
-        st.agw.sent.note(ax25, st.Now());
-    } catch (...) {
-        // The caller's link state advances as if the frame had gone out.
-    }
+    if (st.ActiveTransport != PortKind::Agw || st.io.tcp.state() != TcpState::Connected) return;
+    const Bytes message =
+        AgwRawFrameMessage(st.RadioPortInUse, Ax25DecodeCall(ax25, kAddressLength), Ax25DecodeCall(ax25, 0), ax25);
+    if (message.empty()) return;
+    ShowSentFrame(st, ax25);
+    st.io.tcp.send(message);
+    st.agw.sent.note(ax25, st.Now());
 }
 
 void AgwDataArrival(Station& st, ByteView bytes) {
     // Cut as we go, as over KISS: the buffer never holds more than a piece.
     constexpr std::size_t kPiece = 64 * 1024;
-    try {
-        while (!bytes.empty()) {
-            const auto piece = bytes.first(std::min(kPiece, bytes.size()));
-            st.agw.receiver.append(piece);
-            while (auto message = st.agw.receiver.next()) {
-                try {
-                    HandleMessage(st, *message);
-                } catch (...) {
-                    // Only that frame is lost.
-                }
+    while (!bytes.empty()) {
+        const auto piece = bytes.first(std::min(kPiece, bytes.size()));
+        st.agw.receiver.append(piece);
+        while (auto message = st.agw.receiver.next()) {
+            try {
+                HandleMessage(st, *message);
+            } catch (const std::exception& e) {
+                // Only that frame is lost, and said.
+                ReportDroppedFrame(st, AgwRawFramePayload(*message).size(), e);
             }
-            bytes = bytes.subspan(piece.size());
         }
-    } catch (...) {
+        bytes = bytes.subspan(piece.size());
     }
 }
 

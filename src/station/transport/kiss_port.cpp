@@ -1,12 +1,14 @@
 #include "station/transport/kiss_port.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "station/channel/frame_dispatch.h"
 #include "station/transport/frame_out.h"
 #include "station/transport/serial_link.h"
 #include "core/elapsed.h"
 #include "kiss/kiss_codec.h"
+#include "station/console/console_output.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -16,44 +18,43 @@ constexpr float kQuietSeconds = 0.05f;
 }
 
 void SendKissAx25(Station& st, ByteView ax25) {
-    try {
-        Bytes framed = KissEncodeFrame(ax25, st.RadioPortInUse);
-        if (framed.empty()) return;
-        const bool open = (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) ||
-                          (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected);
-        if (!open) return;
-        ShowSentFrame(st, ax25);
-        KISS_SendBytes(st, framed);
-    } catch (...) {
-        // The caller's link state advances as if the frame had gone out.
-    }
+    Bytes framed = KissEncodeFrame(ax25, st.RadioPortInUse);
+    if (framed.empty()) return;
+    const bool open = (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) ||
+                      (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected);
+    if (!open) return;
+    ShowSentFrame(st, ax25);
+    KISS_SendBytes(st, framed);
 }
 
 void KISS_SendBytes(Station& st, ByteView kissFrame) {
-    try {
-        if (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected) {
-            st.io.tcp.send(kissFrame);
-        } else if (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) {
-            SerialWrite(st, kissFrame);
-        }
-    } catch (...) {
+    if (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected) {
+        st.io.tcp.send(kissFrame);
+    } else if (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) {
+        SerialWrite(st, kissFrame);
     }
 }
 
 void KissDispatchFrame(Station& st, ByteView kissFrame) {
     // A TNC with several radios: only the chosen one's frames are ours to answer.
     ByteView ax25 = KissDataPayload(kissFrame, st.RadioPortInUse);
-    if (!ax25.empty()) Ax25ProcessFrame(st, ax25);
+    if (ax25.empty()) return;
+    try {
+        Ax25ProcessFrame(st, ax25);
+    } catch (const std::exception& e) {
+        // A fault behind one frame costs that frame, said; the frames behind it still count.
+        ReportDroppedFrame(st, ax25.size(), e);
+    }
 }
 
 void StationExtractFrames(Station& st) {
     if (st.kiss.bProcessing) return;
     st.kiss.bProcessing = true;
-    try {
-        KissExtractFrames(st.kiss, [&st](ByteView frame) { KissDispatchFrame(st, frame); });
-    } catch (...) {
-    }
-    st.kiss.bProcessing = false;
+    struct Done {
+        KissState& kiss;
+        ~Done() { kiss.bProcessing = false; }
+    } done{st.kiss};
+    KissExtractFrames(st.kiss, [&st](ByteView frame) { KissDispatchFrame(st, frame); });
 }
 
 void KissQuietTimeStep(Station& st) {

@@ -27,10 +27,7 @@ void Box(Station& st, std::string_view text, BoxIcon icon) {
 }
 
 void CloseQuietly(Station& st) {
-    try {
-        if (st.io.serial.isOpen()) st.io.serial.close();
-    } catch (...) {
-    }
+    if (st.io.serial.isOpen()) st.io.serial.close();
 }
 
 void ShowClosed(Station& st) {
@@ -113,13 +110,10 @@ void CmdConnectSerialClick(Station& st) {
 }
 
 bool IsRealComPort(Station& st, const SerialPortName& port) {
-    try {
-        if (const auto* com = std::get_if<ComPort>(&port)) st.io.serial.setPortNumber(com->number);
-        else st.io.serial.setDevice(std::get<DevicePath>(port).path);
-        return st.io.serial.isAvailable();
-    } catch (...) {
-        return false;
-    }
+    if (const auto* com = std::get_if<ComPort>(&port)) st.io.serial.setPortNumber(com->number);
+    else if (const auto* device = std::get_if<DevicePath>(&port)) st.io.serial.setDevice(device->path);
+    else return false;
+    return st.io.serial.isAvailable();
 }
 
 void ConnectSerial(Station& st, const SerialPortName& port) {
@@ -190,11 +184,8 @@ void ConnectSerial(Station& st, const SerialPortName& port) {
 }
 
 void SerialReceiveEvent(Station& st) {
-    try {
-        if (st.serial.setup.Running || !st.io.serial.isOpen() || st.io.serial.inBufferCount() < 1) return;
-        TakeWaiting(st);
-    } catch (...) {
-    }
+    if (st.serial.setup.Running || !st.io.serial.isOpen() || st.io.serial.inBufferCount() < 1) return;
+    TakeWaiting(st);
 }
 
 void SerialPoll(Station& st) {

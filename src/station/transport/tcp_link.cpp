@@ -56,12 +56,7 @@ void ShowClosed(Station& st) {
     SerialButton(st).setVisible(true);
 }
 
-void CloseQuietly(Station& st) {
-    try {
-        st.io.tcp.close();
-    } catch (...) {
-    }
-}
+void CloseQuietly(Station& st) { st.io.tcp.close(); }
 
 // Starts an attempt; false (with the reason) when the socket refuses at once.
 bool StartAttempt(Station& st, std::string& error) {
@@ -160,15 +155,11 @@ void WskissDataArrival(Station& st, ByteView bytes) {
     // Cut as we go: a read larger than the buffer's cap holds complete frames
     // that the cap must not throw away.
     constexpr std::size_t kPiece = 64 * 1024;
-    try {
-        while (!bytes.empty()) {
-            auto piece = bytes.first(std::min(kPiece, bytes.size()));
-            KissAppendBytes(st.kiss, piece);
-            if (!st.kiss.bProcessing) StationExtractFrames(st);
-            bytes = bytes.subspan(piece.size());
-        }
-    } catch (...) {
-        st.kiss.bProcessing = false;
+    while (!bytes.empty()) {
+        auto piece = bytes.first(std::min(kPiece, bytes.size()));
+        KissAppendBytes(st.kiss, piece);
+        if (!st.kiss.bProcessing) StationExtractFrames(st);
+        bytes = bytes.subspan(piece.size());
     }
 }
 

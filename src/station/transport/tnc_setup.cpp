@@ -44,10 +44,7 @@ void Warn(Station& st, std::string_view text) {
 // Receiving comes back on whatever happened to the port.
 void ResumeReceiving(Station& st) {
     st.serial.setup.Running = false;
-    try {
-        st.io.serial.setReceiveThreshold(1);
-    } catch (...) {
-    }
+    st.io.serial.setReceiveThreshold(1);
 }
 
 void Fail(Station& st, const SerialError& error) {
@@ -99,13 +96,8 @@ void CmdsetkissClick(Station& st, std::string_view modelText, bool selected) {
         return;
     }
 
-    try {
-        port.setReceiveThreshold(0);
-        port.clearBuffers();
-    } catch (...) {
-        Fail(st, port.lastError());
-        return;
-    }
+    port.setReceiveThreshold(0);
+    port.clearBuffers();
     const auto sequence = SequenceFor(model);
     if (!sequence) {
         Warn(st, "Unknown TNC type.");
@@ -133,19 +125,14 @@ void TncSetupStep(Station& st) {
     if (!run.Running) return;
     if (ElapsedSeconds(run.WrittenAt, st.Now()) < PauseAfter(run)) return;
     auto& port = st.io.serial;
-    try {
-        if (!port.isOpen()) {
-            Fail(st, port.lastError());
-            return;
-        }
-        // What the TNC answered is not looked at.
-        port.clearInput();
-        if (run.Written < 3) {
-            WriteNext(st);
-            return;
-        }
-    } catch (...) {
+    if (!port.isOpen()) {
         Fail(st, port.lastError());
+        return;
+    }
+    // What the TNC answered is not looked at.
+    port.clearInput();
+    if (run.Written < 3) {
+        WriteNext(st);
         return;
     }
     KissResetBuffer(st.kiss);
