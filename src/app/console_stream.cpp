@@ -90,6 +90,23 @@ void AppendVisible(std::string& out, char c) {
     }
 }
 
+namespace {
+bool Plain(unsigned char b) { return (b >= 0x20 && b < 0x7F) || b >= 0xA0 || b == '\t'; }
+}  // namespace
+
+void AppendVisibleText(std::string& out, std::string_view text, bool keepLineFeeds) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && Plain(static_cast<unsigned char>(text[run]))) ++run;
+        out.append(text.substr(i, run - i));
+        if (run == text.size()) break;
+        if (keepLineFeeds && text[run] == '\n') out.push_back('\n');
+        else AppendVisible(out, text[run]);
+        i = run + 1;
+    }
+}
+
 std::string ConverseStream::feed(std::string_view converse, bool received) {
     std::string out;
     out.reserve(converse.size() + 8);

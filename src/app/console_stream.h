@@ -45,5 +45,8 @@ bool LooksLikeOwnMessage(std::string_view line);
 // A byte as the console shows it: itself, or "<0xNN>" for a control byte
 // other than TAB.
 void AppendVisible(std::string& out, char c);
+// The same for a whole text, plain runs copied at once; line feeds are kept
+// as they are when `keepLineFeeds`.
+void AppendVisibleText(std::string& out, std::string_view text, bool keepLineFeeds = false);
 
 }  // namespace harbor

@@ -182,11 +182,8 @@ void ConsoleTerminal::taggedNow(std::string_view line) {
     // Its text may hold a station's bytes (a file name, a call): they must
     // not drive the operator's terminal. Line ends are the console's own.
     std::string shown;
-    shown.reserve(line.size());
-    for (char c : line) {
-        if (c == '\n') shown.push_back(c);
-        else AppendVisible(shown, c);
-    }
+    shown.reserve(line.size() + 8);
+    AppendVisibleText(shown, line, true);
     out(shown);
     stream_.startLine();
 }

@@ -9,16 +9,17 @@ namespace harbor {
 
 std::string MonitorLogLine(std::string_view line) {
     std::string out;
-    out.reserve(line.size() + 1);
-    for (char c : line) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && u != '\t') {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "<0x%02x>", u);
-            out.append(buf);
-        } else {
-            out.push_back(c);
-        }
+    out.reserve(line.size() + 8);
+    std::size_t i = 0;
+    while (i < line.size()) {
+        std::size_t run = i;
+        while (run < line.size() && (static_cast<unsigned char>(line[run]) >= 0x20 || line[run] == '\t')) ++run;
+        out.append(line.substr(i, run - i));
+        if (run == line.size()) break;
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "<0x%02x>", static_cast<unsigned char>(line[run]));
+        out.append(buf);
+        i = run + 1;
     }
     out.push_back('\n');
     return out;
