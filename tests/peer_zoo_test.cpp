@@ -239,6 +239,30 @@ TEST(PeerZoo, EachConnectWritesItsStatusOnce) {
     EXPECT_EQ(writes, (std::vector<std::string>{"Ready"}));
 }
 
+bool SentInfo(const std::vector<Bytes>& frames, const std::string& info) {
+    for (const auto& f : frames)
+        if ((ControlOf(f) & 1) == 0 && f.size() >= 16 && std::string(f.begin() + 16, f.end()) == info) return true;
+    return false;
+}
+
+// A far station that cancels before it has taken our answer to its SI: the
+// CA goes at once when the window has room, not after our acknowledgement.
+TEST(PeerZoo, ACancelCrossingOurAnswerIsAnsweredAtOnce) {
+    for (int maxFrame : {2, 7}) {
+        SCOPED_TRACE(maxFrame);
+        Terminal term(maxFrame);
+        term.t.receive(test::UFrame("N0ME", "N0FAR", 0x3F, true));
+        ASSERT_TRUE(term.t.linkUp());
+        term.t.receive(test::IFrame("N0ME", "N0FAR", 0, 0, std::string("\x05\x01", 2)));
+        term.t.run(0.5f);
+        ASSERT_TRUE(SentInfo(term.t.takeSent(), std::string("\x06\x01", 2))) << "RR to the SI";
+        // Its CN says N(R) 0: our RR is still on its way.
+        term.t.receive(test::IFrame("N0ME", "N0FAR", 1, 0, std::string("\x18\x01x", 3)));
+        term.t.run(0.5f);
+        EXPECT_TRUE(SentInfo(term.t.takeSent(), std::string("\x06\x05", 2))) << "CA within half a second";
+    }
+}
+
 // QtTermTCP reads a data packet's length byte 0 as empty: a file over 255
 // bytes reaches it only in smaller blocks, which the store's BlockSize gives.
 TEST(PeerZoo, YappToAReceiverThatReadsLengthZeroAsEmpty) {

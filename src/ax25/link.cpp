@@ -521,9 +521,12 @@ void Link::flush(float now) {
         // A frame that is not full waits while others are unacknowledged:
         // what is queued meanwhile fills it, instead of going as a short tail.
         // The end of a text cut into full frames just now goes with them: it
-        // would only wait a round trip for more. A transfer's packets wait,
-        // as the next packet joins them.
-        if (unacked_ > 0 && !fullFrameQueued() && !(cutFull && queue_.front().kind == PieceKind::Text)) break;
+        // would only wait a round trip for more. A transfer's data packets
+        // wait, as the next packet joins them; a field that shares no frame
+        // (an answer such as CA) has nothing to wait for.
+        const PieceKind front = queue_.front().kind;
+        if (unacked_ > 0 && !fullFrameQueued() && front != PieceKind::Field && !(cutFull && front == PieceKind::Text))
+            break;
         cutFull = fullFrameQueued();
         SentFrame& s = sent_[static_cast<std::size_t>(vs_)];
         nextFrame(s.parts, s.info);
