@@ -51,6 +51,17 @@ struct Terminal {
     test::TestStation t;
 };
 
+// A terminal and a far station that has called it: the link is up.
+struct Called {
+    explicit Called(int maxFrame, Quirks quirks = {}) : term(maxFrame), far("N0FAR", "N0ME", quirks), air(term.t, far) {
+        far.connect(air.now());
+        air.run(1.0f);
+    }
+    Terminal term;
+    FarStation far;
+    ZooAir air;
+};
+
 TEST(PeerZoo, LateAcknowledgementsAreWaitedForNotTalkedOver) {
     struct Case {
         const char* who;
@@ -106,37 +117,29 @@ TEST(PeerZoo, PollsAnsweredWithFinalZeroStillGetTheWindowResent) {
 }
 
 TEST(PeerZoo, XidFirstGetsDmAndTheStationConnectsWithSabm) {
-    Terminal term(1);
     Quirks q;
     q.xidFirst = true;
-    FarStation far("N0FAR", "N0ME", q);
-    ZooAir air(term.t, far);
-    far.connect(air.now());
-    air.run(1.0f);
-    ASSERT_FALSE(far.heard.empty());
-    EXPECT_EQ(ControlOf(far.heard.front().second), 0x1F) << "DM, F = 1, answers the XID";
-    EXPECT_TRUE(term.t.linkUp());
-    EXPECT_NE(term.t.converse().find("*** Connected to N0FAR"), std::string::npos);
+    Called c(1, q);
+    ASSERT_FALSE(c.far.heard.empty());
+    EXPECT_EQ(ControlOf(c.far.heard.front().second), 0x1F) << "DM, F = 1, answers the XID";
+    EXPECT_TRUE(c.term.t.linkUp());
+    EXPECT_NE(c.term.t.converse().find("*** Connected to N0FAR"), std::string::npos);
 }
 
 TEST(PeerZoo, XidInsideALinkGetsFrmrAndTheLinkGoesOn) {
-    Terminal term(1);
-    FarStation far("N0FAR", "N0ME");
-    ZooAir air(term.t, far);
-    far.connect(air.now());
-    air.run(1.0f);
-    ASSERT_TRUE(term.t.linkUp());
-    term.t.receive(test::UFrame("N0ME", "N0FAR", 0xBF, true));
-    const auto answer = term.t.takeSent();
+    Called c(1);
+    ASSERT_TRUE(c.term.t.linkUp());
+    c.term.t.receive(test::UFrame("N0ME", "N0FAR", 0xBF, true));
+    const auto answer = c.term.t.takeSent();
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(ControlOf(answer[0]), 0x97) << "FRMR, F = 1";
     ASSERT_EQ(answer[0].size(), 18u);
     EXPECT_EQ(answer[0][15], 0xBF) << "the rejected control field";
     EXPECT_EQ(answer[0][17], 0x01) << "W: not implemented";
-    term.t.type("still here");
-    air.run(2.0f);
-    EXPECT_TRUE(term.t.linkUp());
-    EXPECT_EQ(far.text, "still here\r");
+    c.term.t.type("still here");
+    c.air.run(2.0f);
+    EXPECT_TRUE(c.term.t.linkUp());
+    EXPECT_EQ(c.far.text, "still here\r");
 }
 
 TEST(PeerZoo, XidResponsesAndXidToOthersGetNoAnswer) {
@@ -150,49 +153,41 @@ TEST(PeerZoo, XidResponsesAndXidToOthersGetNoAnswer) {
 TEST(PeerZoo, FramesOutOfSequenceGetOneRejPerGap) {
     for (int maxFrame : {4, 1}) {
         SCOPED_TRACE(maxFrame);
-        Terminal term(maxFrame);
-        FarStation far("N0FAR", "N0ME");
-        ZooAir air(term.t, far);
-        far.connect(air.now());
-        air.run(1.0f);
-        ASSERT_TRUE(term.t.linkUp());
-        term.t.receive(test::IFrame("N0ME", "N0FAR", 1, 0, "two\r"));
-        term.t.receive(test::IFrame("N0ME", "N0FAR", 2, 0, "three\r"));
-        term.t.run(1.0f);
+        Called c(maxFrame);
+                    ASSERT_TRUE(c.term.t.linkUp());
+        c.term.t.receive(test::IFrame("N0ME", "N0FAR", 1, 0, "two\r"));
+        c.term.t.receive(test::IFrame("N0ME", "N0FAR", 2, 0, "three\r"));
+        c.term.t.run(1.0f);
         std::vector<int> controls;
-        for (const auto& f : term.t.takeSent()) controls.push_back(ControlOf(f));
+        for (const auto& f : c.term.t.takeSent()) controls.push_back(ControlOf(f));
         if (maxFrame > 1) {
             EXPECT_EQ(controls, (std::vector<int>{0x09, 0x01})) << "REJ 0 at once, then only an RR";
         } else {
             EXPECT_EQ(controls, (std::vector<int>{0x01})) << "RR 0";
         }
         // The missing frame and the rest, resent, are shown in order.
-        term.t.receive(test::IFrame("N0ME", "N0FAR", 0, 0, "one\r"));
-        term.t.receive(test::IFrame("N0ME", "N0FAR", 1, 0, "two\r"));
-        term.t.receive(test::IFrame("N0ME", "N0FAR", 2, 0, "three\r"));
-        term.t.run(1.0f);
-        const std::string pane = term.t.converse();
+        c.term.t.receive(test::IFrame("N0ME", "N0FAR", 0, 0, "one\r"));
+        c.term.t.receive(test::IFrame("N0ME", "N0FAR", 1, 0, "two\r"));
+        c.term.t.receive(test::IFrame("N0ME", "N0FAR", 2, 0, "three\r"));
+        c.term.t.run(1.0f);
+        const std::string pane = c.term.t.converse();
         EXPECT_NE(pane.find("one\r\ntwo\r\nthree"), std::string::npos) << pane;
         EXPECT_EQ(pane.find("two\r\nthree\r\none"), std::string::npos);
     }
 }
 
 TEST(PeerZoo, AnOutOfSequenceFrameThatAcknowledgesLetsTheQueuedLineGo) {
-    Terminal term(1);
-    FarStation far("N0FAR", "N0ME");
-    ZooAir air(term.t, far);
-    far.connect(air.now());
-    air.run(1.0f);
-    ASSERT_TRUE(term.t.linkUp());
-    term.t.receive(test::IFrame("N0ME", "N0FAR", 0, 0, "a\r"));
-    term.t.receive(test::IFrame("N0ME", "N0FAR", 1, 0, "b\r"));
-    term.t.type("first");
-    term.t.type("second");
-    auto sent = term.t.takeSent();
+    Called c(1);
+    ASSERT_TRUE(c.term.t.linkUp());
+    c.term.t.receive(test::IFrame("N0ME", "N0FAR", 0, 0, "a\r"));
+    c.term.t.receive(test::IFrame("N0ME", "N0FAR", 1, 0, "b\r"));
+    c.term.t.type("first");
+    c.term.t.type("second");
+    auto sent = c.term.t.takeSent();
     ASSERT_EQ(sent.size(), 1u) << "one frame out at MaxFrame 1";
     // A frame out of sequence whose N(R) takes our first frame.
-    term.t.receive(test::IFrame("N0ME", "N0FAR", 3, 1, "late\r"));
-    sent = term.t.takeSent();
+    c.term.t.receive(test::IFrame("N0ME", "N0FAR", 3, 1, "late\r"));
+    sent = c.term.t.takeSent();
     bool secondOut = false;
     for (const auto& f : sent) {
         const std::string s(f.begin(), f.end());
@@ -202,15 +197,11 @@ TEST(PeerZoo, AnOutOfSequenceFrameThatAcknowledgesLetsTheQueuedLineGo) {
 }
 
 TEST(PeerZoo, RefusalsGoBackThroughTheCallersPath) {
-    Terminal term(1);
-    FarStation far("N0FAR", "N0ME");
-    ZooAir air(term.t, far);
-    far.connect(air.now());
-    air.run(1.0f);
-    ASSERT_TRUE(term.t.linkUp());
+    Called c(1);
+    ASSERT_TRUE(c.term.t.linkUp());
     // A second caller, through two digipeaters, while channel 1 is busy.
-    term.t.receive(test::UFrame("N0ME", "N0TWO", 0x3F, true, {"RELAY1", "RELAY2"}));
-    const auto sent = term.t.takeSent();
+    c.term.t.receive(test::UFrame("N0ME", "N0TWO", 0x3F, true, {"RELAY1", "RELAY2"}));
+    const auto sent = c.term.t.takeSent();
     ASSERT_EQ(sent.size(), 1u);
     Bytes dm = test::UFrame("N0TWO", "N0ME", 0x1F, false, {"RELAY2", "RELAY1"});
     dm[20] &= 0x7F;  // neither digipeater has repeated it yet
@@ -268,31 +259,27 @@ TEST(PeerZoo, ACancelCrossingOurAnswerIsAnsweredAtOnce) {
 TEST(PeerZoo, YappToAReceiverThatReadsLengthZeroAsEmpty) {
     for (int block : {256, 250}) {
         SCOPED_TRACE(block);
-        Terminal term(4);
-        LinkSettings link = term.t.st.linkSettings;
-        link.yappBlockSize = block;
-        ASSERT_TRUE(SetLinkSettings(term.t.st, link));
-        EXPECT_EQ(term.t.mp.store.get(kStoreApp, "Yapp", "BlockSize", ""), std::to_string(block));
         Quirks q;
         q.yapp = true;
         q.yappZeroIsEmpty = true;
-        FarStation far("N0FAR", "N0ME", q);
-        ZooAir air(term.t, far);
-        far.connect(air.now());
-        air.run(1.0f);
-        ASSERT_TRUE(term.t.linkUp());
+        Called c(4, q);
+            ASSERT_TRUE(c.term.t.linkUp());
+        LinkSettings link = c.term.t.st.linkSettings;
+        link.yappBlockSize = block;
+        ASSERT_TRUE(SetLinkSettings(c.term.t.st, link));
+        EXPECT_EQ(c.term.t.mp.store.get(kStoreApp, "Yapp", "BlockSize", ""), std::to_string(block));
         std::string data(1000, '\0');
         for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
-        const std::string path = term.t.st.ProgramFolder + "/up.bin";
+        const std::string path = c.term.t.st.ProgramFolder + "/up.bin";
         std::ofstream(path, std::ios::binary) << data;
-        SendFileOnShownChannel(term.t.st, path);
-        air.run(60.0f);
+        SendFileOnShownChannel(c.term.t.st, path);
+        c.air.run(60.0f);
         if (block == 256) {
-            EXPECT_TRUE(far.yappFailed) << "the standard block is what this receiver cannot take";
+            EXPECT_TRUE(c.far.yappFailed) << "the standard block is what this receiver cannot take";
         } else {
-            EXPECT_FALSE(far.yappFailed);
-            EXPECT_TRUE(far.yappDone);
-            EXPECT_EQ(std::string(far.file.begin(), far.file.end()), data);
+            EXPECT_FALSE(c.far.yappFailed);
+            EXPECT_TRUE(c.far.yappDone);
+            EXPECT_EQ(std::string(c.far.file.begin(), c.far.file.end()), data);
         }
     }
 }
