@@ -116,6 +116,18 @@ TEST(PeerZoo, PollsAnsweredWithFinalZeroStillGetTheWindowResent) {
     EXPECT_EQ(far.text, Numbered(3, 200));
 }
 
+TEST(PeerZoo, AWindowWithALostFrameArrivesWholeFromAStationThatNeverRejects) {
+    Quirks q;
+    q.lostIFrames = {2, 7};
+    Called c(4, q);
+    ASSERT_TRUE(c.term.t.linkUp());
+    const std::string text = Numbered(12, 120);
+    c.term.t.type(text.substr(0, text.size() - 1));
+    c.air.run(90.0f);
+    EXPECT_EQ(c.far.text, text);
+    EXPECT_TRUE(c.term.t.linkUp());
+}
+
 TEST(PeerZoo, XidFirstGetsDmAndTheStationConnectsWithSabm) {
     Quirks q;
     q.xidFirst = true;

@@ -107,6 +107,8 @@ void FarStation::hear(float now, ByteView frame) {
     if (frame.size() > k + 2) p.info.assign(frame.begin() + static_cast<long>(k) + 2, frame.end());
 
     if ((p.control & 0x01) == 0) {  // I
+        ++sentIFrames_;
+        if (std::find(q_.lostIFrames.begin(), q_.lostIFrames.end(), sentIFrames_) != q_.lostIFrames.end()) return;
         ++iFrames;
         if (pf) ++polls;
         takeNr(p.control >> 5);

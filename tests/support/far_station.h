@@ -28,6 +28,10 @@ struct Quirks {
     bool yappZeroIsEmpty = false;
     // Takes a YAPP transfer at all; without, its packets are only text.
     bool yapp = false;
+    // The terminal's I frames that never reach it, counted from 1 in the
+    // order sent. What comes after a lost one is dropped without a word:
+    // no REJ, as many AX.25 2.0 stacks do.
+    std::vector<int> lostIFrames;
 };
 
 class FarStation {
@@ -72,6 +76,7 @@ private:
     std::string terminal_;
     Quirks q_;
     int vs_ = 0, vr_ = 0, va_ = 0;
+    int sentIFrames_ = 0;
     std::vector<std::string> unacked_;
     std::vector<std::string> queue_;
     bool rrScheduled_ = false;
