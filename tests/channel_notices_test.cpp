@@ -200,6 +200,7 @@ TEST_F(Fixture, ACallerWhileTheOperatorCallsOutIsTakenInsteadOfTheAttempt) {
     EXPECT_TRUE(Sent(t.takeSent(), kCtlUa, "N0INTR"));
     EXPECT_EQ(t.status(), "Connected to N0INTR");
     EXPECT_EQ(channel1Caption(), "N0INTR");
+    EXPECT_NE(t.converse().find("*** Connect attempt to N0DEST given up: N0INTR called\r\n"), std::string::npos);
     EXPECT_NE(t.converse().find("*** Connected to N0INTR"), std::string::npos);
     t.run(10.0f);
     EXPECT_FALSE(Sent(t.takeSent(), kCtlSabm, "N0DEST")) << "the attempt gave way to the caller";

@@ -85,6 +85,20 @@ TEST(KissBuffer, UnclosedFrameIsDroppedAtTheCapAndReceivingGoesOn) {
     EXPECT_LE(cut.kiss.KissRxBuffer.size(), static_cast<std::size_t>(kKissBufferCap + kKissGrowStep + 1));
 }
 
+TEST(KissBuffer, AFailureInTheHandlerHandsNoFrameOverTwice) {
+    KissState kiss;
+    KissResetBuffer(kiss);
+    KissAppendBytes(kiss, Bytes{0xC0, 0, 0x41, 0xC0, 0, 0x42, 0xC0, 0, 0x43, 0xC0});
+    std::vector<int> seen;
+    auto sink = [&](ByteView f) {
+        seen.push_back(f[1]);
+        if (f[1] == 0x42) throw std::runtime_error("bad frame");
+    };
+    EXPECT_THROW(KissExtractFrames(kiss, sink), std::runtime_error);
+    KissExtractFrames(kiss, sink);
+    EXPECT_EQ(seen, (std::vector<int>{0x41, 0x42, 0x43}));
+}
+
 TEST(KissEncode, EscapesSpecialBytes) {
     EXPECT_EQ(Hex(KissEncodeFrame(Bytes{0x41, 0xC0, 0xDB, 0x42})), "C0 00 41 DB DC DB DD 42 C0");
 }

@@ -139,19 +139,27 @@ TEST(PeerZoo, XidFirstGetsDmAndTheStationConnectsWithSabm) {
 }
 
 TEST(PeerZoo, XidInsideALinkGetsFrmrAndTheLinkGoesOn) {
-    Called c(1);
+    Called c(4);
     ASSERT_TRUE(c.term.t.linkUp());
+    // V(S) 1 and V(R) 2, so the FRMR's numbers can be told apart.
+    c.term.t.type("one");
+    c.air.run(1.0f);
+    c.far.send(c.air.now(), "a\r");
+    c.far.send(c.air.now(), "b\r");
+    c.air.run(1.0f);
+    c.term.t.takeSent();
     c.term.t.receive(test::UFrame("N0ME", "N0FAR", 0xBF, true));
     const auto answer = c.term.t.takeSent();
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(ControlOf(answer[0]), 0x97) << "FRMR, F = 1";
     ASSERT_EQ(answer[0].size(), 18u);
     EXPECT_EQ(answer[0][15], 0xBF) << "the rejected control field";
+    EXPECT_EQ(answer[0][16], (2 << 5) | (1 << 1)) << "V(R) 2, a command rejected, V(S) 1";
     EXPECT_EQ(answer[0][17], 0x01) << "W: not implemented";
     c.term.t.type("still here");
     c.air.run(2.0f);
     EXPECT_TRUE(c.term.t.linkUp());
-    EXPECT_EQ(c.far.text, "still here\r");
+    EXPECT_EQ(c.far.text, "one\rstill here\r");
 }
 
 TEST(PeerZoo, XidResponsesAndXidToOthersGetNoAnswer) {
@@ -161,12 +169,12 @@ TEST(PeerZoo, XidResponsesAndXidToOthersGetNoAnswer) {
     EXPECT_TRUE(term.t.takeSent().empty());
 }
 
-// One REJ per gap with windows; the Parts' RR on a link of single frames.
+// One REJ per gap with windows; an RR, as before, on a link of single frames.
 TEST(PeerZoo, FramesOutOfSequenceGetOneRejPerGap) {
     for (int maxFrame : {4, 1}) {
         SCOPED_TRACE(maxFrame);
         Called c(maxFrame);
-                    ASSERT_TRUE(c.term.t.linkUp());
+        ASSERT_TRUE(c.term.t.linkUp());
         c.term.t.receive(test::IFrame("N0ME", "N0FAR", 1, 0, "two\r"));
         c.term.t.receive(test::IFrame("N0ME", "N0FAR", 2, 0, "three\r"));
         c.term.t.run(1.0f);
@@ -275,7 +283,7 @@ TEST(PeerZoo, YappToAReceiverThatReadsLengthZeroAsEmpty) {
         q.yapp = true;
         q.yappZeroIsEmpty = true;
         Called c(4, q);
-            ASSERT_TRUE(c.term.t.linkUp());
+        ASSERT_TRUE(c.term.t.linkUp());
         LinkSettings link = c.term.t.st.linkSettings;
         link.yappBlockSize = block;
         ASSERT_TRUE(SetLinkSettings(c.term.t.st, link));

@@ -33,7 +33,7 @@ TEST(ReceiveFaults, AFrameWhoseHandlingFailsIsSaidAndTheNextStillCounts) {
         t.receive(boom);
         t.receive(test::UiFrame("CQ", "N0GOOD", "after"));
         EXPECT_TRUE(Shows(t, "*** A received frame of " + std::to_string(boom.size()) +
-                                 " bytes was dropped: cannot show it"));
+                                 " bytes could not be handled: cannot show it"));
         EXPECT_TRUE(Shows(t, "N0GOOD > CQ [UI] after"));
     }
 }

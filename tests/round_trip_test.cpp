@@ -44,5 +44,33 @@ TEST(RoundTripModel, OneSizeOnAFastChannelIsNotTakenForSlowAir) {
     EXPECT_GE(m.fixed(), 0.0f);
 }
 
+// Sizes far apart answered in the same time: a fast channel and a far
+// station that waits its turn, which a small frame waits for as well.
+TEST(RoundTripModel, SizesFarApartAnsweredAlikeAreAFastChannel) {
+    RoundTripModel m;
+    m.add(110.0f, 3.0f);
+    m.add(730.0f, 3.0f);
+    EXPECT_GE(m.expected(290.0f), 2.9f);
+    EXPECT_LE(m.expected(290.0f), 3.2f);
+}
+
+TEST(RoundTripModel, ASmallerFrameIsNotExpectedSooner) {
+    // One size, answered more quickly than 1200 bd air would explain.
+    RoundTripModel m;
+    for (int i = 0; i < 3; ++i) m.add(220.0f, 1.2f);
+    EXPECT_GE(m.expected(71.0f), 1.15f);
+    EXPECT_NEAR(m.expected(220.0f), 1.2f, 0.05f);
+}
+
+TEST(RoundTripModel, ALateAnswerIsRememberedAndFades) {
+    RoundTripModel m;
+    for (int i = 0; i < 8; ++i) m.add(276.0f, 0.5f);
+    EXPECT_LT(m.lateness(), 0.05f);
+    m.add(276.0f, 2.0f);
+    EXPECT_GT(m.lateness(), 1.3f);
+    for (int i = 0; i < 30; ++i) m.add(276.0f, 0.5f);
+    EXPECT_LT(m.lateness(), 0.1f);
+}
+
 }  // namespace
 }  // namespace harbor

@@ -210,7 +210,8 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
         if (recovery_ && answer && nrInWindow(nr)) {
             resendFrom(nr);
             leaveRecovery();
-        } else if (recovery_ && !f.pf() && !progress && unacked_ > 0 && nr == va_ && ++staleAnswers_ >= 2) {
+        } else if (recovery_ && !f.command() && !f.pf() && !progress && unacked_ > 0 && nr == va_ &&
+                   ++staleAnswers_ >= 2) {
             // Interop: a far station that answers polls with F = 0 (aioax25)
             // says the same N(R) again and again; it is where to go on from.
             resendFrom(nr);
@@ -407,6 +408,7 @@ void Link::t1Expired(float now) {
     ++t1_.tries;
     if (unacked_ > 0) ++unanswered_;
     t1_.restart(now);
+    if (!recovery_) recoveryAt_ = now;
     recovery_ = true;
     pollSentAt_ = now;
     // A lone short frame goes again as the poll: lost, it is replaced at once;
@@ -556,8 +558,14 @@ int Link::acceptNr(float now, int nr, bool pollAnswer) {
     // acknowledged by the answer to a poll: that time holds T1 and the
     // poll's round trip. An acknowledgement that comes on its own after T1
     // ran out is a late answer, and teaches T1 to wait longer.
+    // It may also be the answer to a poll that came without F, or follow a
+    // lost answer: it counts for at most twice the T1 that ran out.
     const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
-    if (!newest.resent && !pollAnswer) rtt_.add(newest.ahead, ElapsedSeconds(newest.sentAt, now));
+    if (!newest.resent && !pollAnswer) {
+        float seconds = ElapsedSeconds(newest.sentAt, now);
+        if (recovery_) seconds = std::min(seconds, 2.0f * ElapsedSeconds(newest.sentAt, recoveryAt_));
+        rtt_.add(newest.ahead, seconds);
+    }
     unacked_ -= k;
     va_ = nr & 7;
     if (unacked_ > 0) {

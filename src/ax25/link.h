@@ -228,6 +228,7 @@ private:
     // Round trips of our polls: answered at once, not after the far station's T2.
     RoundTripModel pollRtt_;
     float pollSentAt_ = 0.0f;
+    float recoveryAt_ = 0.0f;  // when T1 first ran out, this recovery
     float pollBytes_ = 0.0f;
     // A frame's bytes on the air: information field, addresses, control,
     // PID, FCS and flags.

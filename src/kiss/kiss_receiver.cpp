@@ -1,5 +1,7 @@
 #include "kiss/kiss_receiver.h"
 
+#include <exception>
+
 #include <algorithm>
 #include <cstring>
 
@@ -67,7 +69,20 @@ void KissExtractFrames(KissState& kiss, const KissFrameSink& sink) {
             Bytes frame;
             frame.swap(kiss.unescaped);
             KissUnescape(body, frame);
-            if (!frame.empty()) sink(frame);
+            // Should the sink throw, the frames it has had are gone from the
+            // buffer, so none of them is handled twice.
+            struct Consumed {
+                KissState& kiss;
+                std::int32_t end;
+                int unwinding;
+                ~Consumed() {
+                    if (std::uncaught_exceptions() > unwinding) MoveToFront(kiss, end);
+                }
+            };
+            {
+                Consumed consumed{kiss, end, std::uncaught_exceptions()};
+                if (!frame.empty()) sink(frame);
+            }
             frame.swap(kiss.unescaped);
         }
         // The sink may have appended bytes; only positions are kept across it.

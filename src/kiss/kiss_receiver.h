@@ -29,8 +29,8 @@ using KissFrameSink = std::function<void(ByteView kissFrame)>;
 void KissResetBuffer(KissState& kiss);
 void KissAppendBytes(KissState& kiss, ByteView bytes);
 // Cuts every complete frame, unescaped (command byte first), to sink. The
-// sink handles its own failures: whatever goes wrong with one frame is its
-// to say, and nothing may escape into the cutting.
+// sink says its own failures; should one escape, the frames handed over so
+// far are consumed and the rest stay for the next call.
 void KissExtractFrames(KissState& kiss, const KissFrameSink& sink);
 // The AX.25 frame behind the KISS command byte; an empty view when the frame
 // is not a data frame, or is another radio port's than `port` (any port when

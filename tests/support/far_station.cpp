@@ -172,10 +172,6 @@ void FarStation::hear(float now, ByteView frame) {
     }
 }
 
-void FarStation::reply(float now, const std::string& field) {
-    send(now, field);
-}
-
 // A YAPP receiver: answers SI, HD, EF, ET and CN. Packets are cut by their
 // own length bytes, wherever frames split them.
 void FarStation::yappField(float now, const std::string& info) {
@@ -195,34 +191,34 @@ void FarStation::yappField(float now, const std::string& info) {
         switch (lead) {
         case 0x05:
             yappState_ = 1;
-            reply(now, std::string("\x06\x01", 2));
+            send(now, std::string("\x06\x01", 2));
             break;
         case 0x01:
             yappState_ = 2;
             file.clear();
-            reply(now, std::string("\x06\x02", 2));
+            send(now, std::string("\x06\x02", 2));
             break;
         case 0x02:
             if (body == 0) {
                 // Taken as an empty packet: the rest is not YAPP to it any more.
                 yappFailed = true;
                 yappState_ = 3;
-                reply(now, "Unexpected message during YAPP Transfer\r");
+                send(now, "Unexpected message during YAPP Transfer\r");
                 return;
             }
             file.insert(file.end(), packet.begin() + 2, packet.end());
             break;
         case 0x03:
-            reply(now, std::string("\x06\x03", 2));
+            send(now, std::string("\x06\x03", 2));
             break;
         case 0x04:
             yappDone = true;
             yappState_ = 0;
-            reply(now, std::string("\x06\x04", 2));
+            send(now, std::string("\x06\x04", 2));
             break;
         case 0x18:
             yappState_ = 0;
-            reply(now, std::string("\x06\x05", 2));
+            send(now, std::string("\x06\x05", 2));
             break;
         default:
             break;

@@ -70,7 +70,6 @@ private:
     void takeNr(int nr);
     void sendWindow(float now);
     void yappField(float now, const std::string& info);
-    void reply(float now, const std::string& field);
 
     std::string call_;
     std::string terminal_;

@@ -60,7 +60,11 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
             Refuse(st, f);
             return;
         }
+        const std::string attempt = c.link.Connecting() ? c.link.RemoteCall() : std::string();
         c.link.reset();
+        if (!attempt.empty())
+            PrintToChannel(st, c.number,
+                           "\r\n*** Connect attempt to " + attempt + " given up: " + f.source + " called\r\n");
         c.link.accept(st.Now(), f);
         return;
     }

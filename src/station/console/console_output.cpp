@@ -134,7 +134,7 @@ bool SetTimestamps(Station& st, bool on) {
 void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine(line); }
 
 void ReportDroppedFrame(Station& st, std::size_t bytes, const std::exception& e) {
-    PrintMonitor(st, "*** A received frame of " + std::to_string(bytes) + " bytes was dropped: " + e.what());
+    PrintMonitor(st, "*** A received frame of " + std::to_string(bytes) + " bytes could not be handled: " + e.what());
 }
 
 void SetStatus(Station& st, std::string_view text) {

@@ -21,8 +21,8 @@ void PrintReceived(Station& st, std::string_view text, std::string_view from = {
 // not trimmed, nothing dropped, no line breaks added.
 void PrintTncText(Station& st, std::string_view text);
 void PrintMonitor(Station& st, std::string_view line);
-// A received frame whose handling failed: the monitor says so, with its size
-// and the reason, and the frames behind it are handled as usual.
+// A received frame whose handling failed part way: the monitor says so, with
+// its size and the reason, and the frames behind it are handled as usual.
 void ReportDroppedFrame(Station& st, std::size_t bytes, const std::exception& e);
 // Any text that mentions a disconnect shows as "Ready".
 void SetStatus(Station& st, std::string_view text);
