@@ -559,11 +559,17 @@ int Link::acceptNr(float now, int nr, bool pollAnswer) {
     // poll's round trip. An acknowledgement that comes on its own after T1
     // ran out is a late answer, and teaches T1 to wait longer.
     // It may also be the answer to a poll that came without F, or follow a
-    // lost answer: it counts for at most twice the T1 that ran out.
+    // lost answer: it counts for at most twice the T1 that ran out. A poll's
+    // answer that takes frames sent once says they had not been acknowledged
+    // when T1 ran out: at least that long. Otherwise a far station that has
+    // become slower than T1 would have every frame polled, and T1 would
+    // never learn it.
     const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
-    if (!newest.resent && !pollAnswer) {
+    if (!newest.resent) {
+        const float untilT1 = ElapsedSeconds(newest.sentAt, recoveryAt_);
         float seconds = ElapsedSeconds(newest.sentAt, now);
-        if (recovery_) seconds = std::min(seconds, 2.0f * ElapsedSeconds(newest.sentAt, recoveryAt_));
+        if (pollAnswer) seconds = untilT1;
+        else if (recovery_) seconds = std::min(seconds, 2.0f * untilT1);
         rtt_.add(newest.ahead, seconds);
     }
     unacked_ -= k;

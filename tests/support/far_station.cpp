@@ -41,7 +41,8 @@ Bytes FarStation::s(std::uint8_t base, bool pf, bool command) const {
 }
 
 std::vector<Bytes> FarStation::due(float now) {
-    if (rrScheduled_ && now + 1e-4f >= lastIFrame_ + q_.ackDelay) {
+    const float delay = iFrames <= q_.quickFrames ? q_.firstAckDelay : q_.ackDelay;
+    if (rrScheduled_ && now + 1e-4f >= lastIFrame_ + delay) {
         rrScheduled_ = false;
         at(now, s(0x01, false, false));
     }

@@ -17,6 +17,11 @@ namespace harbor::test {
 struct Quirks {
     // An RR this long after the newest I frame received (its T2).
     float ackDelay = 0.3f;
+    // Until it takes a frame out of this many, it answers after
+    // `firstAckDelay` instead: a quick start, then slower (a channel that
+    // got busy, a TNC that holds our frames).
+    int quickFrames = 0;
+    float firstAckDelay = 0.1f;
     // Time to answer a poll, a SABM or a DISC.
     float turn = 0.05f;
     // Answers a poll with F = 0 (aioax25).
