@@ -559,18 +559,23 @@ int Link::acceptNr(float now, int nr, bool pollAnswer) {
     // poll's round trip. An acknowledgement that comes on its own after T1
     // ran out is a late answer, and teaches T1 to wait longer.
     // It may also be the answer to a poll that came without F, or follow a
-    // lost answer: it counts for at most twice the T1 that ran out. A poll's
-    // answer that takes frames sent once says they had not been acknowledged
-    // when T1 ran out: at least that long. Otherwise a far station that has
-    // become slower than T1 would have every frame polled, and T1 would
-    // never learn it.
+    // lost answer: it counts for at most twice the T1 that ran out.
+    //
+    // A poll's answer that takes frames sent once says they had not been
+    // acknowledged when T1 ran out. Once that happens twice in a row, the far
+    // station has become slower than T1 (a lost acknowledgement now and
+    // then does not do it twice), and each such answer counts as a round trip
+    // of at least that long: otherwise every frame would be polled and T1
+    // would never learn.
     const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
+    if (pollAnswer) ++pollTaken_;
+    else pollTaken_ = 0;
     if (!newest.resent) {
         const float untilT1 = ElapsedSeconds(newest.sentAt, recoveryAt_);
-        float seconds = ElapsedSeconds(newest.sentAt, now);
-        if (pollAnswer) seconds = untilT1;
-        else if (recovery_) seconds = std::min(seconds, 2.0f * untilT1);
-        rtt_.add(newest.ahead, seconds);
+        if (pollAnswer && pollTaken_ >= 2) rtt_.add(newest.ahead, untilT1);
+        else if (!pollAnswer)
+            rtt_.add(newest.ahead, recovery_ ? std::min(ElapsedSeconds(newest.sentAt, now), 2.0f * untilT1)
+                                             : ElapsedSeconds(newest.sentAt, now));
     }
     unacked_ -= k;
     va_ = nr & 7;
@@ -652,7 +657,7 @@ void Link::clearTransfer() {
     sent_ = {};
     queuedTotal_ = acknowledged_ = 0;
     recovery_ = peerBusy_ = rejectSent_ = false;
-    unanswered_ = staleAnswers_ = 0;
+    unanswered_ = staleAnswers_ = pollTaken_ = 0;
     ackHold_.reset();
     rtt_.reset();
     pollRtt_.reset();

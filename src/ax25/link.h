@@ -218,6 +218,8 @@ private:
     bool rejectSent_ = false;
     // RRs without F and without progress since our poll.
     int staleAnswers_ = 0;
+    // Acknowledgements in a row that came only as the answer to our poll.
+    int pollTaken_ = 0;
     // I frames received and not yet acknowledged (T2).
     AckHold ackHold_;
     // T1 expiries in a row with frames outstanding and none of them acknowledged.
