@@ -102,22 +102,26 @@ TEST(PeerZoo, LateAcknowledgementsAreWaitedForNotTalkedOver) {
 // Quick answers at first, then slower ones: every frame polled because its
 // acknowledgement now comes as the poll's answer would teach T1 nothing.
 TEST(PeerZoo, AnswersThatSlowDownLengthenT1) {
-    Quirks q;
-    q.quickFrames = 1;
-    q.firstAckDelay = 0.2f;
-    q.ackDelay = 1.6f;
-    Called c(1, q);
-    ASSERT_TRUE(c.term.t.linkUp());
-    std::string want;
-    for (int i = 0; i < 12; ++i) {
-        const std::string line = "line " + std::to_string(i) + std::string(150, 'x');
-        c.term.t.type(line);
-        want += line + "\r";
-        c.air.run(5.0f);
+    // Long lines are polled with an RR; a short line goes again as its own poll.
+    for (std::size_t length : {150u, 20u}) {
+        SCOPED_TRACE(length);
+        Quirks q;
+        q.quickFrames = 4;
+        q.firstAckDelay = 0.2f;
+        q.ackDelay = 1.6f;
+        Called c(1, q);
+        ASSERT_TRUE(c.term.t.linkUp());
+        std::string want;
+        for (int i = 0; i < 16; ++i) {
+            const std::string line = "line " + std::to_string(i) + std::string(length, 'x');
+            c.term.t.type(line);
+            want += line + "\r";
+            c.air.run(5.0f);
+        }
+        EXPECT_EQ(c.far.text, want);
+        EXPECT_LE(c.far.polls, 4) << "T1 learns that the far station now answers later";
+        EXPECT_LE(c.far.repeats, 4);
     }
-    EXPECT_EQ(c.far.text, want);
-    EXPECT_LE(c.far.polls, 4) << "T1 learns that the far station now answers later";
-    EXPECT_EQ(c.far.repeats, 0);
 }
 
 TEST(PeerZoo, PollsAnsweredWithFinalZeroStillGetTheWindowResent) {

@@ -373,28 +373,27 @@ float Link::wireBytes(std::size_t info) const {
 }
 
 float Link::t1For(float bytes) const {
-    const float lower = policy_.t1Min * hopsFactor(), upper = policy_.t1Max * hopsFactor();
     if (!rtt_.measured()) {
         // 1200 bd is the slow case: a long window is not polled while it is still going out.
         const float base = header_.pathLength() > 0 ? policy_.t1Via : policy_.t1;
         return std::max(base, 1.25f * bytes * 8.0f / 1200.0f);
     }
-    const float expected = rtt_.expected(bytes);
-    // Room for the far station's own turn on the channel, and for a slower
-    // round than usual: at least as much as the latest answers lately needed.
-    const float margin =
-        std::max({2.0f * rtt_.fixed(), 0.25f * expected, kMinMargin, rtt_.lateness() + kMinMargin});
-    return std::clamp(expected + margin, lower, upper);
+    // Room for the far station's own turn on the channel.
+    return waitFor(rtt_, bytes, 2.0f * rtt_.fixed());
+}
+
+// The expected round trip with room for a slower one than usual: at least as
+// much as the latest answers lately needed, within the policy's bounds.
+float Link::waitFor(const RoundTripModel& model, float bytes, float turn) const {
+    const float expected = model.expected(bytes);
+    const float margin = std::max({turn, 0.25f * expected, kMinMargin, model.lateness() + kMinMargin});
+    return std::clamp(expected + margin, policy_.t1Min * hopsFactor(), policy_.t1Max * hopsFactor());
 }
 
 // A poll is answered at once, without the far station's T2: its own round
 // trips say how long to wait, once there are any.
 float Link::pollWait() const {
-    if (!pollRtt_.measured()) return t1For(pollBytes_);
-    const float lower = policy_.t1Min * hopsFactor(), upper = policy_.t1Max * hopsFactor();
-    const float expected = pollRtt_.expected(pollBytes_);
-    const float margin = std::max({0.25f * expected, kMinMargin, pollRtt_.lateness() + kMinMargin});
-    return std::clamp(expected + margin, lower, upper);
+    return pollRtt_.measured() ? waitFor(pollRtt_, pollBytes_, 0.0f) : t1For(pollBytes_);
 }
 
 void Link::t1Expired(float now) {
@@ -533,7 +532,7 @@ void Link::flush(float now) {
         SentFrame& s = sent_[static_cast<std::size_t>(vs_)];
         nextFrame(s.parts, s.info);
         s.resent = false;
-        s.sentAt = now;
+        s.sentAt = s.firstSentAt = now;
         // The TNC sends the frames still unacknowledged before this one.
         s.ahead = wireBytes(s.info.size());
         for (int i = 0, ns = va_; i < unacked_; ++i, ns = (ns + 1) & 7)
@@ -554,29 +553,23 @@ int Link::acceptNr(float now, int nr, bool pollAnswer) {
     unanswered_ = 0;
     staleAnswers_ = 0;
     // The round trip of the newest frame acknowledged, from the moment it was
-    // handed to the TNC; only a frame sent once tells it (Karn). Nor one
-    // acknowledged by the answer to a poll: that time holds T1 and the
-    // poll's round trip. An acknowledgement that comes on its own after T1
-    // ran out is a late answer, and teaches T1 to wait longer.
-    // It may also be the answer to a poll that came without F, or follow a
-    // lost answer: it counts for at most twice the T1 that ran out.
-    //
-    // A poll's answer that takes frames sent once says they had not been
-    // acknowledged when T1 ran out. Once that happens twice in a row, the far
-    // station has become slower than T1 (a lost acknowledgement now and
-    // then does not do it twice), and each such answer counts as a round trip
-    // of at least that long: otherwise every frame would be polled and T1
-    // would never learn.
+    // handed to the TNC; only a frame sent once tells it (Karn).
+    // - An acknowledgement that comes on its own after T1 ran out is a late
+    //   answer and teaches T1 to wait longer; as it may be a poll's answer
+    //   without F, or follow a lost one, it counts for at most twice that T1.
+    // - A poll's answer, or the answer to a frame sent again, says only that
+    //   the frames were not acknowledged when T1 ran out. Twice in a row (a
+    //   lost acknowledgement now and then does not do that), the far station
+    //   has become slower than T1, and each such answer counts as that long:
+    //   otherwise every frame would be polled or sent twice and T1 never learn.
     const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
-    if (pollAnswer) ++pollTaken_;
-    else pollTaken_ = 0;
-    if (!newest.resent) {
-        const float untilT1 = ElapsedSeconds(newest.sentAt, recoveryAt_);
-        if (pollAnswer && pollTaken_ >= 2) rtt_.add(newest.ahead, untilT1);
-        else if (!pollAnswer)
-            rtt_.add(newest.ahead, recovery_ ? std::min(ElapsedSeconds(newest.sentAt, now), 2.0f * untilT1)
-                                             : ElapsedSeconds(newest.sentAt, now));
-    }
+    lateInARow_ = recovery_ ? lateInARow_ + 1 : 0;
+    const float untilT1 = ElapsedSeconds(newest.firstSentAt, recoveryAt_);
+    if (!newest.resent && !pollAnswer)
+        rtt_.add(newest.ahead, recovery_ ? std::min(ElapsedSeconds(newest.sentAt, now), 2.0f * untilT1)
+                                         : ElapsedSeconds(newest.sentAt, now));
+    else if (recovery_ && lateInARow_ >= 2)
+        rtt_.add(newest.ahead, untilT1);
     unacked_ -= k;
     va_ = nr & 7;
     if (unacked_ > 0) {
@@ -657,7 +650,7 @@ void Link::clearTransfer() {
     sent_ = {};
     queuedTotal_ = acknowledged_ = 0;
     recovery_ = peerBusy_ = rejectSent_ = false;
-    unanswered_ = staleAnswers_ = pollTaken_ = 0;
+    unanswered_ = staleAnswers_ = lateInARow_ = 0;
     ackHold_.reset();
     rtt_.reset();
     pollRtt_.reset();

@@ -155,6 +155,7 @@ private:
         std::vector<Piece> parts;
         std::string info;
         float sentAt = 0.0f;  // handed to the TNC, last time
+        float firstSentAt = 0.0f;
         float ahead = 0.0f;   // bytes on the air up to and including it then
         bool resent = false;
     };
@@ -188,6 +189,7 @@ private:
     void t1Expired(float now);
     float t1Now() const;
     float pollWait() const;
+    float waitFor(const RoundTripModel& model, float bytes, float turn) const;
     float hopsFactor() const { return 1.0f + 2.0f * static_cast<float>(header_.pathLength()); }
     void end(LinkEnd why);
     void enterConnected(bool accepted);
@@ -218,8 +220,8 @@ private:
     bool rejectSent_ = false;
     // RRs without F and without progress since our poll.
     int staleAnswers_ = 0;
-    // Acknowledgements in a row that came only as the answer to our poll.
-    int pollTaken_ = 0;
+    // Acknowledgements in a row that came only after T1 ran out.
+    int lateInARow_ = 0;
     // I frames received and not yet acknowledged (T2).
     AckHold ackHold_;
     // T1 expiries in a row with frames outstanding and none of them acknowledged.

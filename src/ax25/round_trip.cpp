@@ -44,27 +44,30 @@ std::optional<float> RoundTripModel::fittedRate() const {
     return fitted;
 }
 
-bool RoundTripModel::fitted() const { return fittedRate().has_value(); }
+float RoundTripModel::perByte() const { return perByte(fittedRate()); }
 
-float RoundTripModel::perByte() const {
-    if (auto rate = fittedRate()) return *rate;
+float RoundTripModel::perByte(std::optional<float> fit) const {
+    if (fit) return *fit;
     // One size only, or no usable fit: the prior rate, but never more than
     // explains the round trips seen (a faster channel).
     return sx_ > 0.0f ? std::min(kPriorPerByte, sy_ / sx_) : kPriorPerByte;
 }
 
-float RoundTripModel::fixed() const {
+float RoundTripModel::fixed() const { return fixed(perByte()); }
+
+float RoundTripModel::fixed(float rate) const {
     if (!measured()) return 0.0f;
-    return std::max(0.0f, (sy_ - perByte() * sx_) / n_);
+    return std::max(0.0f, (sy_ - rate * sx_) / n_);
 }
 
 float RoundTripModel::expected(float bytes) const {
-    const float rate = perByte();
-    const float fromFit = fixed() + rate * bytes;
+    const auto fit = fittedRate();
+    const float rate = perByte(fit);
+    const float fromFit = fixed(rate) + rate * bytes;
     // Round trips of one size only, all quicker than the prior rate explains:
     // the rate taken then is an upper bound, and the far station's turn may
     // be most of it. A smaller frame is not taken to be answered sooner.
-    if (sx_ > 0.0f && rate < kPriorPerByte && !fitted() && bytes * n_ < sx_) return std::max(fromFit, sy_ / n_);
+    if (!fit && sx_ > 0.0f && rate < kPriorPerByte && bytes * n_ < sx_) return std::max(fromFit, sy_ / n_);
     return fromFit;
 }
 

@@ -27,8 +27,9 @@ public:
 
 private:
     float perByte() const;
+    float perByte(std::optional<float> fit) const;
+    float fixed(float rate) const;
     std::optional<float> fittedRate() const;
-    bool fitted() const;
     // Exponentially weighted sums, the newest samples counting most.
     float n_ = 0.0f, sx_ = 0.0f, sy_ = 0.0f, sxx_ = 0.0f, sxy_ = 0.0f;
     float late_ = 0.0f;
