@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace harbor {
@@ -48,6 +49,7 @@ FindBar::FindBar(QTextEdit& pane, QWidget* parent) : QWidget(parent), pane_(pane
 }
 
 void FindBar::open() {
+    if (!isVisible()) before_ = pane_.textCursor();
     const QString selected = pane_.textCursor().selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator)) field_->setText(selected);
     show();
@@ -60,6 +62,10 @@ void FindBar::dismiss() {
     pane_.setExtraSelections({});
     note_->clear();
     hide();
+    // The match was only to look at: the pane stays at it no longer.
+    if (!before_.isNull()) pane_.setTextCursor(before_);
+    QScrollBar* bar = pane_.verticalScrollBar();
+    bar->setValue(bar->maximum());
     pane_.setFocus();
 }
 

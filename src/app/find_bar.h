@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -14,6 +15,8 @@ public:
     FindBar(QTextEdit& pane, QWidget* parent = nullptr);
     // Shows the bar with the pane's selection (or the last search) to find.
     void open();
+    // Hides it: the caret goes back where it was before the search and the
+    // view to the end, following what arrives again.
     void dismiss();
     // False, with "Not found" shown, when the pane holds no match.
     bool findNext();
@@ -30,6 +33,8 @@ private:
     QTextEdit& pane_;
     QLineEdit* field_;
     QLabel* note_;
+    // The operator's caret when the search began; it follows edits to the pane.
+    QTextCursor before_;
 };
 
 }  // namespace harbor

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -63,6 +64,37 @@ TEST(FindInPane, CtrlFFindsForwardBackAndRoundTheEnd) {
     // Typing after a search goes to the typed line, not over the match.
     QTest::keyClicks(w.TxtConverse, "typed");
     EXPECT_TRUE(ToLatin1(w.TxtConverse->toPlainText()).ends_with("typed"));
+}
+
+// After a search the pane follows what arrives again, as it did before it.
+TEST(FindInPane, EscAfterAFindFollowsTheEndAgain) {
+    Gui g;
+    MainWindow& w = g.gui->window();
+    w.resize(1000, 740);
+    QScrollBar* bar = w.TxtConverse->verticalScrollBar();
+    std::string text = "the needle is near the top\r\n";
+    for (int k = 0; k < 200; ++k) text += "line " + std::to_string(k) + " of what came before\r\n";
+    AddReceivedTextToChannel(g.gui->station(), 1, text);
+    QApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0) << "the pane must scroll";
+    w.TxtConverse->setFocus();
+    QTest::keyClick(w.TxtConverse, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return w.findBar->isVisible(); }));
+    QTest::keyClicks(w.findBar->field(), "needle");
+    QApplication::processEvents();
+    ASSERT_LT(bar->value(), bar->maximum()) << "the match is shown";
+    QTest::keyClick(w.findBar->field(), Qt::Key_Escape);
+    EXPECT_FALSE(w.findBar->isVisible());
+    // A station's text, as it arrives: the view is at the end, and stays there.
+    for (int k = 0; k < 3; ++k) {
+        AddReceivedTextToChannel(g.gui->station(), 1, "new line " + std::to_string(k) + "\r\n");
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), bar->maximum()) << "after new line " << k;
+    }
+    // Typing still goes to the typed line, and the match is not typed over.
+    QTest::keyClicks(w.TxtConverse, "typed");
+    EXPECT_TRUE(ToLatin1(w.TxtConverse->toPlainText()).ends_with("typed"));
+    EXPECT_NE(ToLatin1(w.TxtConverse->toPlainText()).find("the needle is near the top"), std::string::npos);
 }
 
 TEST(SavePane, SaveAsWritesThePaneWithoutTheTypedLine) {
