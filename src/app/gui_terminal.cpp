@@ -43,6 +43,7 @@ GuiTerminal::GuiTerminal(const Options& options)
       monitorBox_(*window_.TxtMonitor),
       monitor_(monitorBox_, log_.get()),
       messages_(&window_),
+      progress_(&window_),
       chooser_(&window_),
       platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_,
                 programs_},

@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QTimer>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "app/latin1.h"
 #include "ui_progress_row.h"
@@ -19,6 +22,42 @@ int BarUnits(std::uint64_t bytes, std::uint64_t maximum) {
     if (maximum <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(bytes);
     return static_cast<int>(bytes / 1024);
 }
+
+// A window system may give a new window the keyboard whatever it was asked
+// (offscreen does): the window that had it before gets it back at once.
+class KeyboardGoesBack : public QObject {
+public:
+    explicit KeyboardGoesBack(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* to) {
+            if (to && to != window_.windowHandle()) before_ = to;
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::WindowActivate && before_ && before_->isVisible())
+            before_->requestActivate();
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QPointer<QWindow> before_;
+};
+
+// Where a window of `size` (its frame) goes beside the frame `main` within
+// `screen`: right of it, else left, else below; none when no side has room.
+std::optional<QPoint> BesideFrame(const QRect& main, const QSize& size, const QRect& screen) {
+    auto clamp = [](int at, int low, int high) { return std::max(low, std::min(at, high)); };
+    const int top = clamp(main.top(), screen.top(), screen.bottom() + 1 - size.height());
+    if (screen.right() - main.right() >= size.width()) return QPoint(main.right() + 1, top);
+    if (main.left() - screen.left() >= size.width()) return QPoint(main.left() - size.width(), top);
+    if (screen.bottom() - main.bottom() >= size.height())
+        return QPoint(clamp(main.left(), screen.left(), screen.right() + 1 - size.width()), main.bottom() + 1);
+    return std::nullopt;
+}
+
 }  // namespace
 
 // A channel's row, made the first time the channel has a transfer and
@@ -29,13 +68,20 @@ struct QtProgressWindow::Row {
     bool shown = false;
 };
 
-QtProgressWindow::QtProgressWindow() : ui_(std::make_unique<Ui::ProgressWindowForm>()) {
-    ui_->setupUi(&widget_);
+// A tool window of the main window's: it stays with it, and it never takes
+// the keyboard, neither when it comes up nor when its button is clicked, so
+// a line being typed goes on into the main window.
+QtProgressWindow::QtProgressWindow(QWidget* owner)
+    : owner_(owner), widget_(new QWidget(owner, Qt::Tool | Qt::WindowDoesNotAcceptFocus)),
+      ui_(std::make_unique<Ui::ProgressWindowForm>()) {
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+    new KeyboardGoesBack(*widget_);
+    ui_->setupUi(widget_);
     ui_->rowsArea->viewport()->setAutoFillBackground(false);
-    designHeight_ = widget_.height();
+    designHeight_ = widget_->height();
 }
 
-QtProgressWindow::~QtProgressWindow() = default;
+QtProgressWindow::~QtProgressWindow() { delete widget_.data(); }
 
 QtProgressWindow::Row& QtProgressWindow::row(int channel) {
     auto& slot = rows_[channel];
@@ -45,7 +91,8 @@ QtProgressWindow::Row& QtProgressWindow::row(int channel) {
     slot->widget->setObjectName(QStringLiteral("channel%1").arg(channel));
     slot->ui.setupUi(slot->widget);
     slot->ui.lblChannel->setText(QStringLiteral("Channel %1").arg(channel));
-    QObject::connect(slot->ui.cmdCancel, &QPushButton::clicked, &widget_, [this, channel] {
+    slot->ui.cmdCancel->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(slot->ui.cmdCancel, &QPushButton::clicked, widget_, [this, channel] {
         if (onButton) onButton(channel);
     });
     // Rows stay in channel order.
@@ -77,7 +124,10 @@ void QtProgressWindow::show(int channel, const ProgressTexts& t) {
         r.widget->show();
         arrange();
     }
-    widget_.show();
+    if (!widget_->isVisible()) {
+        place();
+        widget_->show();
+    }
 }
 
 void QtProgressWindow::hideRow(int channel) {
@@ -86,7 +136,7 @@ void QtProgressWindow::hideRow(int channel) {
     it->second->shown = false;
     it->second->widget->hide();
     arrange();
-    if (shownRows() == 0) widget_.hide();
+    if (shownRows() == 0) widget_->hide();
 }
 
 // Headings only where there is more than one row; the window grows with its
@@ -95,10 +145,36 @@ void QtProgressWindow::arrange() {
     const bool several = shownRows() > 1;
     for (auto& [channel, r] : rows_) r->ui.lblChannel->setVisible(several);
     const int wanted = ui_->rows->sizeHint().height();
-    const QScreen* screen = widget_.screen();
+    const QScreen* screen = widget_->screen();
     const int room = screen ? screen->availableGeometry().height() * 3 / 4 : wanted;
     ui_->rowsArea->setMinimumHeight(std::min(wanted, room));
-    widget_.resize(widget_.width(), std::max(designHeight_, widget_.sizeHint().height()));
+    widget_->resize(widget_->width(), std::max(designHeight_, widget_->sizeHint().height()));
+    // Grown with a row: where it is unless it now reaches over the main
+    // window or off the screen.
+    if (widget_->isVisible() && owner_ && owner_->screen()) {
+        const QRect now = widget_->frameGeometry();
+        if (now.intersects(owner_->frameGeometry()) || !owner_->screen()->availableGeometry().contains(now)) place();
+    }
+}
+
+void QtProgressWindow::place() {
+    if (!owner_ || !owner_->screen()) return;
+    const QRect main = owner_->frameGeometry();
+    // Before its first showing the window system has not said how large its
+    // frame is: taken as large as the main window's.
+    const QWidget& framed = widget_->isVisible() ? *widget_ : *owner_;
+    const QSize frame = widget_->size() + framed.frameGeometry().size() - framed.geometry().size();
+    const QPoint inside = framed.geometry().topLeft() - framed.frameGeometry().topLeft();
+    const QRect screen = owner_->screen()->availableGeometry();
+    std::optional<QPoint> at = BesideFrame(main, frame, screen);
+    // A main window that fills the screen: its bottom right corner, over the
+    // sound modem's buttons and the ends of the newest lines, never the pane
+    // buttons, the left column or where a typed line begins.
+    if (!at) at = QPoint(std::max(screen.left(), screen.right() + 1 - frame.width()),
+                         std::max(screen.top(), screen.bottom() + 1 - frame.height()));
+    // The window's own rectangle, inside the frame: how a move counts the
+    // frame differs between window systems before a window is first shown.
+    widget_->setGeometry(QRect(*at + inside, widget_->size()));
 }
 
 QtFileChooser::~QtFileChooser() {

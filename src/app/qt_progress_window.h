@@ -19,11 +19,13 @@ namespace harbor {
 
 class QtProgressWindow : public ProgressWindow {
 public:
-    QtProgressWindow();
+    // `owner`: the main window, which it stays with and comes up beside; the
+    // keyboard stays there. Null: a window of its own.
+    explicit QtProgressWindow(QWidget* owner = nullptr);
     ~QtProgressWindow() override;
     void show(int channel, const ProgressTexts& texts) override;
     void hideRow(int channel) override;
-    QWidget& widget() { return widget_; }
+    QWidget& widget() { return *widget_; }
     // A row's button (Cancel or Close), with the row's channel.
     std::function<void(int channel)> onButton;
 
@@ -32,8 +34,12 @@ private:
     Row& row(int channel);
     int shownRows() const;
     void arrange();
+    // Beside the owner; where no side has room, in the screen's bottom right corner.
+    void place();
 
-    QWidget widget_;
+    QWidget* owner_;
+    // A child of the owner when there is one, which may delete it first.
+    QPointer<QWidget> widget_;
     std::unique_ptr<Ui::ProgressWindowForm> ui_;
     std::map<int, std::unique_ptr<Row>> rows_;
     int designHeight_ = 0;
