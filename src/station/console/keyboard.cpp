@@ -351,11 +351,6 @@ void DisconnectTerminal(Station& st) {
     }
 }
 
-void FillTypedLine(Station& st, std::string_view text) {
-    ApplyTypingAttributes(st);
-    st.converse.replaceInput(text);
-}
-
 void ResetLocalCommandMode(Station& st) { st.input.LocalCommandMode = false; }
 
 void ReturnToCommandModeAfterYapp(Station& st) { st.input.LocalCommandMode = true; }
