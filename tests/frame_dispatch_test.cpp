@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ax25/ax25_codec.h"
 #include "station/channel/frame_dispatch.h"
+#include "station/channel/panes.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -66,18 +68,82 @@ INSTANTIATE_TEST_SUITE_P(
         MonitorCase{"end_bit_on_destination", [] { Bytes f = UiFrame("CQ", "A", "x"); f[6] |= 1; return f; }(), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Dispatch, TextToAnotherSsidOfTheOperatorIsShownButNotAcknowledged) {
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::size_t MonitorLinesWith(const test::TestStation& t, const std::string& part) {
+    std::size_t n = 0;
+    for (const auto& line : t.monitor()) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+class WithPartner : public testing::Test {
+protected:
+    void SetUp() override {
+        t.load();
+        t.openTcp("N0CALL");
+        t.receive(test::UFrame("N0CALL", "PEER", 0x3F, true));
+        t.takeSent();
+    }
     test::TestStation t;
-    t.load();
-    t.openTcp("N0CALL");
-    t.receive(test::UFrame("N0CALL", "PEER", 0x3F, true));
+};
+
+// While channel 1 is up with PEER, other stations that hold no link with us
+// send text to our call and to another of our SSIDs: the monitor shows it,
+// pane 1 never does; a poll among it is answered with a DM.
+TEST_F(WithPartner, TextFromAStationWithoutALinkStaysInTheMonitor) {
+    t.receive(IFrame("N0CALL", "PEER", 0, 0, "from the partner\r"));
     t.takeSent();
-    t.receive(IFrame("N0CALL-5", "OTHER", 0, 0, "hello\r"));
-    EXPECT_NE(t.converse().find("hello\r\n"), std::string::npos);
-    EXPECT_TRUE(t.takeSent().empty());
-    t.receive(IFrame("N0CALL-5", "OTHER", 1, 0, "hidden\r", false, 0xCF));
-    EXPECT_EQ(t.converse().find("hidden"), std::string::npos);
-    EXPECT_EQ(t.monitor().back(), "OTHER > N0CALL-5 [I] hidden\r");
+    t.receive(IFrame("N0CALL", "EIGHT", 0, 0, "via eight\r"));
+    t.receive(IFrame("N0CALL-5", "OTHER", 0, 0, "to another ssid\r"));
+    EXPECT_TRUE(t.takeSent().empty()) << "nothing answers an I frame without a poll";
+    t.receive(IFrame("N0CALL", "EIGHT", 1, 0, "polled\r", true));
+    const auto sent = t.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Ax25DecodeCall(sent[0], 0), "EIGHT");
+    EXPECT_EQ(sent[0][14], 0x1F) << "DM, F = 1";
+
+    EXPECT_NE(t.converse().find("from the partner\r\n"), std::string::npos);
+    for (const char* text : {"via eight", "to another ssid", "polled"}) {
+        EXPECT_EQ(t.converse().find(text), std::string::npos) << text << " in pane 1: " << t.converse();
+        EXPECT_EQ(MonitorLinesWith(t, text), 1u) << text;
+    }
+    EXPECT_EQ(MonitorLinesWith(t, "EIGHT > N0CALL [I] via eight\r"), 1u);
+}
+
+// A second caller while channel 1 is busy hears DM at every SABM; pane 1
+// (shown or not) and the monitor say so once per attempt.
+TEST_F(WithPartner, ACallerRefusedWhileChannel1IsBusyIsToldOncePerAttempt) {
+    const std::string told = "*** W2FAR-8 called and was refused: channel 1 is busy";
+    auto sabm = [&] {
+        t.receive(test::UFrame("N0CALL", "W2FAR-8", 0x3F, true));
+        const auto sent = t.takeSent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(Ax25DecodeCall(sent[0], 0), "W2FAR-8");
+        EXPECT_EQ(sent[0][14], 0x1F) << "DM, F = 1";
+    };
+    sabm();
+    EXPECT_EQ(Occurrences(t.converse(), told + "\r\n"), 1u) << t.converse();
+    EXPECT_EQ(MonitorLinesWith(t, told), 1u);
+    // The caller did not hear the DM and tries again, T1 apart.
+    for (int retry = 0; retry < 9; ++retry) {
+        t.mp.clock.advance(3.0f);
+        sabm();
+    }
+    EXPECT_EQ(Occurrences(t.converse(), told), 1u) << t.converse();
+    EXPECT_EQ(MonitorLinesWith(t, told), 1u);
+    EXPECT_TRUE(t.linkUp()) << "the link with PEER stays";
+
+    // A later call is a new attempt; with another pane shown, pane 1 keeps it.
+    SelectPane(t.st, 2);
+    t.mp.clock.advance(40.0f);
+    sabm();
+    EXPECT_EQ(MonitorLinesWith(t, told), 2u);
+    SelectPane(t.st, 1);
+    EXPECT_EQ(Occurrences(t.converse(), told), 2u) << t.converse();
 }
 
 TEST(Dispatch, ACallerWhoseAddressIsNoCallsignIsNotTaken) {

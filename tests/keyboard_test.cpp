@@ -1,6 +1,9 @@
 // Typed lines and local commands on the monitor and channel-1 panes.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include "station/channel/file_transfer.h"
 #include "station/channel/panes.h"
 #include "station/console/console_output.h"
 #include "station/console/keyboard.h"
@@ -159,16 +162,43 @@ TEST_F(Keyboard, CtrlCGivesLocalCommandsWhileConnected) {
     t.ctrlC();
     EXPECT_TRUE(t.converse().ends_with("\r\ncmd:"));
     t.type("");
-    t.type("x");
-    EXPECT_NE(t.converse().find("*** Unknown local command: x\r\n"), std::string::npos)
-        << "an empty line re-prompts and keeps command mode";
-    t.type("y");
-    EXPECT_TRUE(sentTexts() == std::vector<std::string>{"y\r"}) << "the command ended command mode";
+    t.type("c w2far");
+    EXPECT_NE(t.converse().find("*** Unknown local command: c w2far\r\n"), std::string::npos)
+        << "an empty line re-prompts and keeps command mode, and a connect never goes as text";
+    EXPECT_TRUE(sentTexts().empty());
+    t.type("c w2far");
+    EXPECT_TRUE(sentTexts() == std::vector<std::string>{"c w2far\r"}) << "the command ended command mode";
     t.ctrlC();
     t.type("d");
     auto sent = t.takeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][14], 0x53);
+}
+
+TEST_F(Keyboard, InCommandModeALineThatIsNoCommandGoesToTheConnectedStation) {
+    connect();
+    t.ctrlC();
+    t.type("  hello there ");
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"  hello there \r"}) << "the bytes typed, as text goes";
+    EXPECT_TRUE(t.converse().ends_with("  hello there \r\n*** Not a local command: sent to PEER as text\r\n"))
+        << t.converse();
+    EXPECT_EQ(t.converse().find("Unknown local command"), std::string::npos);
+    // Back in converse mode: the next line is text without a word about it.
+    t.receive(test::SFrame("N0CALL", "PEER", 0x01, 1, false, false));
+    t.type("d");
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"d\r"});
+    EXPECT_EQ(t.converse().find("Not a local command", t.converse().find("sent to PEER") + 1), std::string::npos);
+
+    // Not connected: the line is still no command, and nothing is sent.
+    test::TestStation idle;
+    idle.load();
+    idle.openTcp("N0CALL");
+    SelectPane(idle.st, 3);
+    idle.ctrlC();
+    idle.takeSent();
+    idle.type("hello");
+    EXPECT_NE(idle.converse().find("*** Unknown local command: hello\r\n"), std::string::npos) << idle.converse();
+    EXPECT_TRUE(idle.takeSent().empty());
 }
 
 TEST_F(Keyboard, MonitorPaneDoesNotSendText) {
@@ -359,6 +389,49 @@ TEST(History, DownPastTheNewestBringsBackWhatWasBeingTyped) {
     key(kKeyUp);
     key(kKeyDown);
     EXPECT_EQ(t.mp.converse.input(), "") << "a line sent is no longer a draft";
+}
+
+}  // namespace
+}  // namespace harbor
+
+namespace harbor {
+namespace {
+
+std::string PaneText(test::TestStation& t, int pane) {
+    const int shown = t.st.panes.ActiveChannel;
+    SelectPane(t.st, pane);
+    std::string text = t.converse();
+    SelectPane(t.st, shown);
+    return text;
+}
+
+// A transfer ends with its pane in command mode on both sides; the line each
+// operator types next is for the other station, on channel 1 and on a further channel.
+TEST(AfterATransfer, TheNextLineTypedReachesTheOtherStation) {
+    for (int k : {1, 3}) {
+        SCOPED_TRACE(k);
+        test::StationPair p("N0AAA", "N0BBB");
+        SelectPane(p.a.st, k);
+        p.a.type("C N0BBB");
+        p.run(1.0f);
+        ASSERT_TRUE(p.a.linkUp(k));
+        const std::string path = test::FreshFolder("typed-after") + "/note.txt";
+        std::ofstream(path, std::ios::binary) << std::string(600, 'x');
+        SendFileOnShownChannel(p.a.st, path);
+        p.run(20.0f);
+        ASSERT_NE(PaneText(p.a, k).find("*** YAPP transfer complete ***"), std::string::npos) << PaneText(p.a, k);
+
+        p.a.type("Did you get it?");
+        p.run(2.0f);
+        EXPECT_NE(PaneText(p.b, 1).find("Did you get it?\r\n"), std::string::npos) << PaneText(p.b, 1);
+        EXPECT_NE(PaneText(p.a, k).find("*** Not a local command: sent to N0BBB as text"), std::string::npos);
+        EXPECT_EQ(PaneText(p.a, k).find("Unknown local command"), std::string::npos) << PaneText(p.a, k);
+        p.b.type("Yes, thanks");
+        p.run(2.0f);
+        EXPECT_NE(PaneText(p.a, k).find("Yes, thanks\r\n"), std::string::npos) << PaneText(p.a, k);
+        EXPECT_EQ(PaneText(p.b, 1).find("Unknown local command"), std::string::npos) << PaneText(p.b, 1);
+        EXPECT_TRUE(p.a.linkUp(k)) << "nothing typed was taken for a disconnect";
+    }
 }
 
 }  // namespace

@@ -111,7 +111,9 @@ TEST_F(PrimaryData, ALineCutIntoFramesShowsWholeButOtherTextStillStartsALine) {
 TEST_F(PrimaryData, AnotherStationsTextNeverGoesOnAnOpenLine) {
     t.receive(IFrame("N0CALL", "PEER", 0, 0, "Your name: "));
     t.receive(IFrame("N0CALL", "OTHER", 0, 0, "QST de OTHER\r"));
-    EXPECT_TRUE(t.converse().ends_with("Your name: \r\nQST de OTHER\r\n")) << t.converse();
+    t.receive(IFrame("N0CALL", "PEER", 1, 0, "or call\r"));
+    EXPECT_TRUE(t.converse().ends_with("Your name: or call\r\n")) << t.converse();
+    EXPECT_EQ(t.converse().find("QST de OTHER"), std::string::npos) << "a station without a link is not the partner";
 }
 
 TEST_F(PrimaryData, APeersCrLfIsOneLineEnd) {

@@ -29,6 +29,7 @@
 
 #include "station/channel/panes.h"
 #include "station/tools/beacon.h"
+#include "station/tools/heard_connect.h"
 #include "station/tools/unproto.h"
 #include "station/console/keyboard.h"
 #include "station/screens/terminal_window.h"
@@ -246,7 +247,7 @@ void GuiTerminal::showHeardWindow() {
     if (!heard_) {
         heard_ = new HeardWindow(station_.heard, &window_);
         heard_->onCall = [this](const std::string& call) {
-            host_.deliver([this, call] { FillTypedLine(station_, "C " + call); });
+            host_.deliver([this, call] { ConnectHeardStation(station_, call); });
             window_.activateWindow();
             window_.TxtConverse->setFocus();
         };

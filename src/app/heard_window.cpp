@@ -19,7 +19,7 @@ HeardWindow::HeardWindow(const HeardList& heard, QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setToolTip(QStringLiteral("Double-click a station to type \"C\" and its call in the converse pane"));
+    table_->setToolTip(QStringLiteral("Double-click a station to connect to it on a free channel, by its last path"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     resize(520, 360);

@@ -1,6 +1,6 @@
 // The stations heard, in a small window of their own: newest first, with the
 // last time, the number of frames and the last path. A double-click on a
-// station offers it for a connect.
+// station asks for a connect to it.
 #pragma once
 
 #include <QTableWidget>

@@ -216,7 +216,7 @@ void QtConverseBox::replaceInput(std::string_view text) {
     c.setPosition(edit_.inputStart());
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     c.insertText(ToDocumentText(text), edit_.typingFormat());
-    // The operator asked for this line (history, a heard station): the caret
+    // The operator asked for this line (Up or Down in the history): the caret
     // goes to its end, as after typing it.
     edit_.setTextCursor(c);
     edit_.setCurrentCharFormat(edit_.typingFormat());

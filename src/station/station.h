@@ -16,6 +16,7 @@
 #include "setup/display_settings.h"
 #include "setup/store_settings.h"
 #include "station/console/input_state.h"
+#include "station/channel/call_attempts.h"
 #include "station/channel/channel.h"
 #include "station/console/entries.h"
 #include "station/channel/mailbox_state.h"
@@ -79,6 +80,8 @@ struct Station {
     LinkSettings linkSettings;
     BeaconState beacon;
     MailboxState mailbox;
+    // Callers turned away while channel 1 was busy, each attempt told once.
+    CallAttempts refusedCallers;
     HeardList heard;
     UnprotoState unproto;
 

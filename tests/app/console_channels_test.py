@@ -78,6 +78,7 @@ def main(exe):
             c.p.kill()
     end_of_input(exe, home, check)
     quit_while_sending_a_file(exe, home, check)
+    command_mode_on_a_busy_channel_1(exe, home, check)
     check.finish()
 
 
@@ -122,6 +123,33 @@ def end_of_input(exe, home, check):
         check(peer.next(lambda f: f[3] & 0xEF == DISC, 1.5) is None, "no DISC while it is unacknowledged", c.out)
         peer.send(frame("N0CALL", "TEST-5", 0x21, command=False))   # RR, N(R) 1
         check(sent(peer, "TEST-5", DISC), "once it is, the caller hears DISC", c.out)
+        peer.send(frame("N0CALL", "TEST-5", UA, command=False))
+        check(c.p.wait(timeout=5) == 0, "and the console ends", c.out)
+    finally:
+        if c.p.poll() is None:
+            c.p.kill()
+
+
+def command_mode_on_a_busy_channel_1(exe, home, check):
+    """/cmd then a line that is no command: it goes to the caller as text. A second caller
+    is refused, and pane 1 says so (tagged while pane 2 is shown) and the monitor too."""
+    peer, c = caller_connected(exe, home, check, "for command mode")
+    try:
+        c.type("/cmd")
+        c.type("did you get it")
+        line = peer.next(lambda f: f[0] == "TEST-5" and f[3] & 1 == 0)
+        check(line is not None and line[4] == b"did you get it\r", "the line goes to the caller as text", c.out)
+        check(c.wait_for("*** Not a local command: sent to TEST-5 as text"), "and the pane says so", c.out)
+        c.type("/pane 2")
+        peer.send(frame("N0CALL", "W2FAR-8", SABM))
+        check(sent(peer, "W2FAR-8", 0x1F), "the second caller hears DM", c.out)
+        check(c.wait_for("CH 1: *** W2FAR-8 called and was refused: channel 1 is busy"),
+              "pane 1 says who was refused and why", c.out)
+        check(c.wait_for("MON: *** W2FAR-8 called and was refused: channel 1 is busy"), "and so does the monitor",
+              c.out)
+        peer.send(frame("N0CALL", "TEST-5", 0x21, command=False))   # RR, N(R) 1
+        c.type("/quit")
+        check(sent(peer, "TEST-5", DISC), "/quit releases the caller", c.out)
         peer.send(frame("N0CALL", "TEST-5", UA, command=False))
         check(c.p.wait(timeout=5) == 0, "and the console ends", c.out)
     finally:

@@ -58,6 +58,11 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
         // pane says whom the link is with.
         if (c.link.Connected()) {
             Refuse(st, f);
+            if (st.refusedCallers.refused(f.source, st.Now())) {
+                const std::string why = f.source + " called and was refused: channel " + std::to_string(c.number) + " is busy";
+                PrintToChannel(st, c.number, "*** " + why + "\r\n");
+                PrintMonitor(st, "*** " + why);
+            }
             return;
         }
         const std::string attempt = c.link.Connecting() ? c.link.RemoteCall() : std::string();
@@ -115,14 +120,10 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
         st.channels[n].link.onIFrame(st.Now(), f);
         return;
     }
+    // A station we hold no link with gets a poll answered and nothing more:
+    // its text, outside any link, would read as the partner's in a pane, and
+    // each resend would show again. The monitor has shown it.
     RefusePollWithoutLink(st, f);
-    // Text to any of our SSIDs from a station we hold no link with is shown
-    // while the primary connection is up.
-    if (info.empty() || !SessionActive(st)) return;
-    if (SameCall(f.source, st.channels[1].link.LocalCall())) return;
-    if (BaseCall(f.destination) != BaseCall(st.StationCallsign)) return;
-    if (f.pid() != kPidNoLayer3 && f.pid() != kPidEscape) return;
-    AddReceivedTextToChannel(st, 1, ReceivedTextForDisplay(info), f.source);
 }
 
 }  // namespace

@@ -33,6 +33,23 @@ bool IsDisconnectCommand(std::string_view cmd) {
     return u == "B" || u == "D";
 }
 
+// What command mode knows; a connect stays one even where it is refused, so
+// it never reaches the air as text.
+bool IsLocalCommand(std::string_view cmd) { return IsDisconnectCommand(cmd) || StartsWithNoCase(cmd, "C "); }
+
+// Command mode on a channel whose link is up: a line that is no command was
+// meant for the station (after a transfer the pane is in command mode
+// without the operator asking), so it goes there as text, and the pane says
+// so. False where the line is still the command interpreter's.
+bool SendNonCommandAsText(Station& st, int n, const std::string& line, const std::string& cmd) {
+    if (!ChannelTable::Valid(n) || IsLocalCommand(cmd)) return false;
+    const Link& link = ChannelLink(st, n);
+    if (!link.Connected() || link.Disconnecting()) return false;
+    SendChannelText(st, n, line + "\r");
+    PrintConverse(st, "*** Not a local command: sent to " + link.RemoteCall() + " as text\r\n");
+    return true;
+}
+
 void TypePlainTextLine(Station& st, std::string line) {
     if (!st.io.serial.isOpen()) return;
     if (StartsWithNoCase(line, "CMD:")) line = line.substr(4);
@@ -154,6 +171,7 @@ void TakeTypedLine(Station& st, const std::string& line) {
         }
         st.input.LocalCommandMode = false;
         if (n >= 1 && n <= 5) channelMode = false;
+        if (SendNonCommandAsText(st, n, line, cmd)) return;
         HandleLocalCommand(st, cmd);
         if (!SessionActive(st)) PrintConverse(st, kPrompt);
         return;
@@ -331,11 +349,6 @@ void DisconnectTerminal(Station& st) {
         SetStatus(st, "Ready");
         PrintConverse(st, "*** Not connected\r\n");
     }
-}
-
-void FillTypedLine(Station& st, std::string_view text) {
-    ApplyTypingAttributes(st);
-    st.converse.replaceInput(text);
 }
 
 void ResetLocalCommandMode(Station& st) { st.input.LocalCommandMode = false; }

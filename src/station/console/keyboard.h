@@ -24,8 +24,6 @@ void ProcessTerminalLine(Station& st, std::string_view text);
 // there is nothing to disconnect.
 void DisconnectTerminal(Station& st);
 void ResetLocalCommandMode(Station& st);
-// Puts text on the shown pane's typed line, in place of what was typed; nothing is sent.
-void FillTypedLine(Station& st, std::string_view text);
 void ReturnToCommandModeAfterYapp(Station& st);
 
 }  // namespace harbor
