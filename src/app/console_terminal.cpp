@@ -1,11 +1,13 @@
 #include "app/console_terminal.h"
 
+#include "app/console_input.h"
 #include "app/console_serial_commands.h"
 #include "app/console_tool_commands.h"
 #include "app/console_stream.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 #include <unistd.h>
@@ -210,7 +212,9 @@ void ConsoleTerminal::flush() {
 
 void ConsoleTerminal::readStdin() {
     char buf[4096];
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    const ssize_t n = ReadInput(STDIN_FILENO, buf, sizeof buf);
+    // Someone else made the input non-blocking and took what was there.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) {
         // A last line without its line break is still typed.
         if (!pending_.empty()) {
