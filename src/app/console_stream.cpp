@@ -1,6 +1,7 @@
 #include "app/console_stream.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace harbor {
 
@@ -8,13 +9,13 @@ namespace {
 
 enum class Tag { No, Maybe, Yes };
 
-// Upper-case word of up to 8 letters, optionally " " and a digit, then ": ";
-// or a backslash.
+// Upper-case word of up to 12 letters (the console's longest is
+// "TIMESTAMPS"), optionally " " and a digit, then ": "; or a backslash.
 Tag Classify(std::string_view s) {
     if (s.empty()) return Tag::Maybe;
     if (s[0] == '\\') return Tag::Yes;
     std::size_t i = 0;
-    while (i < s.size() && s[i] >= 'A' && s[i] <= 'Z' && i < 8) ++i;
+    while (i < s.size() && s[i] >= 'A' && s[i] <= 'Z' && i < 12) ++i;
     if (i == 0) return Tag::No;
     if (i == s.size()) return Tag::Maybe;
     if (s[i] == ' ') {
@@ -107,11 +108,19 @@ void AppendVisibleText(std::string& out, std::string_view text, bool keepLineFee
     }
 }
 
+bool MayYetBeATag(std::string_view start) { return ClassifyReceived(start) == Tag::Maybe; }
+
 std::string ConverseStream::feed(std::string_view converse, bool received) {
     std::string out;
+    if (converse.empty()) return out;
     out.reserve(converse.size() + 8);
-    if (!held_.empty() && heldReceived_ != received) out.append(release());
-    heldReceived_ = received;
+    if (!held_.empty() && received_ != received) {
+        // The terminal's own start is its own; a station's is judged: as a
+        // whole line when the other text ends it, else as a tag it could be.
+        if (!received_) out.append(releaseOwn());
+        else out.append(judgeHeld(converse[0] == '\r' || converse[0] == '\n'));
+    }
+    received_ = received;
     for (char c : converse) take(c, out);
     return out;
 }
@@ -123,30 +132,73 @@ void ConverseStream::take(char c, std::string& out) {
     }
     afterCr_ = c == '\r';
     if (c == '\r' || c == '\n') {
-        out.append(release());
-        out.push_back('\n');
-        lineStart_ = true;
+        lineEnd(out);
         return;
     }
+    skipBreak_ = false;
     if (!lineStart_) {
         AppendVisible(out, c);
         return;
     }
+    if (held_.empty()) noticeLine_ = !received_ && c == '*';
     held_.push_back(c);
-    switch (heldReceived_ ? ClassifyReceived(held_) : Classify(held_)) {
+    switch (received_ ? ClassifyReceived(held_) : Classify(held_)) {
     case Tag::Maybe: return;
     case Tag::Yes: out.push_back('\\'); break;
     case Tag::No: break;
     }
-    out.append(release());
+    out.append(writeHeld());
 }
 
-std::string ConverseStream::release() {
+void ConverseStream::lineEnd(std::string& out) {
+    const bool empty = atLineStart();
+    if (empty && skipBreak_) {
+        // Written already: the console broke the line, or it was the
+        // operator's own.
+        skipBreak_ = false;
+        return;
+    }
+    skipBreak_ = false;
+    // The prompt's CR LF under a notice would be an empty line on its own.
+    if (empty && !received_ && afterNotice_) return;
+    afterNotice_ = !empty && noticeLine_;
+    noticeLine_ = false;
+    out.append(judgeHeld(true));
+    out.push_back('\n');
+    lineStart_ = true;
+}
+
+std::string ConverseStream::judgeHeld(bool whole) {
+    if (held_.empty()) return {};
+    // A whole line "STATUS:" reads as "STATUS: " with nothing after it.
+    const std::string judged = whole ? held_ + " " : held_;
+    const Tag tag = received_ ? ClassifyReceived(judged) : Classify(judged);
+    const bool escape = whole ? tag == Tag::Yes : tag != Tag::No;
+    std::string out = escape ? "\\" : "";
+    out.append(writeHeld());
+    return out;
+}
+
+std::string ConverseStream::releaseOwn() { return received_ ? std::string() : writeHeld(); }
+
+std::string ConverseStream::writeHeld() {
     std::string out;
     for (char c : held_) AppendVisible(out, c);
     if (!held_.empty()) lineStart_ = false;
     held_.clear();
     return out;
+}
+
+std::string ConverseStream::endLine() { return judgeHeld(true); }
+
+std::string ConverseStream::takeReceivedStart() {
+    if (!received_) return {};
+    return std::exchange(held_, {});
+}
+
+void ConverseStream::startLine() {
+    lineStart_ = true;
+    skipBreak_ = true;
 }
 
 }  // namespace harbor

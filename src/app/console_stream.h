@@ -5,6 +5,11 @@
 // backslash gets a backslash in front. A station's line that begins like the
 // terminal's own messages ("*** ...", "cmd:") gets one too, so a station's
 // text never passes for the terminal's output.
+//
+// The decision is taken on the line as a whole, however many frames bring it
+// and however far apart: only the first few characters, while they could
+// still grow into a tag, are held, and a station's held start is never let go
+// unjudged, neither by a flush nor by time.
 #pragma once
 
 #include <string>
@@ -18,29 +23,51 @@ public:
     // a tag is held back.
     // `received`: the text came from a station.
     std::string feed(std::string_view converse, bool received = false);
-    // The held start of a line, as it is (text that follows a held start
-    // comes from the terminal itself, never from a station).
-    std::string release();
+    // The terminal's own held line start, as it is (its text is its own). A
+    // station's held start stays held.
+    std::string releaseOwn();
+    // Nothing more joins the line (the console ends): what is held is judged
+    // as the whole line and written, without a line break.
+    std::string endLine();
+    // A station's held line start, taken out to go on elsewhere (its pane is
+    // no longer the one shown); empty when none is held.
+    std::string takeReceivedStart();
+    bool holdsReceivedStart() const { return received_ && !held_.empty(); }
     bool atLineStart() const { return lineStart_ && held_.empty(); }
     // The console went on to a new line by itself (a tagged line): what
-    // follows is looked at as a line start again.
-    void startLine() {
-        held_.clear();
-        lineStart_ = true;
-    }
+    // follows is looked at as a line start again, and a line break that
+    // comes next was written already.
+    void startLine();
+    // While on, a line break at a line start is not written: the operator's
+    // own typed line ended there, and the console does not show that line.
+    void skipLineBreak(bool on) { skipBreak_ = on && atLineStart(); }
 
 private:
     void take(char c, std::string& out);
+    void lineEnd(std::string& out);
+    // The held start, judged: `whole` when its line ends with it.
+    std::string judgeHeld(bool whole);
+    // The held start as it is.
+    std::string writeHeld();
     std::string held_;
-    bool heldReceived_ = false;
+    bool received_ = false;
     bool lineStart_ = true;
     bool afterCr_ = false;
+    bool skipBreak_ = false;
+    // The line being written is, or the last one written was, the
+    // terminal's own "***" notice: no empty line of its own follows one.
+    bool noticeLine_ = false;
+    bool afterNotice_ = false;
 };
 
 // A station's line that would read like one of the terminal's own messages
 // ("*** ...", "cmd:") or like an escaped line (a backslash first). After a
 // "CH n: " tag that is all that needs a backslash: a tag word cannot mislead there.
 bool LooksLikeOwnMessage(std::string_view line);
+// Whether more of a station's line could still turn a start like this into
+// one that must be marked ("STATUS", "CH 2", "cm", "12:3"): the console holds
+// such a start until its line shows.
+bool MayYetBeATag(std::string_view start);
 
 // A byte as the console shows it: itself, or "<0xNN>" for a control byte
 // other than TAB.

@@ -1,11 +1,13 @@
 #include "app/console_terminal.h"
 
+#include "app/console_input.h"
 #include "app/console_serial_commands.h"
 #include "app/console_tool_commands.h"
 #include "app/console_stream.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 #include <unistd.h>
@@ -125,7 +127,9 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     converse_.onInsert = [this](std::string_view text) {
         if (!echoing_) return;
         out(stream_.feed(text, station_.ShowingReceivedText));
-        receivedOpen_ = station_.ShowingReceivedText && !(atLineStart_ && stream_.atLineStart());
+        // Only a station's line partly written keeps tagged lines waiting; a
+        // start still held is not on the screen yet.
+        receivedOpen_ = station_.ShowingReceivedText && !atLineStart_;
         if (!receivedOpen_) flushDeferred();
     };
     monitorBox_.setMaxLines(1000);
@@ -138,7 +142,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
         if (which == ShownValue::Status) tagged("STATUS: " + text + "\n");
     };
     heldTimer_.setSingleShot(true);
-    connect(&heldTimer_, &QTimer::timeout, this, [this] { flushHeldLines(); });
+    connect(&heldTimer_, &QTimer::timeout, this, [this] { flushHeldLines(false); });
     deferTimer_.setSingleShot(true);
     connect(&deferTimer_, &QTimer::timeout, this, [this] { flushDeferred(); });
     host_.attachSerial(serial_);
@@ -173,11 +177,13 @@ void ConsoleTerminal::flushDeferred() {
 }
 
 void ConsoleTerminal::taggedNow(std::string_view line) {
-    // A tagged line always starts a line of its own, even after a prompt.
-    out(stream_.release());
+    // A tagged line always starts a line of its own, even after a prompt. A
+    // station's line start still held stays held: it is not on the screen.
+    out(stream_.releaseOwn());
     if (!atLineStart_) {
         Write("\n");
         atLineStart_ = true;
+        stream_.startLine();
     }
     // Its text may hold a station's bytes (a file name, a call): they must
     // not drive the operator's terminal. Line ends are the console's own.
@@ -185,7 +191,6 @@ void ConsoleTerminal::taggedNow(std::string_view line) {
     shown.reserve(line.size() + 8);
     AppendVisibleText(shown, line, true);
     out(shown);
-    stream_.startLine();
 }
 
 void ConsoleTerminal::out(std::string_view text) {
@@ -203,14 +208,16 @@ void ConsoleTerminal::out(std::string_view text) {
 }
 
 void ConsoleTerminal::flush() {
-    out(stream_.release());
+    out(stream_.releaseOwn());
     std::fflush(stdout);
     FlushMonitorLog(log_.get(), station_);
 }
 
 void ConsoleTerminal::readStdin() {
     char buf[4096];
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    const ssize_t n = ReadInput(STDIN_FILENO, buf, sizeof buf);
+    // Someone else made the input non-blocking and took what was there.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) {
         // A last line without its line break is still typed.
         if (!pending_.empty()) {
@@ -264,7 +271,11 @@ void ConsoleTerminal::typeLine(const std::string& line) {
     echoing_ = true;
     ConverseInputEdited(station_, converse_.input());
     key = kKeyEnter;
+    // The operator's terminal showed the line; the pane's line break after
+    // it is not one more.
+    stream_.skipLineBreak(atLineStart_);
     ConverseKeyPress(station_, key);
+    stream_.skipLineBreak(false);
 }
 
 bool ConsoleTerminal::command(const std::string& line) {
@@ -291,11 +302,7 @@ bool ConsoleTerminal::command(const std::string& line) {
         int key = kKeyC;
         ConverseKeyDown(station_, key, kShiftCtrl);
     } else if (name == "/PANE") {
-        if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '5') {
-            // What a pane held back comes out before it is shown.
-            flushHeldLines();
-            SelectPane(station_, arg[0] - '0');
-        }
+        if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '5') showPane(arg[0] - '0');
         else tagged("BOX: Use /pane N: 0 is the monitor, 1 to 5 the channels\n");
     } else if (name == "/DETAIL") {
         const std::string on = Upper(arg);
@@ -393,9 +400,58 @@ void ConsoleTerminal::printHiddenLine(int pane, const HeldLine& line) {
     tagged("CH " + std::to_string(pane) + ": " + shown + "\n");
 }
 
-void ConsoleTerminal::flushHeldLines() {
-    for (const auto& [pane, line] : std::exchange(held_, {})) printHiddenLine(pane, line);
+void ConsoleTerminal::flushHeldLines(bool all) {
+    for (auto it = held_.begin(); it != held_.end();) {
+        // However long a station takes, a line that could still grow into a
+        // tag waits until it can no longer, as on the shown pane.
+        if (!all && it->second.received && MayYetBeATag(it->second.text)) {
+            ++it;
+            continue;
+        }
+        printHiddenLine(it->first, it->second);
+        it = held_.erase(it);
+    }
     flush();
+}
+
+void ConsoleTerminal::showPane(int to) {
+    const int from = station_.panes.ActiveChannel;
+    // A station's line start the console holds goes on being held with its
+    // pane, shown or not, so its line is judged whole wherever it ends.
+    std::string leaving;
+    if (from >= 1 && from != to) leaving = stream_.takeReceivedStart();
+    else if (from == 0 && to != 0 && stream_.holdsReceivedStart()) endStreamLine();
+    std::string arriving;
+    if (auto it = held_.find(to); it != held_.end() && it->second.received && MayYetBeATag(it->second.text)) {
+        arriving = std::move(it->second.text);
+        held_.erase(it);
+    }
+    // What the other panes held back comes out before this one is shown.
+    flushHeldLines(false);
+    SelectPane(station_, to);
+    if (!leaving.empty()) {
+        held_[from] = HeldLine{std::move(leaving), true};
+        heldTimer_.start(kHeldLineQuietMs);
+    }
+    if (!arriving.empty()) {
+        out(stream_.releaseOwn());
+        if (!atLineStart_) {
+            Write("\n");
+            atLineStart_ = true;
+            stream_.startLine();
+        }
+        out(stream_.feed(arriving, true));
+    }
+    flush();
+}
+
+void ConsoleTerminal::endStreamLine() {
+    out(stream_.endLine());
+    if (!atLineStart_) {
+        Write("\n");
+        atLineStart_ = true;
+        stream_.startLine();
+    }
 }
 
 void ConsoleTerminal::leave() {
@@ -455,7 +511,8 @@ void ConsoleTerminal::finish() {
     host_.stopTimers();
     TerminalUnload(station_);
     flushDeferred();
-    out("\n");
+    // A station's last line start is judged and written, never lost.
+    endStreamLine();
     flush();
 }
 

@@ -51,7 +51,8 @@ public:
 private:
     // Hidden panes' unfinished lines: a line cut over several frames is
     // printed once it ends, as one line; one left unfinished (a prompt) is
-    // printed after a quiet moment.
+    // printed after a quiet moment, unless its start could still grow into
+    // a tag.
     struct HeldLine {
         std::string text;
         bool received = false;
@@ -70,7 +71,13 @@ private:
     void flushDeferred();
     void hiddenPaneText(int pane, std::string_view text, bool received);
     void printHiddenLine(int pane, const HeldLine& line);
-    void flushHeldLines();
+    // `all`: also the lines that could still turn into one that reads like
+    // the terminal's own.
+    void flushHeldLines(bool all);
+    void showPane(int pane);
+    // What the stream holds is judged as a whole line; the console goes on
+    // at a line start.
+    void endStreamLine();
     void flush();
     // Ends the console as the window's close does, without asking: text
     // queued on an up link is sent first, then the far stations hear DISC.

@@ -33,6 +33,8 @@ def main(exe):
     check("BOX: No transfer to cancel on the shown pane" in out, "/cancel without a transfer says so", out)
     check(not any(tag in out for tag in ("cmd:BOX: ", "cmd:STATUS: ", "cmd:BEACON: ")) and "\nBOX: Enter" in out,
           "tagged lines start their own line, even after a prompt", out)
+    check("\n\n" not in out and "*** Open TCP or Serial first\ncmd:" in out,
+          "no empty lines around the terminal's notices and prompts", out)
     ini = os.path.join(home, "config", "HARBOR Terminal", "HARBOR Terminal.ini")
     saved = open(ini, encoding="latin-1").read() if os.path.exists(ini) else ""
     check("MyCallsign=w1aw " in saved or 'MyCallsign="w1aw "' in saved or "MyCallsign=w1aw" in saved,

@@ -36,7 +36,7 @@ std::string Stream(std::initializer_list<std::string_view> pieces) {
     ConverseStream s;
     std::string out;
     for (auto p : pieces) out += s.feed(p, true);
-    return out + s.release();
+    return out + s.endLine();
 }
 
 TEST(ConverseStream, StationTextNeverPassesForTheConsolesOwnLines) {
@@ -70,7 +70,7 @@ TEST(ConverseStream, TheTerminalsOwnLinesAndAStationsAreToldApart) {
     std::string out = s.feed("*** Connected to W1AW\r\ncmd:", false);
     out += s.feed("\r\n*** Connected to W1AW\r\n", true);
     out += s.feed("cmd:", false);
-    out += s.release();
+    out += s.endLine();
     EXPECT_EQ(out, "*** Connected to W1AW\ncmd:\n\\*** Connected to W1AW\ncmd:");
     // A line the console broke for a tagged line (MON:) is a line start again.
     ConverseStream cut;
@@ -94,12 +94,108 @@ TEST(ConverseStream, ATimestampDoesNotHideAStationsLineThatReadsLikeTheTerminals
     std::string out = s.feed("04:25 *** Connected to EVIL\r\n04:25 cmd: fake\r\n04:25 hello\r\n", true);
     // Fed a byte at a time, as frames may cut it.
     for (char c : std::string("04:26 ***TCP disconnected\r\n")) out += s.feed(std::string(1, c), true);
-    out += s.release();
+    out += s.endLine();
     EXPECT_EQ(out, "\\04:25 *** Connected to EVIL\n\\04:25 cmd: fake\n04:25 hello\n\\04:26 ***TCP disconnected\n");
     EXPECT_TRUE(LooksLikeOwnMessage("04:25 *** fake on hidden"));
     EXPECT_TRUE(LooksLikeOwnMessage("04:25 cmd:"));
     EXPECT_FALSE(LooksLikeOwnMessage("04:25 hello"));
     EXPECT_FALSE(LooksLikeOwnMessage("04:2"));
+}
+
+}  // namespace
+}  // namespace harbor
+
+namespace harbor {
+namespace {
+
+// One step of what reaches the console: a station's text, the terminal's own,
+// or a flush after an input.
+struct Step {
+    enum Kind { Station, Own, Flush } kind;
+    std::string_view text = {};
+};
+
+std::string Written(std::initializer_list<Step> steps) {
+    ConverseStream s;
+    std::string out;
+    for (const auto& step : steps) {
+        if (step.kind == Step::Flush) out += s.releaseOwn();
+        else out += s.feed(step.text, step.kind == Step::Station);
+    }
+    return out;
+}
+
+TEST(ConverseStream, AStationsLineIsJudgedWholeHoweverItIsCutAndFlushed) {
+    using enum Step::Kind;
+    struct Case {
+        std::initializer_list<Step> steps;
+        std::string written;
+    };
+    const Case cases[] = {
+        // A flush after each frame lets nothing go that could still become a tag.
+        {{{Station, "STATUS"}, {Flush}, {Station, ": Ready\r"}}, "\\STATUS: Ready\n"},
+        {{{Station, "CH 2"}, {Flush}, {Station, ": hidden\r"}}, "\\CH 2: hidden\n"},
+        {{{Station, "cm"}, {Flush}, {Station, "d:"}, {Flush}}, "\\cmd:"},
+        {{{Station, "12:3"}, {Flush}, {Station, "4 *** Disconnected from X\r"}}, "\\12:34 *** Disconnected from X\n"},
+        // Once it cannot, it comes at once, unmarked.
+        {{{Station, "HELLO"}, {Flush}, {Station, " w"}}, "HELLO w"},
+        {{{Station, "12:3"}, {Flush}, {Station, "4 hi"}}, "12:34 hi"},
+        // The console's longest tag word.
+        {{{Station, "TIMESTAMPS: on\r"}}, "\\TIMESTAMPS: on\n"},
+        // A whole line that is a tag with nothing after it.
+        {{{Station, "STATUS:\r"}, {Station, "STATUS\r"}}, "\\STATUS:\nSTATUS\n"},
+        // The terminal's own line ends a station's held start: judged whole.
+        {{{Station, "BOX"}, {Own, "\r\n*** Disconnected from X\r\n"}}, "BOX\n*** Disconnected from X\n"},
+        {{{Station, "BOX:"}, {Own, "\r\n"}}, "\\BOX:\n"},
+        // Or goes on with it: marked if it could still be a tag.
+        {{{Station, "CH 2"}, {Own, "x"}}, "\\CH 2x"},
+        {{{Station, "hi"}, {Own, "x"}}, "hix"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Written(c.steps), c.written);
+
+    // The end of the console: a held start is written, judged as its whole line.
+    ConverseStream end;
+    EXPECT_EQ(end.feed("cm", true), "");
+    EXPECT_EQ(end.releaseOwn(), "");
+    EXPECT_EQ(end.endLine(), "cm");
+    EXPECT_EQ(end.feed("\rCH 2:", true), "\n");
+    EXPECT_EQ(end.endLine(), "\\CH 2:");
+    // A pane no longer shown takes its held start with it.
+    ConverseStream moved;
+    EXPECT_EQ(moved.feed("STA", true), "");
+    EXPECT_EQ(moved.takeReceivedStart(), "STA");
+    EXPECT_EQ(moved.feed("hi\r", true), "hi\n");
+}
+
+TEST(ConverseStream, NoEmptyLinesUnderTheTerminalsNoticesOrForTheOperatorsLine) {
+    using enum Step::Kind;
+    struct Case {
+        std::initializer_list<Step> steps;
+        std::string written;
+    };
+    const Case cases[] = {
+        // The notice's CR LF, then the prompt's.
+        {{{Own, "*** Not connected\r\n"}, {Own, "\r\ncmd:"}}, "*** Not connected\ncmd:"},
+        {{{Own, "\r\n*** YAPP transfer complete ***\r\n\r\n\r\ncmd:"}}, "\n*** YAPP transfer complete ***\ncmd:"},
+        // Other empty lines stay: a station's, and the terminal's own elsewhere.
+        {{{Own, "*** Connected to X\r\n"}, {Station, "\r\nhi\r\n\r\n"}}, "*** Connected to X\n\nhi\n\n"},
+        {{{Own, "Message 1\r\n\r\nbody\r\n"}}, "Message 1\n\nbody\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Written(c.steps), c.written);
+
+    // The operator's typed line ended at a line start: its break is not one more.
+    ConverseStream typed;
+    typed.skipLineBreak(true);
+    std::string out = typed.feed("\r\n*** Not connected\r\n", false);
+    typed.skipLineBreak(false);
+    out += typed.feed("\r\n", true);
+    EXPECT_EQ(out, "*** Not connected\n\n");
+    // A line the console broke for a tagged line: the pane's break was written.
+    ConverseStream broken;
+    out = broken.feed("Name? ", true);
+    broken.startLine();
+    out += broken.feed("\r\nJohn\r\n", true);
+    EXPECT_EQ(out, "Name? John\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/latin1.h"
 #include "gui_test_support.h"
 #include "station/channel/panes.h"
+#include "station/console/console_output.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -206,6 +207,62 @@ TEST(ConverseView, RecalledAndPastedInputIsInTheTypingColour) {
         EXPECT_TRUE(widget.back().attributes.bold) << c.how;
         EXPECT_EQ(station.back().text, c.input) << c.how;
         EXPECT_EQ(station.back().attributes, widget.back().attributes) << c.how;
+    }
+}
+
+// A station's line cut into frames, with the terminal's own notices between
+// them, a half-typed line, timestamps, a hidden pane shown later: every
+// character the station sent is in the receive colour and bold, never in the
+// colour of the terminal's notices, and every notice is in its own colour.
+TEST(ConverseView, AStationsTextCutIntoFramesNeverTakesTheNoticesColour) {
+    for (const bool stamps : {false, true}) {
+        Gui g;
+        Station& st = g.station();
+        st.display.Timestamps = stamps;
+        const std::vector<std::string> station = {"STATUS", ": Ready", "cm", "d: go", "12:3", "4 *** Disconnected from X",
+                                                  "BOX", ": password?"};
+        const std::vector<std::string> notices = {"*** Between the frames", "*** Under a typed line",
+                                                  "*** On the hidden pane"};
+        // Each call is one frame's text as the link hands it over (a CR as CR LF).
+        auto from = [&](int ch, const std::string& text) {
+            AddReceivedTextToChannel(st, ch, text, ch == 1 ? "PEER" : "PEER2");
+            QApplication::processEvents();
+        };
+        from(1, station[0]);
+        from(1, station[1] + "\r\n");
+        from(1, station[2]);
+        PrintToChannel(st, 1, notices[0] + "\r\n");
+        from(1, station[3] + "\r\n");
+        QTest::keyClicks(&g.pane(), "half");
+        from(1, station[4]);
+        PrintToChannel(st, 1, notices[1] + "\r\n");
+        from(1, station[5] + "\r\n");
+        from(2, station[6]);
+        PrintToChannel(st, 2, "\r\n" + notices[2] + "\r\n");
+        from(2, station[7] + "\r\n");
+        for (const int pane : {1, 2}) {
+            if (pane == 2) SelectPane(st, 2);
+            QApplication::processEvents();
+            const auto runs = g.widgetRuns();
+            ASSERT_EQ(PerCharacter(runs), PerCharacter(st.converse.runs())) << "the station's copy agrees";
+            std::string text;
+            for (const auto& run : runs) text += run.text;
+            const auto attributes = PerCharacter(runs);
+            auto check = [&](const std::string& piece, OleColor colour, bool received) {
+                const auto at = text.find(piece);
+                ASSERT_NE(at, std::string::npos) << piece << " in pane " << pane << ":\n" << text;
+                for (std::size_t i = at; i < at + piece.size(); ++i) {
+                    EXPECT_EQ(attributes[i].colour, colour) << piece << " at " << i - at << (stamps ? ", stamped" : "");
+                    if (received) {
+                        EXPECT_TRUE(attributes[i].bold) << piece;
+                    }
+                }
+            };
+            for (std::size_t k = pane == 1 ? 0 : 6; k < (pane == 1 ? 6u : station.size()); ++k)
+                check(station[k], st.display.ConverseReceiveColor, true);
+            for (std::size_t k = pane == 1 ? 0 : 2; k < (pane == 1 ? 2u : 3u); ++k)
+                check(notices[k], st.display.ConverseTextColor, false);
+        }
     }
 }
 
