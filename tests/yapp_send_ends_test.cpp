@@ -143,7 +143,11 @@ TEST(SendToAStationWithoutYapp, EndsAfterSixtySecondsAndTheHeldLineGoes) {
     const auto cn = far.text.find("\x18");
     ASSERT_NE(cn, std::string::npos) << far.text;
     EXPECT_NE(far.text.find("are you there?\r", cn), std::string::npos) << far.text;
-    // What it says next is text too.
+    // A late answer to the cancel is not text; what it says next is.
+    const std::string before = t.converse();
+    far.send(air.now(), std::string("\x06\x05", 2));
+    air.run(2.0f);
+    EXPECT_EQ(t.converse(), before);
     far.send(air.now(), "bye for now\r");
     air.run(2.0f);
     EXPECT_TRUE(Has(t.converse(), "bye for now"));

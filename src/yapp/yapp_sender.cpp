@@ -122,11 +122,7 @@ bool YappSender::start(const std::string& path) {
 }
 
 bool YappSender::onInfo(ByteView field) {
-    if (!active()) {
-        // The answer to a CN we sent when we stopped waiting: not text.
-        return state() == S::Finished && field.size() == 2 && field[0] == kYappAck &&
-               field[1] == static_cast<std::uint8_t>(YappAckCode::CA);
-    }
+    if (!active()) return false;
     if (state() == S::CancelWait) return afterCancel(field);
     std::vector<YappPacket> answers;
     ByteView rest = field;
@@ -158,6 +154,11 @@ bool YappSender::onInfo(ByteView field) {
     // answers the other, and both give up after the silence.
     if (field.size() == 2 && field[0] == kYappEnq && field[1] == 0x01) return true;
     return false;
+}
+
+bool YappSender::isLateCancelAck(ByteView field) const {
+    return state() == S::Finished && field.size() == 2 && field[0] == kYappAck &&
+           field[1] == static_cast<std::uint8_t>(YappAckCode::CA);
 }
 
 void YappSender::answer(const YappPacket& p) {

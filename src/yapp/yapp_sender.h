@@ -53,6 +53,9 @@ public:
     // station's text. Text that shared a field with an answer comes out as a
     // StationText event, in its place among the answer's events.
     bool onInfo(ByteView field);
+    // A CA after the send ended: the answer to the CN of a send that gave
+    // up waiting, not text.
+    bool isLateCancelAck(ByteView field) const;
     void onWindowOpen();
     // Data packets that may be handed out and not yet delivered; 0 (the
     // default) hands out one piece at a time, each when the window opens.

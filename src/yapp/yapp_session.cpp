@@ -9,11 +9,13 @@ YappSession::YappSession(YappPolicy policy, FileSystem& fs, std::function<std::s
     : policy_(policy), receiver_(policy, fs, std::move(receiveFolder)), sender_(policy, fs) {}
 
 bool YappSession::onInfo(ByteView field) {
-    if (sender_.onInfo(field)) return true;
-    // The far station's text while we send; an SI in it starts nothing.
-    if (sender_.active()) return false;
+    if (sender_.active()) {
+        if (sender_.onInfo(field)) return true;
+        // The far station's text while we send; an SI in it starts nothing.
+        if (sender_.active()) return false;
+    }
     // Starts a receive on SI; anything else while idle is not ours.
-    return receiver_.onInfo(field);
+    return receiver_.onInfo(field) || sender_.isLateCancelAck(field);
 }
 
 void YappSession::onWindowOpen() { sender_.onWindowOpen(); }
