@@ -106,15 +106,24 @@ void Send(const YappPolicy& policy, const std::uint8_t* data, std::size_t size, 
     Folders& folders = Shared();
     YappSender tx(policy, folders.fs);
     if (!tx.start(folders.source)) std::abort();
+    float now = 0.0f;
     for (std::size_t pos = 0; pos < size;) {
         std::size_t n = std::min<std::size_t>(1 + dice.roll(8), size - pos);
-        tx.onInfo(ByteView(data + pos, n));
+        const bool taken = tx.onInfo(ByteView(data + pos, n));
+        // The far station's text that shared the field with an answer is a part of it.
+        std::size_t text = 0;
+        for (const auto& e : tx.takeEvents())
+            if (e.kind == YappEvent::Kind::StationText) text += e.text.size();
+        if (text >= n || (text > 0 && !taken)) std::abort();
         pos += n;
         switch (dice.roll(32)) {
         case 0: tx.cancel(); break;
         case 1: tx.onLinkDown(); break;
+        // Two of these in a row are a silence that ends a send.
+        case 2: now = std::fmod(now + 40.0f, 86400.0f); break;
         default: break;
         }
+        tx.tick(now);
         auto fields = tx.takeFields();
         CheckFields(fields, policy);
         for (int i = 0; i < 3; ++i) {

@@ -224,6 +224,35 @@ INSTANTIATE_TEST_SUITE_P(
                     CancelCase{"WithReasonChannel3", 3, B({0x18, 0x03, 'b', 'y', 'e'}), true}),
     [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
+// ---- a refused file, then a new start ----------------------------------------------
+
+class RefusedThenStart : public testing::TestWithParam<int> {};
+
+// A file announced far beyond what a receive takes is refused with CN. The
+// sender, not waiting for our CN's answer, starts again at once with a file
+// that fits: its new SI ends the refusal, and the new file arrives.
+TEST_P(RefusedThenStart, TheNextSiIsAnsweredAndTheFileArrives) {
+    Air air(GetParam());
+    air.push({kSi, Hd("huge.bin", "99999999999")});
+    air.p.run(2.0f);
+    ASSERT_TRUE(SentCancel(air.sent())) << "the huge file is refused";
+    ASSERT_TRUE(Has(air.pane(), "is larger than")) << air.pane();
+
+    const std::string data = Content(300, 8);
+    air.push({kSi});
+    air.p.run(1.0f);
+    const auto answers = air.sent();
+    EXPECT_NE(std::find(answers.begin(), answers.end(), "06 01"), answers.end()) << "RR to the new SI";
+    air.push({Hd("next.bin", "300"), Dt(data.substr(0, 256)), Dt(data.substr(256)), kEf, kEt});
+    air.p.run(5.0f);
+    EXPECT_EQ(air.received(), std::vector<std::string>{"next.bin"});
+    EXPECT_EQ(Read(air.folder() + "/next.bin"), data);
+    EXPECT_TRUE(Has(air.pane(), "*** YAPP receive complete ***")) << air.pane();
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, RefusedThenStart, testing::Values(1, 3),
+                         [](const testing::TestParamInfo<int>& info) { return "Channel" + std::to_string(info.param); });
+
 // ---- silence -----------------------------------------------------------------------
 
 struct QuietCase {

@@ -1,5 +1,7 @@
 // The receiver fed information fields by hand: where files land and under
 // which names, what it answers, and how it ends a transfer it cannot keep.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -10,6 +12,7 @@
 #include "support/test_station.h"
 #include "support/yapp_packets.h"
 #include "core/text.h"
+#include "yapp/yapp_names.h"
 #include "yapp/yapp_receiver.h"
 
 namespace harbor {
@@ -231,6 +234,44 @@ TEST(YappReceiver, TheFileStillInFlightAfterAnEarlyEndIsSwallowed) {
         EXPECT_FALSE(r.rx.active());
         r.feed({ToBytes("hello\r")});
         EXPECT_FALSE(r.taken);
+    }
+}
+
+// The system's own reason reaches the pane. These hold when the tests run
+// as root, whom permissions do not stop: sysfs takes no new folders from
+// anyone, and /dev/full is full for everyone.
+TEST(YappReceiver, AFolderThatCannotBeMadeSaysWhy) {
+    if (!std::filesystem::is_directory("/sys/kernel")) GTEST_SKIP() << "no sysfs here";
+    const std::string folder = "/sys/harbor-yapp-test/Received";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ASSERT_TRUE(ec) << "sysfs made a folder";
+    Rx r(PrimaryYappPolicy(), folder);
+    EXPECT_EQ(r.feed({kSi, Hd("ro.bin", "5")}).substr(0, 8), "06 01 18");
+    EXPECT_NE(r.texts().find("*** YAPP ERROR: cannot write '" + folder + "/ro.bin': " + ec.message() + "\r\n"),
+              std::string::npos)
+        << r.texts();
+}
+
+TEST(YappReceiver, AFullDiskSaysSo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // Small files fail when the file is closed, large ones while it is written.
+    for (const std::size_t size : {300u, 9000u}) {
+        SCOPED_TRACE(size);
+        Rx r;
+        ASSERT_TRUE(r.fs.createDirectories(r.folder));
+        std::filesystem::create_symlink("/dev/full", r.folder + "/" + YappPartName(1));
+        std::vector<Bytes> fields{kSi, Hd("x.bin", std::to_string(size))};
+        for (std::size_t left = size; left > 0; left -= std::min<std::size_t>(left, 256))
+            fields.push_back(Dt(std::min<std::size_t>(left, 256)));
+        fields.push_back(kEf);
+        for (const auto& f : fields) r.feed({f});
+        EXPECT_NE(r.texts().find("*** YAPP ERROR: cannot write '" + r.folder + "/x.bin': " + std::strerror(ENOSPC) +
+                                 "\r\n"),
+                  std::string::npos)
+            << r.texts();
+        EXPECT_TRUE(r.has(Kind::Failed));
+        EXPECT_TRUE(r.files().empty());
     }
 }
 

@@ -185,6 +185,109 @@ TEST(YappSender, ProgressFollowsWhatTheLinkDelivered) {
     EXPECT_EQ(progress, (std::vector<std::uint64_t>{256, 512, 600}));
 }
 
+// ---- what is the receiver's and what is the far station's text ---------------------
+
+// A sender waiting for RR, or in its data phase, is given one field. Only
+// well-formed answers are the transfer's; text, even text that begins with a
+// control byte, is the far station's and stays whole and in order.
+struct FieldCase {
+    const char* name;
+    bool inData;
+    Bytes field;
+    bool taken;              // onInfo's answer
+    std::string stationText;  // what comes back as the station's text
+    State after;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes Cat(std::string_view text, const Bytes& tail) {
+    Bytes out = ToBytes(text);
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+class YappSenderFields : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(YappSenderFields, TakesOnlyAnswers) {
+    const FieldCase& c = GetParam();
+    Tx t;
+    if (c.inData) {
+        t.toData(t.file("f", 1000));
+        t.reply(kRF);
+    } else {
+        ASSERT_TRUE(t.tx.start(t.file("f", 1000)));
+    }
+    t.take();
+    t.events.clear();
+    EXPECT_EQ(t.tx.onInfo(c.field), c.taken);
+    t.take();
+    std::string shown;
+    for (const auto& e : t.events)
+        if (e.kind == Kind::StationText) shown += e.text;
+    EXPECT_EQ(shown, c.stationText);
+    EXPECT_EQ(t.tx.state(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, YappSenderFields,
+    testing::Values(
+        FieldCase{"RR", false, kRR, true, "", State::TxHeader},
+        FieldCase{"Text", false, ToBytes("hello, what is this? I have no YAPP\r"), false, "", State::TxSi},
+        FieldCase{"TextInData", true, ToBytes("line 1\rline 2\r"), false, "", State::TxData},
+        // Control bytes at the start of text do not make it a packet.
+        FieldCase{"AckByteThenText", false, Cat("\x06", ToBytes("ok\r")), false, "", State::TxSi},
+        FieldCase{"AckWithUnknownCode", false, B({0x06, 0x09}), false, "", State::TxSi},
+        FieldCase{"DataLeadInText", true, Cat("\x02\x05", ToBytes("hello world\r")), false, "", State::TxData},
+        // A stack that joined an answer and text in one field.
+        FieldCase{"RRThenText", false, Cat("\x06\x01", ToBytes("ready\r")), true, "ready\r", State::TxHeader},
+        FieldCase{"TextThenAF", true, Cat("got it\r", kAF), true, "got it\r", State::TxEot},
+        // An answer not waited for does not split text.
+        FieldCase{"TextThenAT", true, Cat("got it\r", kAT), false, "", State::TxData},
+        FieldCase{"CancelWithReason", true, B({0x18, 0x03, 'n', 'o', '!'}), true, "", State::Finished},
+        // The far station starting a send of its own is not text.
+        FieldCase{"TheirSi", false, B({0x05, 0x01}), true, "", State::TxSi}),
+    [](const testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+
+// ---- silence -----------------------------------------------------------------------
+
+// The clock runs through tick(now): 60 s with no answer ends the send with CN.
+TEST(YappSender, SixtySecondsWithoutAnAnswerEndTheSend) {
+    Tx t;
+    ASSERT_TRUE(t.tx.start(t.file("f", 1000)));
+    t.take();
+    float now = 100.0f;
+    for (; now < 159.0f; now += 0.5f) t.tx.tick(now);
+    EXPECT_TRUE(t.take().empty());
+    EXPECT_EQ(t.tx.state(), State::TxSi);
+    ASSERT_TRUE(t.tx.deadline(now));
+    EXPECT_LE(*t.tx.deadline(now), 2.0f);
+    for (; now < 162.0f; now += 0.5f) t.tx.tick(now);
+    const auto fields = t.take();
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].substr(0, 2), "18");
+    EXPECT_EQ(t.tx.state(), State::Finished);
+    EXPECT_FALSE(t.tx.deadline(now));
+    EXPECT_NE(t.texts().find("*** YAPP transfer timed out: no answer for 60 s, 'f' (0 of 1000 bytes delivered)\r\n"),
+              std::string::npos)
+        << t.texts();
+    EXPECT_EQ(t.texts().find("BlockSize"), std::string::npos) << "no data went out";
+}
+
+// Data the link delivers is progress: a slow transfer that moves goes on.
+TEST(YappSender, DeliveredDataKeepsASlowSendGoing) {
+    Tx t;
+    t.toData(t.file("f", 5000));
+    t.reply(kRF);
+    float now = 0.0f;
+    for (int i = 0; i < 200 && t.tx.state() == State::TxData; ++i) {
+        for (float end = now + 10.0f; now < end; now += 0.5f) t.tx.tick(now);
+        t.window();
+    }
+    EXPECT_EQ(t.tx.state(), State::TxEof) << t.texts();
+    EXPECT_EQ(t.texts().find("timed out"), std::string::npos);
+}
+
 // ---- refusals ---------------------------------------------------------------------
 
 TEST(YappSender, RefusalsInThePaneOnChannelOneInBoxesOnChannels) {

@@ -11,6 +11,7 @@ namespace harbor {
 struct YappEvent {
     enum class Kind {
         Text,         // text for the channel's pane, exactly as given (CR LF included)
+        StationText,  // the far station's own text that shared a field with a packet: its bytes, for the session
         Box,          // a message box instead (a refused start on channels 2..5)
         Started,      // progress window: direction, name, size
         Progress,     // bytes of size done

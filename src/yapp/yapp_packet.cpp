@@ -123,6 +123,22 @@ std::optional<YappPacket> YappParser::next(ByteView& in) {
     }
 }
 
+std::optional<YappPacket> YappAnswerAt(ByteView field) {
+    if (field.size() < 2) return std::nullopt;
+    switch (field[0]) {
+    case kYappAck:
+        if (field[1] < 1 || field[1] > 5) return std::nullopt;
+        return YappPacket{KindOf(field), field.first(2)};
+    case kYappCan:
+    case kYappNak: {
+        const std::size_t whole = std::min<std::size_t>(field.size(), 2u + field[1]);
+        return YappPacket{KindOf(field), field.first(whole)};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 YappAfterCancel YappReadAfterCancel(YappParser& parser, ByteView field, std::size_t& swallowed) {
     if (field.size() >= 2 && field[0] == kYappAck && field[1] == static_cast<std::uint8_t>(YappAckCode::CA))
         return YappAfterCancel::CancelAck;

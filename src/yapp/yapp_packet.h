@@ -85,6 +85,11 @@ private:
     std::size_t len_ = 0;
 };
 
+// A receiver's answer at the start of `field`, as a sender reads it: an ACK
+// (06 01 to 06 05), or a CN or NR with its reason, which ends with the field
+// when it says more than the field holds. Nothing for anything else.
+std::optional<YappPacket> YappAnswerAt(ByteView field);
+
 // After we sent CN: what a received field is. The answer is looked for at
 // the start of a field because the peer may have stopped inside a packet.
 enum class YappAfterCancel {

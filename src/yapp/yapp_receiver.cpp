@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/elapsed.h"
 #include "core/text.h"
 #include "yapp/yapp_names.h"
 
@@ -17,8 +16,6 @@ constexpr std::uint64_t kMiB = 1ull << 20;
 constexpr std::size_t kDataPacket = 256;
 // A peer that keeps repeating EF gets this many AFs, then silence.
 constexpr int kMaxRepeatedEof = 16;
-// A sender heard from for this long is gone, or never was one.
-constexpr float kQuietSeconds = 60.0f;
 
 std::string LimitText(std::uint64_t bytes) {
     if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
@@ -86,12 +83,12 @@ void YappReceiver::fire(Input in, const YappPacket* p) { machine_.fire(*this, in
 bool YappReceiver::onInfo(ByteView field) {
     if (!active()) {
         if (!StartsReceive(policy_, field)) return false;
-        heard_ = true;
+        quiet_.heard();
         // The rest of an SI field is not read (the primary connection's rule).
         fire(Input::Si);
         return true;
     }
-    heard_ = true;
+    quiet_.heard();
     if (state() == S::CancelWait) return afterCancel(field);
     // Where a packet should begin, text: the station is talking, not sending a file.
     if (parser_.pending() == 0 && !field.empty() && !YappIsLead(field[0])) {
@@ -126,28 +123,26 @@ void YappReceiver::onLinkDown() { fire(Input::LinkDown); }
 
 void YappReceiver::tick(float now) {
     if (!active()) {
-        heard_ = timing_ = false;
+        quiet_.stop();
         return;
     }
-    if (heard_ || !timing_) {
-        heard_ = false;
-        timing_ = true;
-        quietSince_ = now;
-        return;
-    }
-    if (ElapsedSeconds(quietSince_, now) >= kQuietSeconds) fire(Input::Quiet);
+    if (quiet_.expired(now)) fire(Input::Quiet);
 }
 
 std::optional<float> YappReceiver::deadline(float now) const {
     if (!active()) return std::nullopt;
-    // The clock starts at the first tick after a field; half a second late at most.
-    if (heard_ || !timing_) return 0.5f;
-    return std::max(0.0f, kQuietSeconds - ElapsedSeconds(quietSince_, now));
+    return quiet_.deadline(now);
 }
 
 void YappReceiver::cancel() { fire(Input::OperatorCancel); }
 
 bool YappReceiver::afterCancel(ByteView field) {
+    // The sender starts again: what it had in flight of the old file is over.
+    if (parser_.pending() == 0 && StartsReceive(policy_, field)) {
+        machine_.moveTo(S::Finished);
+        fire(Input::Si);
+        return true;
+    }
     switch (YappReadAfterCancel(parser_, field, swallowed_)) {
     case YappAfterCancel::CancelAck: fire(Input::CancelAck); return true;
     case YappAfterCancel::Cancel: fire(Input::PeerCancel); return true;
@@ -215,8 +210,11 @@ void YappReceiver::openFile(const YappPacket* p) {
         return;
     }
     folder_ = receiveFolder_ ? receiveFolder_() : std::string();
-    // A failure here shows as the failure to create the file below.
-    fs_.createDirectories(folder_);
+    // Its reason is the one to give: the file cannot be opened in a folder that is not there.
+    if (!fs_.createDirectories(folder_)) {
+        fail(cannotWrite(fs_.lastError()), "cannot write");
+        return;
+    }
     // The file grows under a hidden name of its own; two channels may receive at once.
     for (int k = 1; tempPath_.empty() || fs_.isFile(tempPath_) || fs_.isDirectory(tempPath_); ++k)
         tempPath_ = YappJoin(folder_, YappPartName(k));
@@ -247,7 +245,7 @@ void YappReceiver::store(const YappPacket* p) {
     std::uint64_t keep = data.size();
     if (size_ > 0) keep = count_ >= size_ ? 0 : std::min<std::uint64_t>(keep, size_ - count_);
     if (keep > 0 && !writer_->write(ToText(data.first(static_cast<std::size_t>(keep))))) {
-        fail(cannotWrite("write failed"), "cannot write");
+        fail(cannotWrite(fs_.lastError()), "cannot write");
         return;
     }
     count_ = total;
@@ -351,7 +349,7 @@ bool YappReceiver::saveFile() {
     bool closed = writer_->close();
     writer_.reset();
     if (!closed) {
-        fail(cannotWrite("write failed"), "cannot write");
+        fail(cannotWrite(fs_.lastError()), "cannot write");
         return false;
     }
     // Written as UTF-8, so the name on disk has the characters the pane shows.
@@ -389,7 +387,8 @@ void YappReceiver::discardFile() {
 }
 
 std::string YappReceiver::cannotWrite(const std::string& reason) const {
-    return "*** YAPP ERROR: cannot write " + YappQuoted(YappJoin(folder_, fileName_)) + ": " + reason + "\r\n";
+    return "*** YAPP ERROR: cannot write " + YappQuoted(YappJoin(folder_, fileName_)) + ": " +
+           (reason.empty() ? std::string("write failed") : reason) + "\r\n";
 }
 
 std::string YappReceiver::counted() const {

@@ -27,6 +27,7 @@
 #include "yapp/table_machine.h"
 #include "yapp/yapp_events.h"
 #include "yapp/yapp_packet.h"
+#include "yapp/yapp_quiet_clock.h"
 
 namespace harbor {
 
@@ -126,11 +127,7 @@ private:
     std::uint64_t count_ = 0;  // data bytes received
     int repeatedEof_ = 0;
     std::size_t swallowed_ = 0;
-    // When the sender was last heard: a field since the last tick, or the
-    // tick that first saw the quiet.
-    bool heard_ = false;
-    bool timing_ = false;
-    float quietSince_ = 0.0f;
+    YappQuietClock quiet_;
 
     std::vector<Bytes> fields_;
     std::vector<YappEvent> events_;

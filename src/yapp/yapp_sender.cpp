@@ -37,6 +37,7 @@ const YappSender::Row YappSender::kTable[] = {
     {S::TxSi, Input::Refused, &YappSender::refused, S::Finished},
     {S::TxSi, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
     {S::TxSi, Input::LinkDown, &YappSender::interrupted, S::Finished},
+    {S::TxSi, Input::Quiet, &YappSender::timedOut, S::Finished},
 
     {S::TxHeader, Input::ReceiveFile, &YappSender::beginData, S::TxData},
     // Interop: a receiver that answers the header with RR means RF.
@@ -45,6 +46,7 @@ const YappSender::Row YappSender::kTable[] = {
     {S::TxHeader, Input::Refused, &YappSender::refused, S::Finished},
     {S::TxHeader, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
     {S::TxHeader, Input::LinkDown, &YappSender::interrupted, S::Finished},
+    {S::TxHeader, Input::Quiet, &YappSender::timedOut, S::Finished},
 
     {S::TxData, Input::WindowOpen, &YappSender::sendPiece, S::TxData},
     {S::TxData, Input::Delivered, &YappSender::sendPiece, S::TxData},
@@ -54,6 +56,7 @@ const YappSender::Row YappSender::kTable[] = {
     {S::TxData, Input::Refused, &YappSender::refused, S::Finished},
     {S::TxData, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
     {S::TxData, Input::LinkDown, &YappSender::interrupted, S::Finished},
+    {S::TxData, Input::Quiet, &YappSender::dataTimedOut, S::Finished},
 
     {S::TxEof, Input::WindowOpen, &YappSender::confirmLast, S::TxEof},
     {S::TxEof, Input::AckEof, &YappSender::sendEot, S::TxEot},
@@ -61,15 +64,18 @@ const YappSender::Row YappSender::kTable[] = {
     {S::TxEof, Input::Refused, &YappSender::refused, S::Finished},
     {S::TxEof, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
     {S::TxEof, Input::LinkDown, &YappSender::interrupted, S::Finished},
+    {S::TxEof, Input::Quiet, &YappSender::dataTimedOut, S::Finished},
 
     {S::TxEot, Input::AckEot, &YappSender::complete, S::Finished},
     {S::TxEot, Input::PeerCancel, &YappSender::peerCancelled, S::Finished},
     {S::TxEot, Input::OperatorCancel, &YappSender::operatorCancelled, S::CancelWait},
     {S::TxEot, Input::LinkDown, &YappSender::interrupted, S::Finished},
+    {S::TxEot, Input::Quiet, &YappSender::timedOut, S::Finished},
 
     {S::CancelWait, Input::CancelAck, &YappSender::quiet, S::Finished},
     {S::CancelWait, Input::PeerCancel, &YappSender::answerCancel, S::Finished},
     {S::CancelWait, Input::LinkDown, &YappSender::quiet, S::Finished},
+    {S::CancelWait, Input::Quiet, &YappSender::quiet, S::Finished},
 };
 
 YappSender::YappSender(YappPolicy policy, FileSystem& fs)
@@ -118,29 +124,99 @@ bool YappSender::start(const std::string& path) {
 bool YappSender::onInfo(ByteView field) {
     if (!active()) return false;
     if (state() == S::CancelWait) return afterCancel(field);
-    while (active()) {
-        auto p = parser_.next(field);
-        if (!p) break;
-        switch (p->kind) {
-        case YappKind::RR: fire(Input::Ready, &*p); break;
-        case YappKind::RF: fire(Input::ReceiveFile, &*p); break;
-        case YappKind::AF: fire(Input::AckEof, &*p); break;
-        case YappKind::AT: fire(Input::AckEot, &*p); break;
-        case YappKind::CA: fire(Input::CancelAck, &*p); break;
-        case YappKind::CN: fire(Input::PeerCancel, &*p); break;
-        case YappKind::NR: fire(Input::Refused, &*p); break;
-        default: break;
+    std::vector<YappPacket> answers;
+    ByteView rest = field;
+    while (auto a = YappAnswerAt(rest)) {
+        answers.push_back(*a);
+        rest = rest.subspan(a->raw.size());
+    }
+    if (!answers.empty() && rest.empty()) {
+        for (const auto& a : answers)
+            if (active()) answer(a);
+        return true;
+    }
+    // A stack that joins what is written close together may put an answer
+    // and text in one field; only the answer we wait for is taken from it.
+    if (!answers.empty() && expects(answers.front())) {
+        answer(answers.front());
+        stationText(field.subspan(answers.front().raw.size()));
+        return true;
+    }
+    if (field.size() > 2) {
+        auto last = YappAnswerAt(field.last(2));
+        if (last && last->kind != YappKind::CN && last->kind != YappKind::NR && expects(*last)) {
+            stationText(field.first(field.size() - 2));
+            answer(*last);
+            return true;
         }
     }
-    return true;
+    // The far station starting a send of its own as we start ours: neither
+    // answers the other, and both give up after the silence.
+    if (field.size() == 2 && field[0] == kYappEnq && field[1] == 0x01) return true;
+    return false;
+}
+
+bool YappSender::isLateCancelAck(ByteView field) const {
+    return state() == S::Finished && field.size() == 2 && field[0] == kYappAck &&
+           field[1] == static_cast<std::uint8_t>(YappAckCode::CA);
+}
+
+void YappSender::answer(const YappPacket& p) {
+    quiet_.heard();
+    switch (p.kind) {
+    case YappKind::RR: fire(Input::Ready, &p); break;
+    case YappKind::RF: fire(Input::ReceiveFile, &p); break;
+    case YappKind::AF: fire(Input::AckEof, &p); break;
+    case YappKind::AT: fire(Input::AckEot, &p); break;
+    case YappKind::CA: fire(Input::CancelAck, &p); break;
+    case YappKind::CN: fire(Input::PeerCancel, &p); break;
+    case YappKind::NR: fire(Input::Refused, &p); break;
+    default: break;
+    }
+}
+
+// The answers that move the transfer on from where it waits.
+bool YappSender::expects(const YappPacket& p) const {
+    switch (state()) {
+    case S::TxSi: return p.kind == YappKind::RR;
+    case S::TxHeader: return p.kind == YappKind::RF || p.kind == YappKind::RR;
+    case S::TxData:
+    case S::TxEof: return p.kind == YappKind::AF;
+    case S::TxEot: return p.kind == YappKind::AT;
+    default: return false;
+    }
+}
+
+void YappSender::stationText(ByteView bytes) {
+    if (bytes.empty()) return;
+    YappEvent e;
+    e.kind = YappEvent::Kind::StationText;
+    e.text = ToText(bytes);
+    events_.push_back(std::move(e));
+}
+
+void YappSender::tick(float now) {
+    if (!active()) {
+        quiet_.stop();
+        return;
+    }
+    if (quiet_.expired(now)) fire(Input::Quiet);
+}
+
+std::optional<float> YappSender::deadline(float now) const {
+    if (!active()) return std::nullopt;
+    return quiet_.deadline(now);
 }
 
 void YappSender::onWindowOpen() {
     inFlight_ = false;
+    // Data the link delivered: a slow transfer is still a moving one.
+    if (state() == S::TxData || state() == S::TxEof) quiet_.heard();
     fire(Input::WindowOpen);
 }
 
 void YappSender::onDelivered(std::size_t packets) {
+    if (packets > 0 && !handed_.empty()) quiet_.heard();
     for (; packets > 0 && !handed_.empty(); --packets) {
         packetData_ = handed_.front();
         handed_.pop_front();
@@ -153,13 +229,30 @@ void YappSender::onLinkDown() { fire(Input::LinkDown); }
 
 void YappSender::cancel() { fire(Input::OperatorCancel); }
 
+// After our CN the receiver still answers what it had taken; its CA or its
+// own CN ends the wait, and so does its text or a send of its own.
 bool YappSender::afterCancel(ByteView field) {
-    switch (YappReadAfterCancel(parser_, field, swallowed_)) {
-    case YappAfterCancel::CancelAck: fire(Input::CancelAck); return true;
-    case YappAfterCancel::Cancel: fire(Input::PeerCancel); return true;
-    case YappAfterCancel::NotOurs: machine_.moveTo(S::Finished); return false;
-    case YappAfterCancel::Swallow: break;
+    std::vector<YappPacket> answers;
+    ByteView rest = field;
+    while (auto a = YappAnswerAt(rest)) {
+        answers.push_back(*a);
+        rest = rest.subspan(a->raw.size());
     }
+    if (answers.empty() || !rest.empty()) {
+        machine_.moveTo(S::Finished);
+        return false;
+    }
+    for (const auto& a : answers) {
+        if (a.kind == YappKind::CA) {
+            fire(Input::CancelAck);
+            return true;
+        }
+        if (a.kind == YappKind::CN) {
+            fire(Input::PeerCancel);
+            return true;
+        }
+    }
+    swallowed_ += field.size();
     if (swallowed_ > kYappCancelSwallow) machine_.moveTo(S::Finished);
     return true;
 }
@@ -171,7 +264,8 @@ std::vector<YappEvent> YappSender::takeEvents() { return std::exchange(events_, 
 // ---- actions -------------------------------------------------------------------
 
 void YappSender::sendInit(const YappPacket*) {
-    parser_.clear();
+    quiet_.heard();
+    sentFullBlock_ = false;
     packet_.clear();
     packetSent_ = packetData_ = 0;
     packetBusy_ = packetLast_ = false;
@@ -274,6 +368,26 @@ void YappSender::interrupted(const YappPacket*) {
 
 void YappSender::answerCancel(const YappPacket*) { send(YappAckPacket(YappAckCode::CA)); }
 
+// Nobody answers: a station without YAPP, or a receiver that lost track.
+// The CN tells one that is still there; waiting for its CA would hold the
+// link, and the text typed meanwhile, for nothing.
+void YappSender::timedOut(const YappPacket*) { giveUp(false); }
+
+// Silence after data packets of 256 bytes: the receiver may have taken them for empty ones.
+void YappSender::dataTimedOut(const YappPacket*) { giveUp(sentFullBlock_); }
+
+void YappSender::giveUp(bool blockHint) {
+    text("*** YAPP transfer timed out: no answer for 60 s, " + YappQuoted(name_) + " (" + std::to_string(confirmed_) +
+         " of " + std::to_string(size_) + " bytes delivered)\r\n");
+    if (blockHint)
+        text("*** Some receivers read a data packet of 256 bytes (length byte 0) as empty: try a smaller "
+             "[Yapp] BlockSize, e.g. /link yappblock 250\r\n");
+    finishPacket();
+    send(YappCancelPacket("no answer for 60 s"));
+    reader_.reset();
+    raise(YappEvent::Kind::Failed);
+}
+
 // ---- helpers -------------------------------------------------------------------
 
 // Builds the next data packet from the file: 02 L data, with 03 01 behind the
@@ -304,6 +418,7 @@ bool YappSender::nextPacket() {
     }
     packed_ += n;
     packetData_ = n;
+    if (n == 256) sentFullBlock_ = true;
     packetSent_ = 0;
     packetBusy_ = true;
     return true;

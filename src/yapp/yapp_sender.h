@@ -6,13 +6,19 @@
 //
 // The caller: start() with the file's path; give every information field of
 // the link to onInfo() while active(); call onWindowOpen() whenever everything
-// sent has been acknowledged, onLinkDown() when the link ends. After each call
-// send takeFields() in order, each as one I frame, and act on takeEvents().
+// sent has been acknowledged, onLinkDown() when the link ends, tick(now) every
+// second or more often. After each call send takeFields() in order, each as
+// one I frame, and act on takeEvents().
+//
+// A receiver only answers, each answer a short packet of its own: a field
+// that is not one is the far station's text, never the transfer's. A send
+// that hears no answer and delivers no data for 60 s ends with CN.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "yapp/table_machine.h"
 #include "yapp/yapp_events.h"
 #include "yapp/yapp_packet.h"
+#include "yapp/yapp_quiet_clock.h"
 
 namespace harbor {
 
@@ -42,8 +49,13 @@ public:
     // False when refused (the refusal comes out as an event); a refusal
     // changes nothing.
     bool start(const std::string& path);
-    // False when no send is active (the field is not ours).
+    // False when the field is not ours: no send is active, or it is the far
+    // station's text. Text that shared a field with an answer comes out as a
+    // StationText event, in its place among the answer's events.
     bool onInfo(ByteView field);
+    // A CA after the send ended: the answer to the CN of a send that gave
+    // up waiting, not text.
+    bool isLateCancelAck(ByteView field) const;
     void onWindowOpen();
     // Data packets that may be handed out and not yet delivered; 0 (the
     // default) hands out one piece at a time, each when the window opens.
@@ -57,6 +69,10 @@ public:
     void onLinkDown();
     // The operator's Cancel: CN to the receiver.
     void cancel();
+    // `now`: seconds since midnight.
+    void tick(float now);
+    // Seconds until tick() has work; nothing while no send runs.
+    std::optional<float> deadline(float now) const;
 
     bool active() const;
     State state() const { return machine_.state(); }
@@ -68,7 +84,7 @@ public:
 private:
     enum class Input {
         Start, Ready, ReceiveFile, AckEof, AckEot, CancelAck, PeerCancel, Refused,
-        WindowOpen, Delivered, OperatorCancel, LinkDown,
+        WindowOpen, Delivered, OperatorCancel, LinkDown, Quiet,
     };
     using Machine = TableMachine<YappSender, State, Input, const YappPacket*>;
     using Row = Machine::Row;
@@ -76,6 +92,9 @@ private:
 
     void fire(Input in, const YappPacket* p = nullptr);
     bool afterCancel(ByteView field);
+    void answer(const YappPacket& p);
+    bool expects(const YappPacket& p) const;
+    void stationText(ByteView text);
 
     // Actions. One that fails moves the machine to CancelWait itself.
     void sendInit(const YappPacket*);
@@ -90,6 +109,9 @@ private:
     void operatorCancelled(const YappPacket*);
     void interrupted(const YappPacket*);
     void answerCancel(const YappPacket*);
+    void timedOut(const YappPacket*);
+    void dataTimedOut(const YappPacket*);
+    void giveUp(bool blockHint);
     void quiet(const YappPacket*) {}
 
     void sendPackets(const YappPacket*);
@@ -105,7 +127,6 @@ private:
     YappPolicy policy_;
     FileSystem& fs_;
     Machine machine_;
-    YappParser parser_;
 
     // Set by start() for sendInit.
     std::string path_;
@@ -126,6 +147,9 @@ private:
     std::size_t blockSize_ = 256;
     std::deque<std::size_t> handed_;  // data bytes of the packets handed out, not yet delivered
     std::size_t swallowed_ = 0;
+    // A data packet of 256 bytes (length byte 0) went out.
+    bool sentFullBlock_ = false;
+    YappQuietClock quiet_;
 
     std::vector<Bytes> fields_;
     std::vector<YappEvent> events_;

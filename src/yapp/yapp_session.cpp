@@ -1,5 +1,6 @@
 #include "yapp/yapp_session.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace harbor {
@@ -8,9 +9,13 @@ YappSession::YappSession(YappPolicy policy, FileSystem& fs, std::function<std::s
     : policy_(policy), receiver_(policy, fs, std::move(receiveFolder)), sender_(policy, fs) {}
 
 bool YappSession::onInfo(ByteView field) {
-    if (sender_.active() && sender_.onInfo(field)) return true;
+    if (sender_.active()) {
+        if (sender_.onInfo(field)) return true;
+        // The far station's text while we send; an SI in it starts nothing.
+        if (sender_.active()) return false;
+    }
     // Starts a receive on SI; anything else while idle is not ours.
-    return receiver_.onInfo(field);
+    return receiver_.onInfo(field) || sender_.isLateCancelAck(field);
 }
 
 void YappSession::onWindowOpen() { sender_.onWindowOpen(); }
@@ -20,7 +25,17 @@ void YappSession::onLinkDown() {
     sender_.onLinkDown();
 }
 
-void YappSession::tick(float now) { receiver_.tick(now); }
+void YappSession::tick(float now) {
+    receiver_.tick(now);
+    sender_.tick(now);
+}
+
+std::optional<float> YappSession::deadline(float now) const {
+    auto r = receiver_.deadline(now);
+    auto s = sender_.deadline(now);
+    if (r && s) return std::min(*r, *s);
+    return r ? r : s;
+}
 
 bool YappSession::startSend(const std::string& path) {
     if (receiver_.active()) {

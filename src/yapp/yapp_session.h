@@ -9,13 +9,15 @@
 //   "Send Mail by YAPP" -> startSend(path); Cancel -> cancel()
 //
 // then sends takeFields() in order, each as one I frame, and shows
-// takeEvents(): Text in the channel's pane, Box as a message box, the rest in
-// the progress window. A transfer's end (completed, cancelled, failed,
+// takeEvents(): Text in the channel's pane, StationText to the session as
+// the far station's text, Box as a message box, the rest in the progress
+// window. A transfer's end (completed, cancelled, failed,
 // interrupted) returns the pane to command mode; on the primary connection
 // policy().disconnectOnCancel asks for a disconnect after the operator's Cancel.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,7 @@ public:
     void onLinkDown();
     void tick(float now);
     // Seconds until tick() has work; nothing when it has none.
-    std::optional<float> deadline(float now) const { return receiver_.deadline(now); }
+    std::optional<float> deadline(float now) const;
     // Refused (an event says why) while a transfer runs or when the file
     // cannot be sent.
     bool startSend(const std::string& path);

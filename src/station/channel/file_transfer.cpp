@@ -48,6 +48,9 @@ void Show(Station& st, int n, const YappEvent& e) {
     case YappEvent::Kind::Text:
         PrintToChannel(st, n, e.text);
         return;
+    case YappEvent::Kind::StationText:
+        if (Channel& c = st.channels[n]; c.session) c.session->onData(st, c, kPidNoLayer3, ToBytes(e.text));
+        return;
     case YappEvent::Kind::Box:
         Box(st, e.text, e.icon == YappEvent::Icon::Information ? BoxIcon::Information : BoxIcon::Warning);
         return;
