@@ -189,6 +189,8 @@ std::string ConverseStream::writeHeld() {
     return out;
 }
 
+std::string ConverseStream::releaseReceivedStart() { return received_ ? judgeHeld(false) : std::string(); }
+
 std::string ConverseStream::endLine() { return judgeHeld(true); }
 
 std::string ConverseStream::takeReceivedStart() {

@@ -9,7 +9,8 @@
 // The decision is taken on the line as a whole, however many frames bring it
 // and however far apart: only the first few characters, while they could
 // still grow into a tag, are held, and a station's held start is never let go
-// unjudged, neither by a flush nor by time.
+// unjudged, neither by a flush nor by time. One that stays unfinished (a
+// prompt) is let go marked, as the tag it could still become.
 #pragma once
 
 #include <string>
@@ -32,6 +33,9 @@ public:
     // A station's held line start, taken out to go on elsewhere (its pane is
     // no longer the one shown); empty when none is held.
     std::string takeReceivedStart();
+    // A station's held line start that waited long enough (a prompt such as
+    // "CMD"), written with the backslash: the rest may still make it a tag.
+    std::string releaseReceivedStart();
     bool holdsReceivedStart() const { return received_ && !held_.empty(); }
     bool atLineStart() const { return lineStart_ && held_.empty(); }
     // The console went on to a new line by itself (a tagged line): what

@@ -80,6 +80,10 @@ constexpr const char* kHelp =
 // Longer than any line a station sends; held no longer than this.
 constexpr std::size_t kMaxHeldLine = 64 * 1024;
 constexpr int kHeldLineQuietMs = 1500;
+// A station's line start that could still grow into a tag waits this long
+// for its line: longer than a line's frames take apart on a slow link, short
+// enough that a BBS prompt ("CMD", "PASSWORD:") shows while the BBS waits.
+constexpr int kHeldPromptQuietMs = 3000;
 }  // namespace
 
 std::string ConsoleText(std::string_view converse) {
@@ -131,6 +135,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
         // start still held is not on the screen yet.
         receivedOpen_ = station_.ShowingReceivedText && !atLineStart_;
         if (!receivedOpen_) flushDeferred();
+        if (station_.ShowingReceivedText && stream_.holdsReceivedStart()) promptTimer_.start(kHeldPromptQuietMs);
     };
     monitorBox_.setMaxLines(1000);
     monitorBox_.onLine = [this](std::string_view line) { tagged("MON: " + MonitorLogLine(line)); };
@@ -143,6 +148,8 @@ ConsoleTerminal::ConsoleTerminal(const Options& options)
     };
     heldTimer_.setSingleShot(true);
     connect(&heldTimer_, &QTimer::timeout, this, [this] { flushHeldLines(false); });
+    promptTimer_.setSingleShot(true);
+    connect(&promptTimer_, &QTimer::timeout, this, [this] { releasePrompts(); });
     deferTimer_.setSingleShot(true);
     connect(&deferTimer_, &QTimer::timeout, this, [this] { flushDeferred(); });
     host_.attachSerial(serial_);
@@ -382,6 +389,7 @@ void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool recei
         if (complete || line.text.size() >= kMaxHeldLine) {
             printHiddenLine(pane, line);
         } else {
+            if (received && MayYetBeATag(line.text)) promptTimer_.start(kHeldPromptQuietMs);
             held_[pane] = std::move(line);
             heldTimer_.start(kHeldLineQuietMs);
         }
@@ -391,12 +399,12 @@ void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool recei
     }
 }
 
-void ConsoleTerminal::printHiddenLine(int pane, const HeldLine& line) {
+void ConsoleTerminal::printHiddenLine(int pane, const HeldLine& line, bool marked) {
     if (line.text.empty()) return;
     std::string shown;
     for (char c : line.text) AppendVisible(shown, c);
     // A station's line never reads like the terminal's own after the tag.
-    if (line.received && LooksLikeOwnMessage(shown)) shown.insert(0, "\\");
+    if (line.received && (marked || LooksLikeOwnMessage(shown))) shown.insert(0, "\\");
     tagged("CH " + std::to_string(pane) + ": " + shown + "\n");
 }
 
@@ -409,6 +417,24 @@ void ConsoleTerminal::flushHeldLines(bool all) {
             continue;
         }
         printHiddenLine(it->first, it->second);
+        it = held_.erase(it);
+    }
+    flush();
+}
+
+void ConsoleTerminal::releasePrompts() {
+    // The console is ending: what is held is judged as the whole line then.
+    if (leaveTimer_.isActive()) return;
+    if (stream_.holdsReceivedStart()) {
+        out(stream_.releaseReceivedStart());
+        receivedOpen_ = !atLineStart_;
+    }
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (!it->second.received || !MayYetBeATag(it->second.text)) {
+            ++it;
+            continue;
+        }
+        printHiddenLine(it->first, it->second, true);
         it = held_.erase(it);
     }
     flush();
@@ -506,6 +532,7 @@ void ConsoleTerminal::finish() {
     if (finished_) return;
     finished_ = true;
     heldTimer_.stop();
+    promptTimer_.stop();
     for (const auto& [pane, line] : std::exchange(held_, {})) printHiddenLine(pane, line);
     flushDeferred();
     host_.stopTimers();

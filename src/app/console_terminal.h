@@ -70,7 +70,11 @@ private:
     void taggedNow(std::string_view line);
     void flushDeferred();
     void hiddenPaneText(int pane, std::string_view text, bool received);
-    void printHiddenLine(int pane, const HeldLine& line);
+    // `marked`: written with the backslash whatever it reads like.
+    void printHiddenLine(int pane, const HeldLine& line, bool marked = false);
+    // Station line starts held so long that they must be a prompt: written
+    // marked, on the shown pane and the hidden ones.
+    void releasePrompts();
     // `all`: also the lines that could still turn into one that reads like
     // the terminal's own.
     void flushHeldLines(bool all);
@@ -113,6 +117,7 @@ private:
     bool atLineStart_ = true;
     std::map<int, HeldLine> held_;
     QTimer heldTimer_;
+    QTimer promptTimer_;
     bool receivedOpen_ = false;
     std::vector<std::string> deferred_;
     QTimer deferTimer_;

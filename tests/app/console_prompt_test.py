@@ -1,0 +1,99 @@
+"""A station's prompt without a line end (a BBS waiting for a command) shows
+while the station waits, on the shown pane and on a hidden one, also when it
+begins like a tag ("CMD", "PASSWORD:"): then with the backslash, so it still
+cannot pass for the console's own line, whatever follows it."""
+import os
+import re
+import sys
+import tempfile
+import time
+
+from air_frames import SABM, KissPeer, frame
+from console_process import Checks, Console
+
+# The prompt, and how the shown pane writes it.
+PROMPTS = [
+    (b"CMD", "\\CMD"),
+    (b"PASSWORD:", "\\PASSWORD:"),
+    (b"BBS", "\\BBS"),
+    (b"Name:", "Name:"),
+    (b"ENTER COMMAND: B,J,K,L,R,S,? >", "ENTER COMMAND: B,J,K,L,R,S,? >"),
+]
+
+
+class PromptConsole(Console):
+    """Output taken as it comes, not by lines: a prompt has no line end."""
+
+    def read(self):
+        while True:
+            data = os.read(self.p.stdout.fileno(), 4096)
+            if not data:
+                return
+            with self.lock:
+                self.out += data.decode("latin-1")
+
+
+class Link:
+    """A far station's I frames, numbered."""
+
+    def __init__(self, peer, call):
+        self.peer, self.call, self.ns = peer, call, 0
+
+    def send(self, text):
+        self.peer.send(frame("N0CALL", self.call, (self.ns % 8) << 1, text))
+        self.ns += 1
+
+
+def main(exe):
+    check = Checks()
+    home = tempfile.mkdtemp(prefix="harbor-console-prompt-")
+    with open(os.path.join(home, "stationc.txt"), "wb") as f:
+        f.write(b"N0CALL\r\n")
+    peer = KissPeer(answer_sabm=True)
+    c = PromptConsole(exe, home, peer.port)
+    try:
+        c.type("/tcp")
+        check(c.wait_for("*** TCP connected"), "the TNC link opens", c.out)
+        c.type("/pane 2")
+        c.type("C N0TWO")
+        check(c.wait_for("*** Connected to N0TWO"), "channel 2 is up", c.out)
+        c.type("/pane 1")
+        peer.send(frame("N0CALL", "TEST-5", SABM))
+        check(c.wait_for("*** Connected to TEST-5"), "a caller is up on the shown channel 1", c.out)
+        shown, hidden = Link(peer, "TEST-5"), Link(peer, "N0TWO")
+
+        for prompt, written in PROMPTS:
+            before = len(c.out)
+            shown.send(b"\r" + prompt)
+            hidden.send(b"\r" + prompt)
+            text = prompt.decode("latin-1")
+            on_shown = c.wait_for_match(r"\n" + re.escape(written) + r"(\n|$)", 8)
+            check(on_shown is not None and on_shown.start() >= before - 1,
+                  "%r shows while the station waits, as %r, on the shown pane" % (text, written), c.out[before:])
+            on_hidden = c.wait_for_match(r"CH 2: \\?" + re.escape(text) + r"\n", 8)
+            check(on_hidden is not None, "%r shows while the station waits on a hidden pane" % text, c.out[before:])
+            time.sleep(0.5)
+
+        # Alone on the shown pane, with nothing after it.
+        before = len(c.out)
+        shown.send(b"\rCMD")
+        check(c.wait_for_match(r"\n\\CMD$", 8) is not None and len(c.out) > before,
+              "a prompt alone shows, marked, without anything after it", c.out[before:])
+
+        # What the station sends after a prompt let go goes on after it, and
+        # the whole line stays marked.
+        shown.send(b"\rSTATUS")
+        check(c.wait_for("\n\\STATUS", 8), "a start that stays unfinished is written marked", c.out)
+        shown.send(b": all well\r")
+        check(c.wait_for("\n\\STATUS: all well\n"), "its rest goes on the same marked line", c.out)
+        check("\nSTATUS: all well" not in c.out, "never unmarked", c.out)
+        c.type("/quit")
+        check(c.p.wait(timeout=10) == 0, "the console ends", c.out)
+    finally:
+        if c.p.poll() is None:
+            c.p.kill()
+    check.finish()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
