@@ -541,6 +541,10 @@ class Soak:
         for t, row in self.rss:
             self.say("%6.1f min " % (t / 60) + "  ".join("%7s" % ("%.1f" % (row[n] / 1024) if row[n] else "-")
                                                           for n in "ABC"))
+        if self.rss:
+            first, last = self.rss[0][1], self.rss[-1][1]
+            self.say("RSS start -> end: " + ",  ".join(
+                "%s %.1f -> %.1f MB" % (n, first[n] / 1024, last[n] / 1024) for n in "ABC" if first[n] and last[n]))
         self.say()
         by_cause = {}
         if problems:
