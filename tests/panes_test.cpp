@@ -77,5 +77,59 @@ TEST(PaneDocument, KeepsOnlyTheNewestLines) {
     EXPECT_EQ(runs[0].attributes, b);
 }
 
+// A hidden pane is bounded in bytes too: a station whose lines are long, or
+// whose text never breaks a line, cannot grow it without end.
+TEST(PaneDocument, PastItsSizeTheNewestHalfStaysFromALineStartAndTheTypedLineWithIt) {
+    struct Case {
+        const char* what;
+        std::string piece;   // a station's text, again and again
+        bool typing;         // the operator has a line half typed
+    };
+    const Case cases[] = {
+        {"text that never breaks a line", std::string(1000, 'x'), false},
+        {"long lines above a half-typed line", std::string(2998, 'y') + "\r\n", true},
+    };
+    const TextAttributes station{1, 12.0f, false}, typed{2, 12.0f, true};
+    constexpr std::size_t kBound = 16 * 1024 * 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaneDocument doc;
+        if (c.typing) {
+            doc.append("half typed", typed);
+            doc.inputLength = 10;
+        }
+        std::string last;
+        // A sixteenth past the bound: half went once.
+        for (std::size_t appended = 0, i = 0; appended < kBound + kBound / 16; ++i) {
+            last = "#" + std::to_string(i) + c.piece;
+            if (c.typing) doc.insertAboveInput(last, station);
+            else doc.append(last, station);
+            appended += last.size();
+        }
+        const std::string kept = doc.text();
+        EXPECT_LE(kept.size(), kBound / 2 + kBound / 16 + 8192);
+        EXPECT_GE(kept.size(), kBound / 2);
+        EXPECT_NE(kept.find(last), std::string::npos) << "the newest text stays";
+        if (c.typing) {
+            EXPECT_TRUE(kept.ends_with("half typed")) << "the typed line stays";
+            EXPECT_EQ(kept.rfind("#", 0), 0u) << "it starts a line: " << kept.substr(0, 20);
+        }
+    }
+}
+
+TEST(PaneDocument, ABoundInBytesCutsAtALineStartAndCountsOnlyWhatIsKept) {
+    const TextAttributes a{1, 12.0f, false}, b{2, 12.0f, true};
+    PaneDocument cut(10, 20);
+    cut.append("one\r\ntwo\r\n", a);
+    cut.append("three\r\nfour\r\n", b);   // 23 bytes: down to half, from the next line start
+    EXPECT_EQ(cut.text(), "four\r\n");
+    EXPECT_EQ(cut.runs().size(), 1u);
+
+    PaneDocument lines(2, 20);
+    lines.append("one\r\ntwo\r\nthree\r\n", a);   // the lines dropped are no longer counted
+    lines.append("0123456789", a);
+    EXPECT_EQ(lines.text(), "three\r\n0123456789");
+}
+
 }  // namespace
 }  // namespace harbor

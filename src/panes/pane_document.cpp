@@ -15,7 +15,9 @@ void PaneDocument::append(std::string_view text, const TextAttributes& attribute
     if (!runs_.empty() && runs_.back().attributes == attributes) runs_.back().text.append(text);
     else runs_.push_back({std::string(text), attributes});
     breaks_ += CountBreaks(text);
+    bytes_ += text.size();
     trim();
+    trimBytes();
 }
 
 void PaneDocument::insertAboveInput(std::string_view text, const TextAttributes& attributes) {
@@ -29,6 +31,7 @@ void PaneDocument::insertAboveInput(std::string_view text, const TextAttributes&
         const std::size_t take = std::min(left, last.text.size());
         TextRun piece{last.text.substr(last.text.size() - take), last.attributes};
         breaks_ -= CountBreaks(piece.text);
+        bytes_ -= take;
         last.text.resize(last.text.size() - take);
         if (last.text.empty()) runs_.pop_back();
         input.push_front(std::move(piece));
@@ -52,6 +55,7 @@ void PaneDocument::assign(const std::vector<TextRun>& runs) {
 void PaneDocument::clear() {
     runs_.clear();
     breaks_ = 0;
+    bytes_ = 0;
     inputLength = 0;
 }
 
@@ -81,13 +85,38 @@ void PaneDocument::trim() {
         auto& first = runs_.front();
         auto nl = first.text.find('\n');
         if (nl == std::string::npos) {
+            bytes_ -= first.text.size();
             runs_.pop_front();
             continue;
         }
         first.text.erase(0, nl + 1);
+        bytes_ -= nl + 1;
         --breaks_;
         if (first.text.empty()) runs_.pop_front();
     }
+}
+
+// Past maxBytes_ the text shrinks to half, from the front, never into the
+// operator's input; the kept text starts a line where one begins close by.
+void PaneDocument::trimBytes() {
+    if (bytes_ <= maxBytes_) return;
+    std::size_t excess = std::min(bytes_ - maxBytes_ / 2, bytes_ - std::min(inputLength, bytes_));
+    while (!runs_.empty() && runs_.front().text.size() <= excess) {
+        excess -= runs_.front().text.size();
+        bytes_ -= runs_.front().text.size();
+        breaks_ -= CountBreaks(runs_.front().text);
+        runs_.pop_front();
+    }
+    if (excess == 0 || runs_.empty()) return;
+    std::string& first = runs_.front().text;
+    const std::size_t lineStart = first.find('\n', excess);
+    const std::size_t beforeInput = bytes_ - std::min(inputLength, bytes_);
+    const std::size_t cut =
+        lineStart != std::string::npos && lineStart - excess < 4096 && lineStart < beforeInput ? lineStart + 1 : excess;
+    breaks_ -= CountBreaks(std::string_view(first).substr(0, cut));
+    bytes_ -= cut;
+    first.erase(0, cut);
+    if (first.empty()) runs_.pop_front();
 }
 
 }  // namespace harbor

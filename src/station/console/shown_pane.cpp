@@ -1,12 +1,13 @@
 #include "station/console/shown_pane.h"
 
+#include "panes/pane_document.h"
+
 namespace harbor {
 
 namespace {
 
-// Far more than a pane's 100,000 lines of ordinary text; past it the oldest
-// half goes, whole runs at a time.
-constexpr std::size_t kMaxShownBytes = 16 * 1024 * 1024;
+// The bound of a hidden pane too: past it the oldest half goes, whole runs at a time.
+constexpr std::size_t kMaxShownBytes = PaneDocument::kMaxBytes;
 
 }  // namespace
 
