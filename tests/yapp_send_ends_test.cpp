@@ -188,6 +188,32 @@ TEST(SendToAStationWithoutYapp, ASilenceAfterFullBlocksSuggestsASmallerBlock) {
     }
 }
 
+// A receiver whose buffer fills says so with RNR and takes nothing for a
+// while, longer than the send's limit for silence: it is there, and the send
+// waits for it, as the link does.
+TEST(SendToABusyStation, WaitsWhileItSaysItIsBusy) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0ME");
+    t.takeSent();
+    test::Quirks q;
+    q.yapp = true;
+    q.busyFrom = 4;  // a data frame: SI and the header went before it
+    q.busySeconds = 90.0f;
+    test::FarStation far("N0FAR", "N0ME", q);
+    test::ZooAir air(t, far);
+    far.connect(air.now());
+    air.run(1.0f);
+    ASSERT_TRUE(t.linkUp());
+    const std::string data = Content(3000, 7);
+    SendFileOnShownChannel(t.st, SendFolderFile("busy.bin", data));
+    air.run(150.0f);
+    const std::string pane = t.converse();
+    EXPECT_FALSE(Has(pane, "timed out")) << pane;
+    EXPECT_TRUE(Has(pane, "*** YAPP transfer complete ***")) << pane;
+    EXPECT_TRUE(std::string(far.file.begin(), far.file.end()) == data) << far.file.size() << " bytes arrived";
+}
+
 // On a slow channel the data phase lasts for minutes with no YAPP answer in
 // it: the link's deliveries keep the send going.
 TEST(SendOnASlowChannel, MovesOnWithoutTimingOut) {

@@ -132,6 +132,8 @@ public:
     // once acknowledged() reaches q.
     std::uint64_t queuedTotal() const { return queuedTotal_; }
     std::uint64_t acknowledged() const { return acknowledged_; }
+    // The far station said RNR and has not said it is ready again.
+    bool peerBusy() const { return peerBusy_; }
     // The retransmission time the link would use now, from the measured round trip.
     float t1() const;
     bool viaDigipeater() const { return header_.pathLength() > 0; }

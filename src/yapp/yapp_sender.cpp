@@ -227,6 +227,10 @@ void YappSender::onDelivered(std::size_t packets) {
 
 void YappSender::onLinkDown() { fire(Input::LinkDown); }
 
+void YappSender::onPeerBusy() {
+    if (active()) quiet_.heard();
+}
+
 void YappSender::cancel() { fire(Input::OperatorCancel); }
 
 // After our CN the receiver still answers what it had taken; its CA or its

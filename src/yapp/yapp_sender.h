@@ -67,6 +67,9 @@ public:
     // The link delivered this many more of the data packets handed out.
     void onDelivered(std::size_t packets);
     void onLinkDown();
+    // The far station's link says it is busy: it is there, and the send
+    // waits for it as the link does, however long.
+    void onPeerBusy();
     // The operator's Cancel: CN to the receiver.
     void cancel();
     // `now`: seconds since midnight.

@@ -36,6 +36,8 @@ public:
     bool onInfo(ByteView field);
     void onWindowOpen();
     void onLinkDown();
+    // The far station's link is busy (RNR): no silence counts against a send meanwhile.
+    void onPeerBusy() { sender_.onPeerBusy(); }
     void tick(float now);
     // Seconds until tick() has work; nothing when it has none.
     std::optional<float> deadline(float now) const;

@@ -41,6 +41,10 @@ Bytes FarStation::s(std::uint8_t base, bool pf, bool command) const {
 }
 
 std::vector<Bytes> FarStation::due(float now) {
+    if (busy_ && now >= busyUntil_) {
+        busy_ = false;
+        at(now, s(0x01, false, false));
+    }
     const float delay = iFrames <= q_.quickFrames ? q_.firstAckDelay : q_.ackDelay;
     if (rrScheduled_ && now + 1e-4f >= lastIFrame_ + delay) {
         rrScheduled_ = false;
@@ -110,6 +114,14 @@ void FarStation::hear(float now, ByteView frame) {
     if ((p.control & 0x01) == 0) {  // I
         ++sentIFrames_;
         if (std::find(q_.lostIFrames.begin(), q_.lostIFrames.end(), sentIFrames_) != q_.lostIFrames.end()) return;
+        if (q_.busyFrom > 0 && sentIFrames_ == q_.busyFrom) {
+            busy_ = true;
+            busyUntil_ = now + q_.busySeconds;
+        }
+        if (busy_) {
+            at(now + q_.turn, s(0x05, pf, false));
+            return;
+        }
         ++iFrames;
         if (pf) ++polls;
         takeNr(p.control >> 5);
@@ -142,7 +154,7 @@ void FarStation::hear(float now, ByteView frame) {
             vs_ = va_;
             queue_.insert(queue_.begin(), again.begin(), again.end());
         }
-        if (p.command && pf) at(now + q_.turn, s(0x01, !q_.pollAnswerF0, false));
+        if (p.command && pf) at(now + q_.turn, s(busy_ ? 0x05 : 0x01, !q_.pollAnswerF0, false));
         sendWindow(now);
         return;
     }

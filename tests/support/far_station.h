@@ -37,6 +37,11 @@ struct Quirks {
     // order sent. What comes after a lost one is dropped without a word:
     // no REJ, as many AX.25 2.0 stacks do.
     std::vector<int> lostIFrames;
+    // Busy (RNR) for `busySeconds` from the terminal's I frame number
+    // `busyFrom` (counted as lostIFrames are), which it does not take: its
+    // buffer is full. Polls meanwhile get RNR; then an RR says it is ready.
+    int busyFrom = 0;
+    float busySeconds = 0.0f;
 };
 
 class FarStation {
@@ -86,6 +91,8 @@ private:
     bool rrScheduled_ = false;
     float lastIFrame_ = 0.0f;
     bool xidPending_ = false;
+    float busyUntil_ = -1.0f;
+    bool busy_ = false;
     std::vector<std::pair<float, Bytes>> out_;
     // YAPP receive state: 0 idle, 1 init taken, 2 header taken, 3 dead.
     int yappState_ = 0;

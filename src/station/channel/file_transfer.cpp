@@ -290,6 +290,7 @@ void TransferTick(Station& st) {
     for (int n = 1; n <= kChannelCount; ++n) {
         if (Row(st, n).tick(st.Now())) st.io.progress.hideRow(n);
         if (!TransferActive(st, n)) continue;
+        if (st.channels[n].link.peerBusy()) Yapp(st, n).onPeerBusy();
         Yapp(st, n).tick(st.Now());
         Flush(st, n);
     }
