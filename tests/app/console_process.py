@@ -50,6 +50,49 @@ class Console:
         return None
 
 
+class RawConsole(Console):
+    """Output taken as it comes, not by lines: a station's prompt has no line end."""
+
+    def read(self):
+        while True:
+            data = os.read(self.p.stdout.fileno(), 4096)
+            if not data:
+                return
+            with self.lock:
+                self.out += data.decode("latin-1")
+
+
+class FarLink:
+    """A far station's I frames to N0CALL on a link it holds, numbered."""
+
+    def __init__(self, peer, call, frame):
+        self.peer, self.call, self.frame, self.ns = peer, call, frame, 0
+
+    def send(self, text):
+        self.peer.send(self.frame("N0CALL", self.call, (self.ns % 8) << 1, text))
+        self.ns += 1
+
+
+def two_links(c, peer, check, frame, sabm):
+    """The TNC link open, N0TWO called on channel 2 and TEST-5 calling in on
+    the shown channel 1: the far stations' links, (shown, hidden)."""
+    c.type("/tcp")
+    check(c.wait_for("*** TCP connected"), "the TNC link opens", c.out)
+    c.type("/pane 2")
+    c.type("C N0TWO")
+    check(c.wait_for("*** Connected to N0TWO"), "channel 2 is up", c.out)
+    c.type("/pane 1")
+    peer.send(frame("N0CALL", "TEST-5", sabm))
+    check(c.wait_for("*** Connected to TEST-5"), "a caller is up on the shown channel 1", c.out)
+    return FarLink(peer, "TEST-5", frame), FarLink(peer, "N0TWO", frame)
+
+
+def ended(c, check):
+    """/quit, and the console's exit status 0."""
+    c.type("/quit")
+    check(c.p.wait(timeout=10) == 0, "the console ends", c.out)
+
+
 class Checks:
     """Prints each check as PASS or FAIL (with what was seen) and ends the run with the tally."""
 

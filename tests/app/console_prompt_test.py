@@ -9,7 +9,7 @@ import tempfile
 import time
 
 from air_frames import SABM, KissPeer, frame
-from console_process import Checks, Console
+from console_process import Checks, RawConsole, ended, two_links
 
 # The prompt, and how the shown pane writes it.
 PROMPTS = [
@@ -21,46 +21,15 @@ PROMPTS = [
 ]
 
 
-class PromptConsole(Console):
-    """Output taken as it comes, not by lines: a prompt has no line end."""
-
-    def read(self):
-        while True:
-            data = os.read(self.p.stdout.fileno(), 4096)
-            if not data:
-                return
-            with self.lock:
-                self.out += data.decode("latin-1")
-
-
-class Link:
-    """A far station's I frames, numbered."""
-
-    def __init__(self, peer, call):
-        self.peer, self.call, self.ns = peer, call, 0
-
-    def send(self, text):
-        self.peer.send(frame("N0CALL", self.call, (self.ns % 8) << 1, text))
-        self.ns += 1
-
-
 def main(exe):
     check = Checks()
     home = tempfile.mkdtemp(prefix="harbor-console-prompt-")
     with open(os.path.join(home, "stationc.txt"), "wb") as f:
         f.write(b"N0CALL\r\n")
     peer = KissPeer(answer_sabm=True)
-    c = PromptConsole(exe, home, peer.port)
+    c = RawConsole(exe, home, peer.port)
     try:
-        c.type("/tcp")
-        check(c.wait_for("*** TCP connected"), "the TNC link opens", c.out)
-        c.type("/pane 2")
-        c.type("C N0TWO")
-        check(c.wait_for("*** Connected to N0TWO"), "channel 2 is up", c.out)
-        c.type("/pane 1")
-        peer.send(frame("N0CALL", "TEST-5", SABM))
-        check(c.wait_for("*** Connected to TEST-5"), "a caller is up on the shown channel 1", c.out)
-        shown, hidden = Link(peer, "TEST-5"), Link(peer, "N0TWO")
+        shown, hidden = two_links(c, peer, check, frame, SABM)
 
         for prompt, written in PROMPTS:
             before = len(c.out)
@@ -87,8 +56,7 @@ def main(exe):
         shown.send(b": all well\r")
         check(c.wait_for("\n\\STATUS: all well\n"), "its rest goes on the same marked line", c.out)
         check("\nSTATUS: all well" not in c.out, "never unmarked", c.out)
-        c.type("/quit")
-        check(c.p.wait(timeout=10) == 0, "the console ends", c.out)
+        ended(c, check)
     finally:
         if c.p.poll() is None:
             c.p.kill()

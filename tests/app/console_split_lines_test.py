@@ -9,7 +9,7 @@ import tempfile
 import time
 
 from air_frames import DISC, SABM, KissPeer, frame
-from console_process import Checks, Console
+from console_process import Checks, Console, two_links
 
 # First frame, second frame, and whether the whole line is marked: on the
 # shown pane, and after "CH n: " on a hidden one.
@@ -22,16 +22,6 @@ CASES = [
     (b"HELLO", b" world", False, False),
 ]
 
-
-class Link:
-    """A far station's I frames, numbered."""
-
-    def __init__(self, peer, call):
-        self.peer, self.call, self.ns = peer, call, 0
-
-    def send(self, text):
-        self.peer.send(frame("N0CALL", self.call, (self.ns % 8) << 1, text))
-        self.ns += 1
 
 
 def lines_of(out):
@@ -46,15 +36,7 @@ def main(exe):
     peer = KissPeer(answer_sabm=True)
     c = Console(exe, home, peer.port)
     try:
-        c.type("/tcp")
-        check(c.wait_for("*** TCP connected"), "the TNC link opens", c.out)
-        c.type("/pane 2")
-        c.type("C N0TWO")
-        check(c.wait_for("*** Connected to N0TWO"), "channel 2 is up", c.out)
-        c.type("/pane 1")
-        peer.send(frame("N0CALL", "TEST-5", SABM))
-        check(c.wait_for("*** Connected to TEST-5"), "a caller is up on the shown channel 1", c.out)
-        shown, hidden = Link(peer, "TEST-5"), Link(peer, "N0TWO")
+        shown, hidden = two_links(c, peer, check, frame, SABM)
 
         expected = []
         for gap in (0.3, 2.0):
