@@ -37,6 +37,7 @@ out-X.log (the console's output, each line with its time from the start),
 mon-X.log, logs-X/, X/Received/, summary.txt.
 """
 import argparse
+import bisect
 import json
 import os
 import queue
@@ -590,6 +591,8 @@ class Soak:
             chunk = line[cut + off:cut + off + 12]
             if len(chunk) < 12:
                 break
+            if off and cut + off < HEADER_LEN:
+                continue   # the header's tail is alike in many lines
             heard = heard or monitor_hits(self, dst, src, chunk)
             sent = sent or monitor_hits(self, src, None, chunk, sent=True)
         if not heard:
@@ -684,8 +687,24 @@ def monitor_entries(soak, who):
 def monitor_hits(soak, who, src_name, chunk, sent=False):
     """Times at which `who` heard (or sent) a frame holding `chunk`."""
     call = CALLS[src_name] if src_name else None
-    return [e[0] for e in monitor_entries(soak, who)
-            if e[1] == sent and (call is None or e[2] == call) and chunk in e[3]]
+    index = soak.__dict__.setdefault("_mon_index", {})
+    key = (who, call, sent)
+    if key not in index:
+        texts, starts, times, at = [], [], [], 0
+        for e in monitor_entries(soak, who):
+            if e[1] == sent and (call is None or e[2] == call):
+                texts.append(e[3])
+                starts.append(at)
+                times.append(e[0])
+                at += len(e[3]) + 1
+        index[key] = ("\n".join(texts), starts, times)
+    joined, starts, times = index[key]
+    hits, pos = [], joined.find(chunk)
+    while pos >= 0 and len(hits) < 50:
+        i = bisect.bisect_right(starts, pos) - 1
+        hits.append(times[i])
+        pos = joined.find(chunk, starts[i + 1] if i + 1 < len(starts) else len(joined))
+    return hits
 
 
 def read_log(term, call):
