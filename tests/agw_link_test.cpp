@@ -19,11 +19,12 @@
 #include "station/tools/unproto.h"
 #include "station/transport/tcp_link.h"
 #include "support/test_station.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::Has;
 
 class AgwLink : public testing::Test {
 protected:

@@ -10,10 +10,12 @@
 #include "station/channel/panes.h"
 #include "station/transport/tcp_link.h"
 #include "support/test_station.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
 
+using test::Has;
 using test::IFrame;
 using test::UFrame;
 
@@ -29,8 +31,6 @@ bool Sent(const std::vector<Bytes>& frames, std::uint8_t control, const std::str
     }
     return false;
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The text of pane n as the operator finds it on switching to it.
 std::string Pane(test::TestStation& t, int n) {

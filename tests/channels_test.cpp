@@ -6,9 +6,12 @@
 #include "station/console/keyboard.h"
 #include "station/channel/panes.h"
 #include "support/test_station.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
+
+using test::Has;
 
 std::string Pattern(std::size_t n, int seed) {
     std::string s;
@@ -16,11 +19,10 @@ std::string Pattern(std::size_t n, int seed) {
     return s;
 }
 
-// A pane's text as the operator sees it on switching to it, line ends left out.
-std::string PaneText(test::TestStation& t, int pane) {
-    SelectPane(t.st, pane);
+// A pane's text, line ends left out: a long line the pane broke is whole again.
+std::string UnbrokenText(test::TestStation& t, int pane) {
     std::string out;
-    for (char c : t.converse())
+    for (char c : test::PaneText(t, pane))
         if (c != '\r' && c != '\n') out.push_back(c);
     return out;
 }
@@ -58,16 +60,15 @@ TEST(Channels, FourLinksAtOnceEachPaneItsOwnText) {
     g.run(600.0f);
     EXPECT_GT(g.dropped, 0);
 
-    auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
-    EXPECT_TRUE(has(PaneText(g[1], 1), toB));
-    EXPECT_TRUE(has(PaneText(g[2], 1), toC));
-    EXPECT_TRUE(has(PaneText(g[3], 1), toD + "second line for D"));
-    EXPECT_TRUE(has(PaneText(a, 5), "[from E]"));
-    EXPECT_FALSE(has(PaneText(g[4], 1), "<")) << "E hears nothing of the others' links";
-    const std::string one = PaneText(a, 1), two = PaneText(a, 2), three = PaneText(a, 3);
-    EXPECT_TRUE(has(one, "[from B]") && !has(one, "[from C]") && !has(one, "[from D]")) << one;
-    EXPECT_TRUE(has(two, "[from C]") && !has(two, "[from B]") && !has(two, "[from D]")) << two;
-    EXPECT_TRUE(has(three, "[from D]") && !has(three, "[from B]") && !has(three, "[from C]")) << three;
+    EXPECT_TRUE(Has(UnbrokenText(g[1], 1), toB));
+    EXPECT_TRUE(Has(UnbrokenText(g[2], 1), toC));
+    EXPECT_TRUE(Has(UnbrokenText(g[3], 1), toD + "second line for D"));
+    EXPECT_TRUE(Has(UnbrokenText(a, 5), "[from E]"));
+    EXPECT_FALSE(Has(UnbrokenText(g[4], 1), "<")) << "E hears nothing of the others' links";
+    const std::string one = UnbrokenText(a, 1), two = UnbrokenText(a, 2), three = UnbrokenText(a, 3);
+    EXPECT_TRUE(Has(one, "[from B]") && !Has(one, "[from C]") && !Has(one, "[from D]")) << one;
+    EXPECT_TRUE(Has(two, "[from C]") && !Has(two, "[from B]") && !Has(two, "[from D]")) << two;
+    EXPECT_TRUE(Has(three, "[from D]") && !Has(three, "[from B]") && !Has(three, "[from C]")) << three;
     for (const auto* text : {&one, &two, &three}) {
         const auto first = text->find("[from");
         EXPECT_EQ(text->find("[from", first + 1), std::string::npos) << "once";
@@ -89,7 +90,7 @@ TEST(Channels, LinkThroughThreeDigipeatersHeardDirectlyToo) {
     a.type("hello through three");
     g[1].type("and back");
     g.run(30.0f);
-    const std::string atB = PaneText(g[1], 1), atA = PaneText(a, 3);
+    const std::string atB = UnbrokenText(g[1], 1), atA = UnbrokenText(a, 3);
     EXPECT_NE(atB.find("hello through three"), std::string::npos) << atB;
     EXPECT_NE(atA.find("and back"), std::string::npos) << atA;
 

@@ -2,8 +2,6 @@
 // link layer, the transfer machines, the panes, the progress window and the
 // receive folder together.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -11,52 +9,21 @@
 #include "station/channel/file_transfer.h"
 #include "station/channel/panes.h"
 #include "support/test_station.h"
+#include "support/test_files.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
 
+using test::Content;
+using test::Has;
+using test::Names;
+using test::PaneText;
+using test::Read;
+using test::SendFolderFile;
+using test::Write;
+
 namespace fs = std::filesystem;
-
-std::string Content(std::size_t n, unsigned seed) {
-    // Every byte value, the KISS specials and the YAPP packet bytes included.
-    std::string s(n, '\0');
-    std::uint32_t x = seed * 2654435761u + 1;
-    for (auto& c : s) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
-    return s;
-}
-
-void Write(const std::string& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary) << data;
-}
-
-std::optional<std::string> Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> out;
-    if (!fs::exists(folder)) return out;
-    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::string PaneText(test::TestStation& t, int pane) {
-    const int shown = t.st.panes.ActiveChannel;
-    SelectPane(t.st, pane);
-    std::string text = t.converse();
-    SelectPane(t.st, shown);
-    return text;
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string Received(test::TestStation& t, const std::string& name = "file.bin") {
     return t.st.ProgramFolder + "/Received/" + name;
@@ -108,8 +75,7 @@ TEST_P(LossyTransfer, ArrivesWholeUnderItsName) {
     const int toCh = c.callerSends ? 1 : c.callerChannel;
 
     const std::string data = Content(c.size, static_cast<unsigned>(c.size));
-    const std::string path = test::FreshFolder("send") + "/file.bin";
-    Write(path, data);
+    const std::string path = SendFolderFile("file.bin", data);
     SelectPane(from.st, fromCh);
     SendFileOnShownChannel(from.st, path);
     ASSERT_TRUE(RunUntil(run, [&] { return Has(PaneText(from, fromCh), "*** YAPP transfer complete ***"); }, 1500))
@@ -308,8 +274,7 @@ TEST_P(Cancel, EndsBothSidesAndLeavesNoFile) {
     test::StationPair p("N0AAA", "N0BBB", 0.0, 1, 0.1f);
     auto run = [&](float s) { p.run(s); };
     Connect(p.a, c.callerChannel, "N0BBB", run);
-    const std::string path = test::FreshFolder("send") + "/file.bin";
-    Write(path, Content(40000, 9));
+    const std::string path = SendFolderFile("file.bin", Content(40000, 9));
     SendFileOnShownChannel(p.a.st, path);
     ASSERT_TRUE(RunUntil(run, [&] { return Has(p.b.mp.progress.texts.progress, "of 40000"); }, 60));
     p.run(0.5f);
@@ -349,8 +314,7 @@ TEST(FileTransfer, LinkLostMidwayIsReportedOnBothSidesAndTheNextSessionTalks) {
     test::StationPair p("N0AAA", "N0BBB", 0.0, 1, 0.1f);
     auto run = [&](float s) { p.run(s); };
     Connect(p.a, 3, "N0BBB", run);
-    const std::string path = test::FreshFolder("send") + "/file.bin";
-    Write(path, Content(40000, 4));
+    const std::string path = SendFolderFile("file.bin", Content(40000, 4));
     SendFileOnShownChannel(p.a.st, path);
     ASSERT_TRUE(RunUntil(run, [&] { return Has(p.b.mp.progress.texts.progress, "of 40000"); }, 60));
     p.run(0.3f);
@@ -376,8 +340,7 @@ TEST(FileTransfer, TextTypedDuringATransferFollowsIt) {
     auto run = [&](float s) { p.run(s); };
     Connect(p.a, 1, "N0BBB", run);
     const std::string data = Content(3000, 5);
-    const std::string path = test::FreshFolder("send") + "/file.bin";
-    Write(path, data);
+    const std::string path = SendFolderFile("file.bin", data);
     SendFileOnShownChannel(p.a.st, path);
     p.run(0.2f);
     p.a.type("typed while sending");
@@ -394,8 +357,7 @@ TEST(FileTransfer, ReceiveFolderFromTheSettingAndNoFileOverwritten) {
     Write(p.b.st.ProgramFolder + "Terminal", inbox + "\r\n");
     Write(inbox + "/file.bin", "older mail");
     Connect(p.a, 1, "N0BBB", run);
-    const std::string path = test::FreshFolder("send") + "/file.bin";
-    Write(path, "newer mail");
+    const std::string path = SendFolderFile("file.bin", "newer mail");
     SendFileOnShownChannel(p.a.st, path);
     p.run(20.0f);
     EXPECT_EQ(Read(inbox + "/file.bin"), "older mail");
@@ -407,8 +369,7 @@ TEST(FileTransfer, ProgressWindowClosesTwoSecondsAfterTheEnd) {
     test::StationPair p("N0AAA", "N0BBB");
     auto run = [&](float s) { p.run(s); };
     Connect(p.a, 1, "N0BBB", run);
-    const std::string path = test::FreshFolder("send") + "/file.bin";
-    Write(path, Content(500, 1));
+    const std::string path = SendFolderFile("file.bin", Content(500, 1));
     SendFileOnShownChannel(p.a.st, path);
     ASSERT_TRUE(RunUntil(run, [&] { return p.b.mp.progress.texts.status == "Transfer Complete!"; }, 30));
     EXPECT_TRUE(p.b.mp.progress.visible);

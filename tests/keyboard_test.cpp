@@ -397,13 +397,7 @@ TEST(History, DownPastTheNewestBringsBackWhatWasBeingTyped) {
 namespace harbor {
 namespace {
 
-std::string PaneText(test::TestStation& t, int pane) {
-    const int shown = t.st.panes.ActiveChannel;
-    SelectPane(t.st, pane);
-    std::string text = t.converse();
-    SelectPane(t.st, shown);
-    return text;
-}
+using test::PaneText;
 
 // A transfer ends with its pane in command mode on both sides; the line each
 // operator types next is for the other station, on channel 1 and on a further channel.

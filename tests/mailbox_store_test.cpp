@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,10 +7,13 @@
 #include "mailbox/message_file.h"
 #include "mailbox/message_store.h"
 #include "platform/native_file_system.h"
+#include "support/test_files.h"
 #include "support/test_station.h"
 
 namespace harbor::mailbox {
 namespace {
+
+using test::Names;
 
 namespace fs = std::filesystem;
 
@@ -21,13 +23,6 @@ std::string Slurp(const std::string& path) {
 }
 
 void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 NewMessage Message(std::string text, std::string from = "G4ABC-1") {
     return NewMessage{std::move(from), "N0CALL", Timestamp{2024, 3, 7, 9, 5, 2}, std::move(text)};

@@ -3,7 +3,6 @@
 // viewer on the converse line.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,21 +12,16 @@
 #include "station/channel/panes.h"
 #include "station/channel/personal_mailbox.h"
 #include "support/test_station.h"
+#include "support/test_files.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
 
+using test::Has;
+using test::Read;
+
 namespace fs = std::filesystem;
-
-std::optional<std::string> Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string Msg(test::TestStation& t, int n) {
     char name[32];

@@ -5,7 +5,6 @@
 // leaves in its receive folder.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -14,48 +13,27 @@
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
 #include "station/transport/tcp_link.h"
+#include "support/test_files.h"
 #include "support/test_station.h"
+#include "support/text_checks.h"
 #include "support/yapp_packets.h"
 
 namespace harbor {
 namespace {
 
 using test::B;
+using test::Content;
 using test::Dt;
+using test::Has;
 using test::Hd;
 using test::kEf;
 using test::kEt;
 using test::kSi;
+using test::Names;
+using test::Read;
+using test::SendFolderFile;
 
 namespace fs = std::filesystem;
-
-std::string Content(std::size_t n, unsigned seed) {
-    std::string s(n, '\0');
-    std::uint32_t x = seed * 2654435761u + 7;
-    for (auto& c : s) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
-    return s;
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> out;
-    if (!fs::exists(folder)) return out;
-    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::optional<std::string> Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 bool HasPartFile(const std::vector<std::string>& names) {
     return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(".yapp-receive-"); });
@@ -156,8 +134,7 @@ TEST_P(TextInsteadOfPackets, EndsTheReceiveAndIsShown) {
 
     // Nothing of it is left: the far station's next file arrives as a file.
     const std::string data = Content(700, 3);
-    const std::string path = test::FreshFolder("send") + "/next.bin";
-    std::ofstream(path, std::ios::binary) << data;
+    const std::string path = SendFolderFile("next.bin", data);
     SendFileOnShownChannel(air.p.b.st, path);
     for (int i = 0; i < 120 && !fs::exists(air.folder() + "/next.bin"); ++i) air.p.run(1.0f);
     EXPECT_EQ(Read(air.folder() + "/next.bin"), data);

@@ -2,9 +2,6 @@
 // the simulated air: it talks while the file goes out, it has no YAPP, it
 // goes silent. What counts is the sending station's pane, the frames it puts
 // on the air and the file that arrives.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -13,44 +10,18 @@
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
 #include "support/far_station.h"
+#include "support/test_files.h"
 #include "support/test_station.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
 
-std::string Content(std::size_t n, unsigned seed) {
-    std::string s(n, '\0');
-    std::uint32_t x = seed * 2654435761u + 3;
-    for (auto& c : s) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
-    return s;
-}
-
-std::optional<std::string> Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string PaneText(test::TestStation& t, int pane) {
-    const int shown = t.st.panes.ActiveChannel;
-    SelectPane(t.st, pane);
-    std::string text = t.converse();
-    SelectPane(t.st, shown);
-    return text;
-}
-
-std::string SendFolderFile(const std::string& name, const std::string& data) {
-    const std::string path = test::FreshFolder("send") + "/" + name;
-    std::ofstream(path, std::ios::binary) << data;
-    return path;
-}
+using test::Content;
+using test::Has;
+using test::PaneText;
+using test::Read;
+using test::SendFolderFile;
 
 // Lines of the far station's text, each of its own, numbered so a lost or
 // joined one shows.

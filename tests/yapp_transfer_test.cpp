@@ -9,6 +9,7 @@
 
 #include "platform/native_file_system.h"
 #include "support/frames.h"
+#include "support/test_files.h"
 #include "support/test_station.h"
 #include "yapp/yapp_receiver.h"
 #include "yapp/yapp_sender.h"
@@ -17,18 +18,9 @@
 namespace harbor {
 namespace {
 
-using Kind = YappEvent::Kind;
+using test::Content;
 
-std::string Content(std::size_t size) {
-    // Every byte value, control bytes among them, in a pattern that does not repeat per packet.
-    std::string s(size, '\0');
-    std::uint32_t x = 12345;
-    for (auto& c : s) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 23);
-    }
-    return s;
-}
+using Kind = YappEvent::Kind;
 
 Bytes B(std::initializer_list<int> v) {
     Bytes out;
@@ -163,7 +155,7 @@ class YappBackToBack : public testing::TestWithParam<SizeCase> {};
 TEST_P(YappBackToBack, FileArrivesIntactUnderItsName) {
     const auto& c = GetParam();
     Pair pair(c.policy.policy);
-    const std::string content = Content(c.size);
+    const std::string content = Content(c.size, 1);
     pair.sendFile("mail.txt", content);
     pair.run(c.windowFirst);
 
@@ -203,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Both, YappPolicies, testing::ValuesIn(kPolicies),
 
 TEST_P(YappPolicies, ThreeHundredBytesCrossAsThePacketsOfThisSystem) {
     Pair pair(GetParam().policy);
-    const std::string content = Content(300);
+    const std::string content = Content(300, 1);
     pair.sendFile("f.bin", content);
     pair.run(false);
     // SI, header, a 258-byte packet in 128 + 128 + 2, the last 44 bytes with 03 01, ET.
@@ -255,7 +247,7 @@ std::vector<Bytes> Cut(const Bytes& stream, std::size_t size) {
 }
 
 TEST_P(YappPolicies, StandardSenderWithSeparateEndOfFile) {
-    const std::string content = Content(250 * 3 + 128);  // 250, 250, 250, 128
+    const std::string content = Content(250 * 3 + 128, 1);  // 250, 250, 250, 128
     for (std::size_t block : {250u, 128u}) {
         for (std::size_t paclen : {256u, 128u, 7u, 1000u}) {
             std::vector<Bytes> fields{B({0x05, 0x01})};
@@ -271,7 +263,7 @@ TEST_P(YappPolicies, StandardSenderWithSeparateEndOfFile) {
 TEST_P(YappPolicies, SplitAtEveryByteBoundary) {
     // The stream of a 300-byte transfer after SI, cut once at every position.
     Pair pair(GetParam().policy);
-    const std::string content = Content(300);
+    const std::string content = Content(300, 1);
     pair.sendFile("cut.txt", content);
     pair.run(true);
     const Bytes stream(pair.air.begin() + 2, pair.air.end());
@@ -293,7 +285,7 @@ TEST_P(YappPolicies, SplitAtEveryByteBoundary) {
 
 TEST_P(YappPolicies, OperatorCancelsTheSender) {
     Pair pair(GetParam().policy);
-    pair.sendFile("big.bin", Content(5000));
+    pair.sendFile("big.bin", Content(5000, 1));
     for (int i = 0; i < 6; ++i) pair.round(false);
     ASSERT_EQ(pair.tx.state(), YappSender::State::TxData);
     pair.tx.cancel();
@@ -318,7 +310,7 @@ TEST_P(YappPolicies, OperatorCancelBetweenThePiecesOfAPacket) {
     // first piece of the last one (short of its end mark).
     for (std::size_t cut : {0u, 128u, 256u, 19u * 258u}) {
         Pair pair(GetParam().policy);
-        pair.sendFile("big.bin", Content(5000));
+        pair.sendFile("big.bin", Content(5000, 1));
         while ((pair.air.size() < lead + cut || pair.tx.state() != YappSender::State::TxData) && pair.round(false)) {
         }
         ASSERT_EQ(pair.air.size(), lead + cut);
@@ -336,7 +328,7 @@ TEST_P(YappPolicies, OperatorCancelBetweenThePiecesOfAPacket) {
 
 TEST_P(YappPolicies, OperatorCancelsTheReceiver) {
     Pair pair(GetParam().policy);
-    pair.sendFile("big.bin", Content(5000));
+    pair.sendFile("big.bin", Content(5000, 1));
     for (int i = 0; i < 6; ++i) pair.round(true);
     pair.rx.cancel();
     pair.run(true);
@@ -351,7 +343,7 @@ TEST_P(YappPolicies, OperatorCancelsTheReceiver) {
 
 TEST_P(YappPolicies, LinkLossIsReportedOnBothSidesAndLeavesNoFile) {
     Pair pair(GetParam().policy);
-    pair.sendFile("lost.txt", Content(1000));
+    pair.sendFile("lost.txt", Content(1000, 1));
     // SI, RR, header, RF, then three pieces of the first packet and one of the second.
     for (int i = 0; i < 8; ++i) pair.round(false);
     pair.tx.onLinkDown();

@@ -2,35 +2,21 @@
 // of them than MaxFrame frames hold, so the link sends full frames; the file
 // arrives exactly, lossy air or not.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "station/channel/file_transfer.h"
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
+#include "support/test_files.h"
 #include "support/test_station.h"
 
 namespace harbor {
 namespace {
 
-std::string Content(std::size_t n) {
-    std::string s(n, '\0');
-    std::uint32_t x = 12345;
-    for (auto& c : s) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
-    return s;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::Content;
+using test::Read;
+using test::SendFolderFile;
 
 struct Sent {
     int iFrames = 0;
@@ -46,8 +32,7 @@ Sent SendFile(int maxFrame, double loss, const std::string& data) {
     p.a.type("C N0BBB");
     p.run(30.0f);
     EXPECT_TRUE(p.a.linkUp(2));
-    const std::string path = test::FreshFolder("send") + "/file.bin";
-    std::ofstream(path, std::ios::binary) << data;
+    const std::string path = SendFolderFile("file.bin", data);
     p.a.takeSent();
     p.b.takeSent();
     SendFileOnShownChannel(p.a.st, path);
@@ -78,7 +63,7 @@ Sent SendFile(int maxFrame, double loss, const std::string& data) {
 }
 
 TEST(YappWindow, FullFramesUpToTheWindowAndTheFileArrivesExactly) {
-    const std::string data = Content(10000);
+    const std::string data = Content(10000, 1);
     Sent one, four;
     for (int k : {1, 4, 7}) {
         for (double loss : {0.0, 0.1}) {

@@ -11,6 +11,7 @@
 #include "station/console/entries.h"
 #include "station/transport/link_timer.h"
 #include "station/console/keyboard.h"
+#include "station/channel/panes.h"
 #include "station/screens/terminal_window.h"
 #include "station/transport/tcp_link.h"
 
@@ -53,6 +54,14 @@ bool TestStation::linkUp(int channel) {
 std::string TestStation::channelCaption(int channel) {
     auto id = static_cast<ButtonId>(static_cast<int>(ButtonId::ChannelPane1) + channel - 1);
     return mp.controls.button(id).caption();
+}
+
+std::string PaneText(TestStation& t, int pane) {
+    const int shown = t.st.panes.ActiveChannel;
+    SelectPane(t.st, pane);
+    std::string text = t.converse();
+    SelectPane(t.st, shown);
+    return text;
 }
 
 bool TestStation::overAgw() const { return st.tcp.Protocol == TncProtocol::Agw; }

@@ -54,6 +54,9 @@ struct TestStation {
     const std::deque<std::string>& monitor() const { return mp.monitor.lines(); }
 };
 
+// The text of a pane as the operator sees it there; the shown pane stays shown.
+std::string PaneText(TestStation& t, int pane);
+
 // Two stations on one simulated channel, with seeded loss and a fixed
 // latency in virtual time.
 class StationPair {
