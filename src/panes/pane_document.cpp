@@ -1,6 +1,7 @@
 #include "panes/pane_document.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace harbor {
 
@@ -50,6 +51,25 @@ void PaneDocument::insertAboveInput(std::string_view text, const TextAttributes&
 void PaneDocument::assign(const std::vector<TextRun>& runs) {
     clear();
     for (const auto& run : runs) append(run.text, run.attributes);
+}
+
+void PaneDocument::adopt(std::vector<TextRun>&& runs) {
+    clear();
+    for (auto& run : runs) {
+        if (run.text.empty()) continue;
+        breaks_ += CountBreaks(run.text);
+        bytes_ += run.text.size();
+        if (!runs_.empty() && runs_.back().attributes == run.attributes) runs_.back().text.append(run.text);
+        else runs_.push_back(std::move(run));
+        trim();
+        trimBytes();
+    }
+}
+
+std::vector<TextRun> PaneDocument::take() {
+    std::vector<TextRun> out(std::make_move_iterator(runs_.begin()), std::make_move_iterator(runs_.end()));
+    clear();
+    return out;
 }
 
 void PaneDocument::clear() {

@@ -26,6 +26,9 @@ public:
     // its own above that line.
     void insertAboveInput(std::string_view text, const TextAttributes& attributes);
     void assign(const std::vector<TextRun>& runs);
+    // assign without a copy; take hands the runs over and leaves the document empty.
+    void adopt(std::vector<TextRun>&& runs);
+    std::vector<TextRun> take();
     void clear();
     std::vector<TextRun> runs() const { return {runs_.begin(), runs_.end()}; }
     std::string text() const;

@@ -12,23 +12,24 @@ namespace harbor {
 
 class MemoryConverseBox : public ConverseBox {
 public:
-    std::string text() const override { return text_; }
+    std::string text() const override;
     std::string lastLine() const override;
-    bool empty() const override { return text_.empty(); }
+    bool empty() const override { return size_ == 0; }
     bool endsWithLineBreak() const override;
     void setText(std::string_view text) override;
     std::vector<TextRun> runs() const override { return runs_; }
     void setRuns(const std::vector<TextRun>& runs) override;
+    // setRuns without a copy; takeRuns hands the runs over and leaves the box empty.
+    void adoptRuns(std::vector<TextRun>&& runs);
+    std::vector<TextRun> takeRuns();
     void moveCaretToEnd() override { allSelected_ = false; }
     void selectAll() override { allSelected_ = true; }
     void setSelColor(OleColor colour) override;
     void setSelFontSize(float points) override;
     void setSelBold(bool bold) override;
     void insertText(std::string_view text) override;
-    std::string input() const override { return text_.substr(std::min(inputStart_, text_.size())); }
-    void markInputStart(std::size_t keepLast = 0) override {
-        inputStart_ = text_.size() - std::min(keepLast, text_.size());
-    }
+    std::string input() const override { return tail(inputSize()); }
+    void markInputStart(std::size_t keepLast = 0) override { inputStart_ = size_ - std::min(keepLast, size_); }
     bool inputStartsLine() const override;
     void insertAboveInput(std::string_view text, const TextAttributes& attributes) override;
     void replaceInput(std::string_view text) override;
@@ -36,20 +37,28 @@ public:
     void setBaseFont(float points, bool bold) override;
     void redraw() override {}
 
-    std::size_t size() const { return text_.size(); }
+    std::size_t size() const { return size_; }
+    std::size_t inputSize() const { return size_ - std::min(inputStart_, size_); }
+    // Drops `excess` characters from the front, whole runs first; the kept
+    // text starts a line where one begins within 4 KiB after the cut. The
+    // input keeps its length.
+    void dropOldest(std::size_t excess);
     const TextAttributes& typing() const { return typing_; }
     OleColor backColor() const { return backColor_; }
     // Text inserted through insertText, as it is inserted.
     std::function<void(std::string_view)> onInsert;
 
 private:
-    void rebuildText();
+    // The last n characters (all when fewer), and the one before position `at`.
+    std::string tail(std::size_t n) const;
+    char charBefore(std::size_t at) const;
     // Index of the run that begins at `at`, cutting one in two if needed.
     std::size_t splitRunsAt(std::size_t at);
     template <class F> void applyToSelection(F change);
 
-    std::string text_;
+    // The text is held once, in its runs.
     std::vector<TextRun> runs_;
+    std::size_t size_ = 0;
     TextAttributes typing_;
     bool allSelected_ = false;
     std::size_t inputStart_ = 0;

@@ -29,8 +29,10 @@ void SwitchConversePane(Station& st, int n) {
     auto& box = st.converse;
     if (panes.ActiveChannel >= 1) {
         auto& leaving = st.channels.pane(panes.ActiveChannel).text;
-        leaving.assign(box.runs());
-        leaving.inputLength = box.input().size();
+        const std::size_t typed = box.input().size();
+        // Moved, not copied: a pane may hold megabytes.
+        leaving.adopt(box.takeRuns());
+        leaving.inputLength = typed;
     }
     panes.ActiveChannel = n;
     // A Ctrl+C on one pane does not make the next line on another a command.
@@ -41,9 +43,9 @@ void SwitchConversePane(Station& st, int n) {
     } else if (saved.empty()) {
         box.setText("cmd:");
     } else {
-        box.setRuns(saved.runs());
-        box.markInputStart(saved.inputLength);
-        saved.clear();
+        const std::size_t typed = saved.inputLength;
+        box.adoptRuns(saved.take());
+        box.markInputStart(typed);
     }
     box.setBackColor(st.display.ConverseBackColor);
     box.moveCaretToEnd();

@@ -21,6 +21,11 @@ void ShownPane::setRuns(const std::vector<TextRun>& runs) {
     view_.setRuns(runs);
 }
 
+void ShownPane::adoptRuns(std::vector<TextRun>&& runs) {
+    view_.setRuns(runs);
+    model_.adoptRuns(std::move(runs));
+}
+
 void ShownPane::moveCaretToEnd() {
     model_.moveCaretToEnd();
     view_.moveCaretToEnd();
@@ -80,24 +85,10 @@ void ShownPane::setBaseFont(float points, bool bold) {
 
 void ShownPane::bound() {
     if (model_.size() <= kMaxShownBytes) return;
-    const std::size_t typed = model_.input().size();
-    std::vector<TextRun> runs = model_.runs();
     // Half goes, from the front, never the typed line; one station's
     // unbroken text is a single run, so the cut may fall inside one.
-    std::size_t excess = std::min(model_.size() - kMaxShownBytes / 2, model_.size() - typed);
-    std::size_t drop = 0;
-    while (drop < runs.size() && runs[drop].text.size() <= excess) excess -= runs[drop++].text.size();
-    runs.erase(runs.begin(), runs.begin() + static_cast<long>(drop));
-    if (excess > 0 && !runs.empty()) {
-        // The kept text starts a line where one begins close by.
-        std::string& first = runs.front().text;
-        const std::size_t lineStart = first.find('\n', excess);
-        const std::size_t cut = lineStart != std::string::npos && lineStart - excess < 4096 ? lineStart + 1 : excess;
-        first.erase(0, std::min(cut, first.size()));
-    }
     // Only the station's copy: the box keeps its own bound.
-    model_.setRuns(runs);
-    model_.markInputStart(typed);
+    model_.dropOldest(std::min(model_.size() - kMaxShownBytes / 2, model_.size() - model_.inputSize()));
 }
 
 }  // namespace harbor

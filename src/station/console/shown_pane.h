@@ -29,6 +29,10 @@ public:
 
     void setText(std::string_view text) override;
     void setRuns(const std::vector<TextRun>& runs) override;
+    // For a pane switch: the runs go without a copy, to the pane's document
+    // and back; the box gets its own copy of what it shows.
+    std::vector<TextRun> takeRuns() { return model_.takeRuns(); }
+    void adoptRuns(std::vector<TextRun>&& runs);
     void moveCaretToEnd() override;
     void selectAll() override;
     void setSelColor(OleColor colour) override;
