@@ -12,6 +12,17 @@ namespace {
 
 using S = YappSender::State;
 
+// The receiver's answers that begin `field`, one after another; `field` is
+// left holding what follows them.
+std::vector<YappPacket> AnswersAtStart(ByteView& field) {
+    std::vector<YappPacket> answers;
+    while (auto a = YappAnswerAt(field)) {
+        answers.push_back(*a);
+        field = field.subspan(a->raw.size());
+    }
+    return answers;
+}
+
 std::string BaseName(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -124,12 +135,8 @@ bool YappSender::start(const std::string& path) {
 bool YappSender::onInfo(ByteView field) {
     if (!active()) return false;
     if (state() == S::CancelWait) return afterCancel(field);
-    std::vector<YappPacket> answers;
     ByteView rest = field;
-    while (auto a = YappAnswerAt(rest)) {
-        answers.push_back(*a);
-        rest = rest.subspan(a->raw.size());
-    }
+    const std::vector<YappPacket> answers = AnswersAtStart(rest);
     if (!answers.empty() && rest.empty()) {
         for (const auto& a : answers)
             if (active()) answer(a);
@@ -236,12 +243,8 @@ void YappSender::cancel() { fire(Input::OperatorCancel); }
 // After our CN the receiver still answers what it had taken; its CA or its
 // own CN ends the wait, and so does its text or a send of its own.
 bool YappSender::afterCancel(ByteView field) {
-    std::vector<YappPacket> answers;
     ByteView rest = field;
-    while (auto a = YappAnswerAt(rest)) {
-        answers.push_back(*a);
-        rest = rest.subspan(a->raw.size());
-    }
+    const std::vector<YappPacket> answers = AnswersAtStart(rest);
     if (answers.empty() || !rest.empty()) {
         machine_.moveTo(S::Finished);
         return false;

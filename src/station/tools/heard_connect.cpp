@@ -30,12 +30,6 @@ int FreeChannel(const Station& st) {
     return ChannelLink(st, 1).InUse() ? 0 : 1;
 }
 
-std::string Joined(const std::vector<std::string>& calls) {
-    std::string out;
-    for (const auto& c : calls) out.append(out.empty() ? "" : ",").append(c);
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::string> PathBack(std::string_view heardPath) {
@@ -87,8 +81,7 @@ int ConnectHeardStation(Station& st, std::string_view picked) {
     const std::string remote = NormalCall(call);
     std::string notice = "\r\n*** ";
     if (n != shown) notice += "Channel " + std::to_string(shown) + " is in use: ";
-    notice += (n != shown ? "connecting to " : "Connecting to ") + remote;
-    if (!path.empty()) notice += " via " + Joined(path);
+    notice += (n != shown ? "connecting to " : "Connecting to ") + AddressPathText({remote, path});
     if (n != shown) notice += " on channel " + std::to_string(n);
     PrintConverse(st, notice + "...\r\n");
     ConnectChannel(st, n, remote, path);
