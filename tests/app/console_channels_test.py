@@ -5,11 +5,10 @@ afterwards sends a SABM."""
 import os
 import socket
 import sys
-import tempfile
 import time
 
 from air_frames import SABM, DISC, UA, KissPeer, frame
-from console_process import Checks, Console
+from console_process import Checks, Console, station_home
 
 
 
@@ -21,9 +20,7 @@ def sent(peer, dest, control):
 def main(exe):
     check = Checks()
 
-    home = tempfile.mkdtemp(prefix="harbor-console-channels-")
-    with open(os.path.join(home, "stationc.txt"), "wb") as f:
-        f.write(b"N0CALL\r\n")
+    home = station_home("harbor-console-channels-")
     peer = KissPeer(answer_sabm=True)
     c = Console(exe, home, peer.port)
     try:

@@ -4,8 +4,17 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import threading
 import time
+
+
+def station_home(prefix, call="N0CALL"):
+    """A fresh program folder whose callsign file holds `call`."""
+    home = tempfile.mkdtemp(prefix=prefix)
+    with open(os.path.join(home, "stationc.txt"), "wb") as f:
+        f.write(call.encode("latin-1") + b"\r\n")
+    return home
 
 
 class Console:

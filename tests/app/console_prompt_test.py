@@ -2,14 +2,12 @@
 while the station waits, on the shown pane and on a hidden one, also when it
 begins like a tag ("CMD", "PASSWORD:"): then with the backslash, so it still
 cannot pass for the console's own line, whatever follows it."""
-import os
 import re
 import sys
-import tempfile
 import time
 
 from air_frames import SABM, KissPeer, frame
-from console_process import Checks, RawConsole, ended, two_links
+from console_process import Checks, RawConsole, ended, station_home, two_links
 
 # The prompt, and how the shown pane writes it.
 PROMPTS = [
@@ -23,9 +21,7 @@ PROMPTS = [
 
 def main(exe):
     check = Checks()
-    home = tempfile.mkdtemp(prefix="harbor-console-prompt-")
-    with open(os.path.join(home, "stationc.txt"), "wb") as f:
-        f.write(b"N0CALL\r\n")
+    home = station_home("harbor-console-prompt-")
     peer = KissPeer(answer_sabm=True)
     c = RawConsole(exe, home, peer.port)
     try:

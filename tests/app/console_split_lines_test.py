@@ -3,13 +3,11 @@ shown pane and on a hidden one: the console judges the whole line, so a line
 that reads like one of its own tagged lines or messages is always marked, a
 plain one arrives whole and unmarked, and a start held back is written when
 the link ends. The operator's sent line gets no empty line under it."""
-import os
 import sys
-import tempfile
 import time
 
 from air_frames import DISC, SABM, KissPeer, frame
-from console_process import Checks, Console, two_links
+from console_process import Checks, Console, station_home, two_links
 
 # First frame, second frame, and whether the whole line is marked: on the
 # shown pane, and after "CH n: " on a hidden one.
@@ -30,9 +28,7 @@ def lines_of(out):
 
 def main(exe):
     check = Checks()
-    home = tempfile.mkdtemp(prefix="harbor-console-split-")
-    with open(os.path.join(home, "stationc.txt"), "wb") as f:
-        f.write(b"N0CALL\r\n")
+    home = station_home("harbor-console-split-")
     peer = KissPeer(answer_sabm=True)
     c = Console(exe, home, peer.port)
     try:

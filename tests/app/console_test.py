@@ -5,7 +5,7 @@ import subprocess
 import sys
 import tempfile
 
-from console_process import Checks
+from console_process import Checks, station_home
 
 
 def run(exe, home, lines):
@@ -18,9 +18,7 @@ def run(exe, home, lines):
 def main(exe):
     check = Checks()
 
-    home = tempfile.mkdtemp(prefix="harbor-console-")
-    with open(os.path.join(home, "stationc.txt"), "wb") as f:
-        f.write(b"N0CALL-7\r\n")
+    home = station_home("harbor-console-", "N0CALL-7")
     rc, out = run(exe, home, ["/help", "/bogus", "C N0CALL-2", "hello", "/beacon abc", "/call ", "/tcp",
                               "/cmd", "/cancel", "/call w1aw "])
     check(rc == 0, "ends cleanly at the end of stdin", out)

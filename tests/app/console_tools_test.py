@@ -4,17 +4,14 @@ that records every frame the terminal sends."""
 import os
 import re
 import sys
-import tempfile
 
 from air_frames import SABM, UI, KissPeer, header
-from console_process import Checks, Console
+from console_process import Checks, Console, station_home
 
 def main(exe):
     check = Checks()
 
-    home = tempfile.mkdtemp(prefix="harbor-console-tools-")
-    with open(os.path.join(home, "stationc.txt"), "wb") as f:
-        f.write(b"N0CALL-7\r\n")
+    home = station_home("harbor-console-tools-", "N0CALL-7")
     store_dir = os.path.join(home, "config", "HARBOR Terminal")
     os.makedirs(store_dir)
     ini = os.path.join(store_dir, "HARBOR Terminal.ini")
