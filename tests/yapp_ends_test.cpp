@@ -149,6 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Channel3AfterEndOfFile", 3, Phase::AfterEndOfFile}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
+// Text that shares a field with a packet, behind it: a station whose header
+// claims less than it sent, or a stack that joins what is written close
+// together. It is the station's text, and it ends the receive as text would.
+TEST(TextBehindAPacket, IsShownAndEndsTheReceive) {
+    for (int rx : {1, 3}) {
+        SCOPED_TRACE(rx);
+        Air air(rx);
+        air.push({kSi});
+        air.p.run(2.0f);
+        Bytes field = Hd("chat.txt", "300");
+        const Bytes text = ToBytes("text after the header\r");
+        field.insert(field.end(), text.begin(), text.end());
+        air.push({field});
+        air.p.run(2.0f);
+        const std::string pane = air.pane();
+        EXPECT_TRUE(Has(pane, "text after the header")) << pane;
+        EXPECT_TRUE(Has(pane, "*** YAPP transfer ended: text came instead of file data")) << pane;
+        EXPECT_TRUE(SentCancel(air.sent()));
+        EXPECT_EQ(air.received(), std::vector<std::string>{});
+    }
+}
+
 // ---- cancel from the far station, then a new start ----------------------------------
 
 struct CancelCase {

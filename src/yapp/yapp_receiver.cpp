@@ -96,6 +96,16 @@ bool YappReceiver::onInfo(ByteView field) {
         return false;
     }
     while (active()) {
+        // Text behind a packet, where the next one should begin: the
+        // station's own, shown after the notice that the receive ended.
+        if (parser_.pending() == 0 && !field.empty() && !YappIsLead(field[0])) {
+            fire(Input::Text);
+            YappEvent e;
+            e.kind = YappEvent::Kind::StationText;
+            e.text = ToText(field);
+            events_.push_back(std::move(e));
+            break;
+        }
         auto p = parser_.next(field);
         if (!p) break;
         switch (p->kind) {
