@@ -514,15 +514,24 @@ void ConsoleTerminal::leaveStep() {
             flush();
             return;
         }
-        std::size_t unsent = 0;
-        host_.runNow([&] { unsent = ReleaseAllLinks(station_); });
-        if (unsent > 0) tagged("*** " + std::to_string(unsent) + " characters not sent\n");
+        // A link that ends with its DISC answered says its own unsent text;
+        // only a cancelled attempt's, and that of a link still unanswered at
+        // the end, are told here.
+        host_.runNow([&] {
+            for (const Channel& c : station_.channels)
+                if (c.link.Connecting()) unsentCancelled_ += c.link.unsent();
+            ReleaseAllLinks(station_);
+        });
         released_ = true;
         releasedAt_ = steady_clock::now();
         flush();
     }
     // The far stations' answers to DISC are waited for at most 3 s.
     if (LinksInUse(station_) > 0 && steady_clock::now() - releasedAt_ < seconds(3)) return;
+    std::size_t unsent = unsentCancelled_;
+    for (const Channel& c : station_.channels)
+        if (c.link.InUse()) unsent += c.link.unsent();
+    if (unsent > 0) tagged("*** " + std::to_string(unsent) + " characters not sent\n");
     leaveTimer_.stop();
     finish();
     QCoreApplication::quit();

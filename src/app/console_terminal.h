@@ -124,6 +124,7 @@ private:
     bool finished_ = false;
     QTimer leaveTimer_;
     bool released_ = false;
+    std::size_t unsentCancelled_ = 0;
     bool waitSaid_ = false;
     std::uint64_t ackedSeen_ = 0;
     std::chrono::steady_clock::time_point progressAt_;
