@@ -1,6 +1,6 @@
-// Text and byte helpers shared by every layer. Text is held as std::string
-// with one byte per character (Latin-1), so bytes from the air and from files
-// round-trip unchanged.
+// Text and byte helpers shared by every layer. Bytes from the air and from
+// files are held as they came (std::string or Bytes) and never rewritten;
+// text shown to a person is UTF-8, decoded where it is shown (station_text.h).
 #pragma once
 
 #include <cstdint>

@@ -21,6 +21,7 @@ struct TextRun {
 };
 
 // The converse pane: a rich text box whose plain text uses CR LF line breaks.
+// Its text is UTF-8, and every count and position in it is in bytes.
 // Its caret and selection are the station's: where it writes next, and
 // selectAll. A window keeps the operator's caret, selection and view apart
 // from them. Selection attributes set while nothing is selected are the
@@ -57,7 +58,7 @@ public:
     // last, with the caret where it was.
     virtual std::string input() const = 0;
     // Everything in the box now is above the input, but for its last
-    // `keepLast` characters (CR LF counted as two), which stay input.
+    // `keepLast` bytes (CR LF counted as two), which stay input.
     virtual void markInputStart(std::size_t keepLast = 0) = 0;
     // True when the text above the input is empty or ends with a line break.
     virtual bool inputStartsLine() const = 0;

@@ -23,6 +23,7 @@
 #include "station/channel/pane_state.h"
 #include "station/console/shown_pane.h"
 #include "station/console/shown_values.h"
+#include "setup/text_settings.h"
 #include "setup/tnc_settings.h"
 #include "station/transport/agw_state.h"
 #include "station/transport/serial_state.h"
@@ -75,6 +76,8 @@ struct Station {
     Entries entries;
     InputState input;
     DisplaySettings display;
+    // How a station's bytes are read and typed text is sent.
+    TextSettings text;
     ShownValues shown;
     // The operator's window and frame size, applied to every channel's link.
     LinkSettings linkSettings;

@@ -12,6 +12,7 @@
 
 #include "ax25/link.h"
 #include "panes/pane_document.h"
+#include "core/station_text.h"
 #include "station/channel/link_session.h"
 #include "yapp/yapp_progress.h"
 #include "yapp/yapp_session.h"
@@ -77,6 +78,9 @@ struct Channel {
     // What the link's session says of it in the status box (the mailbox
     // names its caller); empty: the link's state says it.
     std::string status;
+    // The station's text as characters: a UTF-8 character its frames cut in
+    // two waits here for the rest.
+    StationTextJoiner received;
     Pane pane;
 };
 

@@ -5,6 +5,7 @@
 
 #include "ax25/link.h"
 #include "core/callsign.h"
+#include "core/send_text.h"
 #include "setup/store_settings.h"
 #include "station/console/console_output.h"
 #include "station/channel/file_transfer.h"
@@ -73,6 +74,8 @@ void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
 // The link is down: its transfer and session end, and the next link on this
 // channel is an ordinary one again.
 void EndSessions(Station& st, Channel& c) {
+    // The last character of a station cut short is still its own.
+    ShowHeldStationText(st, c);
     TransferLinkDown(st, c.number);
     c.session->onLinkDown(st, c);
     c.session = std::make_unique<ConverseSession>();
@@ -106,9 +109,17 @@ void HandleEvent(Station& st, Channel& c, const LinkEvent& e) {
 
 void ConverseSession::onData(Station& st, Channel& c, std::uint8_t pid, ByteView info) {
     if (pid != kPidNoLayer3 && pid != kPidEscape) return;
-    std::string text = ReceivedTextForDisplay(info);
-    LogSession(st, c.number, text);
-    AddReceivedTextToChannel(st, c.number, text, c.link.RemoteCall());
+    // The log keeps the station's bytes; the pane shows its characters.
+    LogSession(st, c.number, ReceivedTextForDisplay(info));
+    const std::string text = c.received.feed(ToText(info), st.text.fallback, st.Now());
+    if (text.empty()) return;
+    AddReceivedTextToChannel(st, c.number, ReceivedTextForDisplay(ToBytes(text)), c.link.RemoteCall());
+}
+
+void ShowHeldStationText(Station& st, Channel& c) {
+    if (!c.received.holding()) return;
+    const std::string text = c.received.flush(st.text.fallback);
+    AddReceivedTextToChannel(st, c.number, ReceivedTextForDisplay(ToBytes(text)), c.link.RemoteCall());
 }
 
 void LogSession(Station& st, int n, std::string_view text) {
@@ -149,8 +160,14 @@ void CancelChannel(Station& st, int n) {
     StatusFollows(st, n);
 }
 
-void SendChannelText(Station& st, int n, std::string_view text) {
+void SendChannelText(Station& st, int n, std::string_view typed) {
     if (n < 1 || n > kChannelCount) return;
+    const SendBytes encoded = EncodeForSend(typed, st.text.send);
+    if (encoded.refused) {
+        PrintToChannel(st, n, RefusedNotice(st, *encoded.refused, "not sent") + "\r\n");
+        return;
+    }
+    const std::string& text = encoded.bytes;
     if (HoldTextDuringTransfer(st, n, text)) return;
     if (st.channels[n].link.Connected() && !st.channels[n].link.Disconnecting()) LogSession(st, n, ReplaceAll(text, "\r", "\r\n"));
     st.channels[n].link.send(st.Now(), text);
@@ -240,13 +257,25 @@ std::size_t ReleaseAllLinks(Station& st) {
 void LinksTick(Station& st) {
     for (Channel& c : st.channels) c.link.tick(st.Now());
     DrainLinks(st);
+    for (Channel& c : st.channels)
+        if (c.received.due(st.Now())) ShowHeldStationText(st, c);
 }
 
 std::optional<float> LinksDeadline(const Station& st) {
     std::optional<float> soonest;
-    for (const Channel& c : st.channels)
-        if (auto d = c.link.nextDeadline(st.Now()); d && (!soonest || *d < *soonest)) soonest = d;
+    auto sooner = [&](std::optional<float> d) {
+        if (d && (!soonest || *d < *soonest)) soonest = d;
+    };
+    for (const Channel& c : st.channels) {
+        sooner(c.link.nextDeadline(st.Now()));
+        sooner(c.received.deadline());
+    }
     return soonest;
+}
+
+std::string RefusedNotice(const Station& st, char32_t refused, std::string_view outcome) {
+    return "*** " + RefusedCharacter(refused) + " cannot be sent in " + std::string(SendCharsetName(st.text.send)) +
+           ": " + std::string(outcome) + " (UTF-8 can: /charset send utf-8, or Text in the TNC settings)";
 }
 
 void ApplyLinkSettings(Station& st, const LinkSettings& settings) {

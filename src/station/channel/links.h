@@ -13,6 +13,7 @@ namespace harbor {
 
 struct Station;
 struct LinkSettings;
+struct Channel;
 class Link;
 
 Link& ChannelLink(Station& st, int n);
@@ -23,7 +24,13 @@ bool SessionActive(const Station& st);
 bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vector<std::string>& path = {});
 void DisconnectChannel(Station& st, int n);
 void CancelChannel(Station& st, int n);
+// Typed text (UTF-8) goes out in the send charset; text it cannot hold is
+// not sent, and the pane says which character.
 void SendChannelText(Station& st, int n, std::string_view text);
+// "*** "☺" (U+263A) cannot be sent in Latin-1: OUTCOME (...)".
+std::string RefusedNotice(const Station& st, char32_t refused, std::string_view outcome);
+// A UTF-8 character the station's last frame cut short, shown by itself.
+void ShowHeldStationText(Station& st, Channel& c);
 // Every link forgotten without a frame: the TNC went away, the window closes.
 void ResetAllLinks(Station& st);
 // Sends what the links produced and acts on their events, until quiet.

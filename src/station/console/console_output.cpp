@@ -3,6 +3,7 @@
 #include "core/elapsed.h"
 #include "core/text.h"
 #include "setup/operator_settings.h"
+#include "setup/text_settings.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -129,6 +130,12 @@ std::string ReceivedLines(Station& st, std::string_view text, std::string_view f
 bool SetTimestamps(Station& st, bool on) {
     st.display.Timestamps = on;
     return SaveTimestamps(st.io.store, on);
+}
+
+bool SetTextSettings(Station& st, CodePage fallback, SendCharset send) {
+    st.text.fallback = fallback;
+    st.text.send = send;
+    return SaveTextSettings(st.io.store, st.text);
 }
 
 void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine(line); }

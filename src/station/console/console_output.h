@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+
+#include "core/code_pages.h"
+#include "core/send_text.h"
 #include <string_view>
 
 #include "station/console/shown_values.h"
@@ -37,5 +40,8 @@ std::string StampLines(std::string_view text, std::string_view stamp, bool start
 std::string ReceivedLines(Station& st, std::string_view text, std::string_view from, bool startsLine);
 // Turns timestamps on or off and keeps the choice; false when the store refused it.
 bool SetTimestamps(Station& st, bool on);
+// How a station's bytes are read and typed text is sent, from now on and
+// kept; false when the store refused it.
+bool SetTextSettings(Station& st, CodePage fallback, SendCharset send);
 
 }  // namespace harbor

@@ -8,6 +8,7 @@
 #include "station/console/console_output.h"
 #include "station/channel/links.h"
 #include "core/callsign.h"
+#include "core/send_text.h"
 #include "core/text.h"
 #include "station/console/local_viewer.h"
 #include "station/transport/serial_link.h"
@@ -53,8 +54,23 @@ bool SendNonCommandAsText(Station& st, int n, const std::string& line, const std
 void TypePlainTextLine(Station& st, std::string line) {
     if (!st.io.serial.isOpen()) return;
     if (StartsWithNoCase(line, "CMD:")) line = line.substr(4);
-    std::string out = Trim(line) + "\r";
-    SerialWrite(st, ToBytes(out));
+    const SendBytes out = EncodeForSend(Trim(line) + "\r", st.text.send);
+    if (out.refused) {
+        PrintConverse(st, RefusedNotice(st, *out.refused, "not sent") + "\r\n");
+        return;
+    }
+    SerialWrite(st, ToBytes(out.bytes));
+}
+
+// Typed text that may go on the air must fit the send charset. Where it does
+// not, nothing of it is taken: it stays in the input to be mended, and the
+// pane names the character.
+bool TypedTextSendable(Station& st, std::string_view typed) {
+    if (st.input.LocalMailboxMode) return true;
+    const SendBytes encoded = EncodeForSend(typed, st.text.send);
+    if (!encoded.refused) return true;
+    PrintConverse(st, RefusedNotice(st, *encoded.refused, "the line stays unsent") + "\r\n");
+    return false;
 }
 
 // "CALL" or "CALL VIA D1[,D2...]" after "C ": the station and the path to
@@ -226,6 +242,7 @@ void ConverseKeyPress(Station& st, int& key) {
     // Everything typed or pasted since the last ENTER, line by line; the
     // typed text stays in the box as the record of what was sent.
     const std::string typed = box.input();
+    if (!TypedTextSendable(st, typed)) return;
     box.markInputStart();
     st.input.EchoLineBreak = true;
     Pane& pane = st.channels.pane(st.panes.ActiveChannel);
@@ -258,6 +275,7 @@ void ConverseInputChanged(Station& st) {
         ConverseKeyPress(st, key);
         return;
     }
+    if (!TypedTextSendable(st, typed.substr(0, last + 1))) return;
     // Complete lines go now; the unfinished tail stays as input.
     box.markInputStart(typed.size() - (last + 1));
     for (const auto& line : TypedLines(typed.substr(0, last + 1))) TakeTypedLine(st, line);

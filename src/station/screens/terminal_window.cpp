@@ -57,6 +57,7 @@ void TerminalLoad(Station& st) {
     st.agw.Host = agw.host;
     st.agw.Port = agw.port;
     st.tnc = LoadTncSettings(st.io.store);
+    st.text = LoadTextSettings(st.io.store);
     ShowTcpAddress(st);
     st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
     st.ActiveTransport = PortKind::None;
@@ -82,6 +83,7 @@ void TerminalLoad(Station& st) {
     for (const auto& problem : st.io.store.takeProblems()) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : files.takeProblems()) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : std::exchange(st.tnc.problems, {})) PrintConverse(st, problem + "\r\n");
+    for (const auto& problem : std::exchange(st.text.problems, {})) PrintConverse(st, problem + "\r\n");
     LoadBeaconSetup(st);
     if (!Trim(call).empty() && !IsValidCallsign(call))
         PrintConverse(st, "*** The callsign in " + from + " is not a valid call: " + Trim(call) + "\r\n");

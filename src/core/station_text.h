@@ -1,0 +1,42 @@
+// A station's bytes as the characters a person reads. Each line, or the part
+// of it in one frame, is taken on its own: valid UTF-8 holding a multi-byte
+// character is UTF-8; anything else is the fallback code page. So a far
+// station that mixes UTF-8 lines and Latin-1 lines reads right, and pure
+// ASCII is the same either way.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/code_pages.h"
+
+namespace harbor {
+
+// UTF-8 text of the bytes; CR and LF stay where they are.
+std::string DecodeStationText(std::string_view bytes, CodePage fallback);
+
+// One station's text arriving frame by frame: a UTF-8 character cut between
+// two frames is joined, not shown as two halves. The cut tail (at most three
+// bytes) waits for the station's next frame, or until it has been quiet for
+// kJoinQuietSeconds; then it is decoded by itself.
+class StationTextJoiner {
+public:
+    static constexpr float kJoinQuietSeconds = 5.0f;
+
+    // What can be shown now.
+    std::string feed(std::string_view bytes, CodePage fallback, float now);
+    // The held tail decoded by itself; empty when nothing is held.
+    std::string flush(CodePage fallback);
+    bool holding() const { return !held_.empty(); }
+    // When the held tail is let go by time; nothing when nothing is held.
+    std::optional<float> deadline() const;
+    // The held tail has waited long enough (or the clock passed midnight).
+    bool due(float now) const;
+
+private:
+    std::string held_;
+    float heldAt_ = 0.0f;
+};
+
+}  // namespace harbor
