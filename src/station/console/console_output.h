@@ -4,11 +4,10 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "core/code_pages.h"
 #include "core/send_text.h"
-#include <string_view>
-
 #include "station/console/shown_values.h"
 
 namespace harbor {
