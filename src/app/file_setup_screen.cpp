@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "platform/message_boxes.h"
 #include "station/station.h"
 #include "ui_file_setup_screen.h"
@@ -85,7 +85,7 @@ FileSetupScreen::FileSetupScreen(Station& st, Runner run, const QString& start, 
     lists_[1] = {ui_->Drive2, ui_->Dir2Path, ui_->Dir2, ui_->File2, nullptr, nullptr};
     lists_[2] = {ui_->Drive3, ui_->Dir3Path, ui_->Dir3, ui_->File3, nullptr, nullptr};
     lists_[3] = {ui_->Drive4, ui_->Dir4Path, ui_->Dir4, ui_->File4, nullptr, nullptr};
-    for (const auto& size : FontSizeChoices()) ui_->cboTerminalFontSize->addItem(FromLatin1(size));
+    for (const auto& size : FontSizeChoices()) ui_->cboTerminalFontSize->addItem(ToQt(size));
 
     run_([this] { setup_ = std::make_unique<FileSetup>(st_); });
     for (auto g : {FileSetup::Group::Receive, FileSetup::Group::Send, FileSetup::Group::SoundModem,
@@ -215,7 +215,7 @@ void FileSetupScreen::wire() {
             ui_->Text3->clear();
     });
     on(ui_->CmdAdd, [this] {
-        if (setup_->addCallsign(ToLatin1(ui_->Text4->text()))) ui_->Text4->clear();
+        if (setup_->addCallsign(FromQt(ui_->Text4->text()))) ui_->Text4->clear();
     });
     on(ui_->CommandDelete, [this] {
         const int row = ui_->List2->currentRow();
@@ -294,7 +294,7 @@ void FileSetupScreen::refresh() {
     ui_->Text6->setText(path(G::TerminalProgram));
     const int row = ui_->List2->currentRow();
     ui_->List2->clear();
-    for (const auto& call : setup_->callsigns()) ui_->List2->addItem(FromLatin1(call));
+    for (const auto& call : setup_->callsigns()) ui_->List2->addItem(ToQt(call));
     if (row >= 0 && row < ui_->List2->count()) ui_->List2->setCurrentRow(row, QItemSelectionModel::NoUpdate);
     using C = FileSetup::Colour;
     Paint(ui_->Picbackcolor, setup_->colour(C::Back));

@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "app/date_text.h"
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "app/serial_config_dialog.h"
 #include "station/console/entries.h"
 #include "station/console/console_output.h"
@@ -79,10 +79,10 @@ GuiTerminal::GuiTerminal(const Options& options)
     // The boxes' values live in the station: their start values and every change go there
     // (a change the station made itself comes back unchanged).
     auto edits = [this](QLineEdit* box, void (*edit)(Station&, std::string_view)) {
-        const std::string start = ToLatin1(box->text());
+        const std::string start = FromQt(box->text());
         host_.deliver([this, edit, start] { edit(station_, start); });
         QObject::connect(box, &QLineEdit::textChanged, &window_, [this, edit](const QString& text) {
-            const std::string typed = ToLatin1(text);
+            const std::string typed = FromQt(text);
             host_.deliver([this, edit, typed] { edit(station_, typed); });
         });
     };
@@ -135,7 +135,7 @@ GuiTerminal::GuiTerminal(const Options& options)
     w.TxtConverse->addAction(saveAs);
     w.CboTNC->setEditable(true);
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
-    for (const auto& model : TncModels()) w.CboTNC->addItem(FromLatin1(model));
+    for (const auto& model : TncModels()) w.CboTNC->addItem(ToQt(model));
     w.CboTNC->setCurrentIndex(0);
     w.CboTNC->view()->setMinimumWidth(w.CboTNC->view()->sizeHintForColumn(0) + 24);
     host_.startTimers();
@@ -214,7 +214,7 @@ void GuiTerminal::wireButtons() {
     };
     on(w.cmdConnectSerial, [this] { CmdConnectSerialClick(station_); });
     on(w.Cmdsetkiss, [this] {
-        CmdsetkissClick(station_, ToLatin1(window_.CboTNC->currentText()), window_.CboTNC->currentIndex() >= 0);
+        CmdsetkissClick(station_, FromQt(window_.CboTNC->currentText()), window_.CboTNC->currentIndex() >= 0);
     });
     QObject::connect(w.Cmdserialport, &QPushButton::clicked, &window_, [this] {
         // The window hides while the screen is up; links and timers go on.

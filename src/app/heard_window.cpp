@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "core/elapsed.h"
 #include "station/tools/heard_list.h"
 
@@ -25,7 +25,7 @@ HeardWindow::HeardWindow(const HeardList& heard, QWidget* parent)
     resize(520, 360);
     QObject::connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const QTableWidgetItem* item = table_->item(row, 0);
-        if (item && onCall) onCall(ToLatin1(item->text()));
+        if (item && onCall) onCall(FromQt(item->text()));
     });
     // The list changes with every frame heard: refreshed at most once a second while shown.
     poll_.setInterval(1000);
@@ -48,8 +48,8 @@ void HeardWindow::refresh() {
     table_->setRowCount(static_cast<int>(stations.size()));
     int row = 0;
     for (const auto& s : stations) {
-        const QString cells[] = {FromLatin1(s.call), FromLatin1(TimeOfDay(s.lastHeard, true)),
-                                 QString::number(s.frames), FromLatin1(s.path)};
+        const QString cells[] = {ToQt(s.call), ToQt(TimeOfDay(s.lastHeard, true)),
+                                 QString::number(s.frames), ToQt(s.path)};
         for (int col = 0; col < 4; ++col) {
             QTableWidgetItem* item = table_->item(row, col);
             if (!item) table_->setItem(row, col, item = new QTableWidgetItem);

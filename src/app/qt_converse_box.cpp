@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "panes/pane_document.h"
 
 namespace harbor {
@@ -15,7 +15,7 @@ namespace harbor {
 namespace {
 
 QString ToDocumentText(std::string_view text) {
-    QString s = FromLatin1(text);
+    QString s = ToQt(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
     return s;
@@ -148,12 +148,13 @@ void ConverseEdit::keyPressEvent(QKeyEvent* event) {
         if ((!c.hasSelection() && atStart) || std::min(c.position(), c.anchor()) < inputStart()) return;
     }
     if (enter || !event->text().isEmpty()) {
-        int key = enter ? kKeyEnter : event->text().at(0).unicode();
+        // The character, whole: one outside the BMP comes as two QChars.
+        const char32_t typed = event->text().toUcs4().value(0);
+        int key = enter ? kKeyEnter : static_cast<int>(typed);
         if (!enter) caretToInput();
         if (onKeyPress) onKeyPress(key);
         if (key == 0) return;
-        const QChar typed = event->text().at(0);
-        if (!enter && (typed.isPrint() || typed == QChar('\t'))) {
+        if (!enter && (QChar::isPrint(typed) || typed == U'\t')) {
             // A selection in the input is typed over; the character takes the
             // typing format, not the format of what it replaces.
             QTextCursor c = textCursor();
@@ -177,18 +178,30 @@ std::string QtConverseBox::input() const {
     QTextCursor c(edit_.document());
     c.setPosition(edit_.inputStart());
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    return ToLatin1(FromDocumentText(c.selectedText()));
+    return FromQt(FromDocumentText(c.selectedText()));
 }
 
 void QtConverseBox::markInputStart(std::size_t keepLast) {
     const Writing writing(edit_);
     QTextCursor end(edit_.document());
     end.movePosition(QTextCursor::End);
-    // keepLast counts CR LF as two; the document holds one separator.
+    // keepLast counts the UTF-8 bytes of input(): a break is CR LF there
+    // and one separator here, a character outside the BMP two QChars here
+    // and four bytes there.
     int position = end.position();
-    const QString plain = keepLast ? edit_.document()->toPlainText() : QString();
-    for (std::size_t counted = 0; counted < keepLast && position > 0; --position)
-        counted += plain.at(position - 1) == QChar('\n') ? 2 : 1;
+    const QString raw = keepLast ? edit_.document()->toRawText() : QString();
+    for (std::size_t counted = 0; counted < keepLast && position > 0;) {
+        const QChar c = raw.at(position - 1);
+        if (c.isLowSurrogate() && position > 1 && raw.at(position - 2).isHighSurrogate()) {
+            counted += 4;
+            position -= 2;
+            continue;
+        }
+        --position;
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar('\n')) counted += 2;
+        else if (c.isSurrogate()) counted += 3;  // written as U+FFFD
+        else counted += static_cast<std::size_t>(QString(c).toUtf8().size());
+    }
     edit_.setInputStart(position);
 }
 
@@ -227,10 +240,10 @@ std::string QtConverseBox::text() const {
     QString raw = edit_.document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     raw.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return ToLatin1(raw);
+    return FromQt(raw);
 }
 
-std::string QtConverseBox::lastLine() const { return ToLatin1(edit_.document()->lastBlock().text()); }
+std::string QtConverseBox::lastLine() const { return FromQt(edit_.document()->lastBlock().text()); }
 
 bool QtConverseBox::empty() const { return edit_.document()->isEmpty(); }
 
@@ -260,7 +273,7 @@ std::vector<TextRun> QtConverseBox::runs() const {
             if (!fragment.isValid()) continue;
             QString t = fragment.text();
             t.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-            add(ToLatin1(t), AttributesOf(fragment.charFormat()));
+            add(FromQt(t), AttributesOf(fragment.charFormat()));
         }
         // The break is a character of its own, with the format it was written
         // in; the next block keeps it as its character format.

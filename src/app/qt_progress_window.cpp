@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "ui_progress_row.h"
 #include "ui_progress_window.h"
 
@@ -109,13 +109,13 @@ int QtProgressWindow::shownRows() const {
 void QtProgressWindow::show(int channel, const ProgressTexts& t) {
     Row& r = row(channel);
     Ui::ProgressRowForm& ui = r.ui;
-    ui.lblDirection->setText(FromLatin1(t.direction));
-    ui.lblFileName->setText(FromLatin1(t.fileName));
-    ui.lblStatus->setText(FromLatin1(t.status));
-    ui.lblProgress->setText(FromLatin1(t.progress));
-    ui.lblRate->setText(FromLatin1(t.rate));
-    ui.lblTimeLeft->setText(FromLatin1(t.timeLeft));
-    ui.cmdCancel->setText(FromLatin1(t.button));
+    ui.lblDirection->setText(ToQt(t.direction));
+    ui.lblFileName->setText(ToQt(t.fileName));
+    ui.lblStatus->setText(ToQt(t.status));
+    ui.lblProgress->setText(ToQt(t.progress));
+    ui.lblRate->setText(ToQt(t.rate));
+    ui.lblTimeLeft->setText(ToQt(t.timeLeft));
+    ui.cmdCancel->setText(ToQt(t.button));
     // A size of 0 leaves the bar empty rather than busy.
     ui.ProgressBar1->setRange(0, t.barMaximum > 0 ? BarUnits(t.barMaximum, t.barMaximum) : 1);
     ui.ProgressBar1->setValue(t.barMaximum > 0 ? BarUnits(t.barValue, t.barMaximum) : 0);

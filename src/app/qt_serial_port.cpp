@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "core/text.h"
 
 namespace harbor {
@@ -27,7 +27,7 @@ QtSerialPort::QtSerialPort() {
 
 void QtSerialPort::setPortNumber(int number) { setDevice(SerialDeviceForPort(number)); }
 
-void QtSerialPort::setDevice(std::string_view path) { port_.setPortName(FromLatin1(path)); }
+void QtSerialPort::setDevice(std::string_view path) { port_.setPortName(ToQt(path)); }
 
 void QtSerialPort::setSettings(std::string_view settings) { settings_ = std::string(settings); }
 
@@ -72,7 +72,7 @@ std::optional<std::string> QtSerialPort::open() {
     if (comma == std::string::npos || ec != std::errc() || end != s.data() + comma || rate <= 0 ||
         s.substr(comma) != ",N,8,1")
         return "Invalid port settings: " + settings_;
-    if (!port_.open(QIODevice::ReadWrite)) return ToLatin1(port_.errorString());
+    if (!port_.open(QIODevice::ReadWrite)) return FromQt(port_.errorString());
     port_.setBaudRate(rate);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
@@ -100,7 +100,7 @@ bool QtSerialPort::write(ByteView bytes) {
 SerialError QtSerialPort::lastError() const {
     if (!port_.isOpen() && port_.error() == QSerialPort::NoError)
         return {QSerialPort::NotOpenError, "The port is not open"};
-    return {static_cast<int>(port_.error()), ToLatin1(port_.errorString())};
+    return {static_cast<int>(port_.error()), FromQt(port_.errorString())};
 }
 
 }  // namespace harbor

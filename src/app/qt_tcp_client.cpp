@@ -1,12 +1,12 @@
 #include "app/qt_tcp_client.h"
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 
 namespace harbor {
 
 void QtTcpClient::connectTo(std::string_view host, std::uint16_t port) {
     port_ = port;
-    socket_.connectToHost(FromLatin1(host), port);
+    socket_.connectToHost(ToQt(host), port);
 }
 
 void QtTcpClient::close() {

@@ -11,13 +11,13 @@
 #include <QTime>
 #include <QTimer>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 
 namespace harbor {
 
 void QtMonitorBox::appendLine(std::string_view line) {
     if (pending_.isEmpty()) QTimer::singleShot(0, &view_, [this] { flushPending(); });
-    pending_.append(FromLatin1(line));
+    pending_.append(ToQt(line));
     // Only the newest lines can survive the cap.
     if (pending_.size() > maxLines_) pending_.removeFirst();
 }
@@ -38,17 +38,17 @@ void QtMonitorBox::setMaxLines(int lines) { maxLines_ = lines; }
 std::string QtMonitorBox::text() const {
     flushPending();
     std::string out;
-    for (const auto& line : view_.model().lines()) out.append(ToLatin1(line)).append("\r\n");
+    for (const auto& line : view_.model().lines()) out.append(FromQt(line)).append("\r\n");
     return out;
 }
 
-std::string QtButton::caption() const { return ToLatin1(b_.text()); }
+std::string QtButton::caption() const { return FromQt(b_.text()); }
 
-void QtButton::setCaption(std::string_view caption) { b_.setText(FromLatin1(caption)); }
+void QtButton::setCaption(std::string_view caption) { b_.setText(ToQt(caption)); }
 
-std::string QtButton::toolTip() const { return ToLatin1(b_.toolTip()); }
+std::string QtButton::toolTip() const { return FromQt(b_.toolTip()); }
 
-void QtButton::setToolTip(std::string_view text) { b_.setToolTip(FromLatin1(text)); }
+void QtButton::setToolTip(std::string_view text) { b_.setToolTip(ToQt(text)); }
 
 void QtButton::setBackColor(OleColor colour) {
     colour_ = colour;
@@ -71,9 +71,9 @@ void QtButton::applyStyle() {
                          .arg(frame));
 }
 
-std::string QtField::text() const { return ToLatin1(e_.text()); }
+std::string QtField::text() const { return FromQt(e_.text()); }
 
-void QtField::setText(std::string_view text) { e_.setText(FromLatin1(text)); }
+void QtField::setText(std::string_view text) { e_.setText(ToQt(text)); }
 
 QtMessageBoxes::~QtMessageBoxes() {
     waiting_.clear();
@@ -84,12 +84,12 @@ QtMessageBoxes::~QtMessageBoxes() {
 }
 
 void QtMessageBoxes::show(std::string_view text, std::string_view title, BoxIcon icon) {
-    waiting_.push_back({FromLatin1(text), FromLatin1(title), icon, nullptr});
+    waiting_.push_back({ToQt(text), ToQt(title), icon, nullptr});
     showNext();
 }
 
 void QtMessageBoxes::ask(std::string_view text, std::string_view title, std::function<void(BoxAnswer)> answered) {
-    waiting_.push_back({FromLatin1(text), FromLatin1(title), BoxIcon::Question, std::move(answered)});
+    waiting_.push_back({ToQt(text), ToQt(title), BoxIcon::Question, std::move(answered)});
     showNext();
 }
 
@@ -126,10 +126,10 @@ void QtMessageBoxes::showNext() {
 
 namespace {
 QString StoreKey(std::string_view section, std::string_view key) {
-    return FromLatin1(section) + QLatin1Char('/') + FromLatin1(key);
+    return ToQt(section) + QLatin1Char('/') + ToQt(key);
 }
 QSettings Open(std::string_view app) {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, FromLatin1(app), FromLatin1(app));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, ToQt(app), ToQt(app));
 }
 }  // namespace
 
@@ -138,7 +138,7 @@ QtSettingsStore::QtSettingsStore() = default;
 QString QtSettingsStore::storePath(std::string_view app) {
     // Where QSettings keeps an INI store of the user scope; worked out here
     // because opening one reads the whole file.
-    const QString name = FromLatin1(app);
+    const QString name = ToQt(app);
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + name +
            QLatin1Char('/') + name + QStringLiteral(".ini");
 }
@@ -149,7 +149,7 @@ bool QtSettingsStore::usable(std::string_view app) const {
     const bool ok = !store.exists() || store.size() <= kMaxStoreBytes;
     usable_.emplace(std::string(app), ok);
     if (!ok) {
-        const std::string line = "*** The settings store " + ToLatin1(store.filePath()) + " is not read: it holds " +
+        const std::string line = "*** The settings store " + FromQt(store.filePath()) + " is not read: it holds " +
                                  std::to_string(store.size()) +
                                  " bytes, more than 1 MiB; the terminal runs on its defaults and leaves the file as it is";
         std::fprintf(stderr, "harbor-terminal: %s\n", line.c_str() + 4);
@@ -164,17 +164,17 @@ std::string QtSettingsStore::get(std::string_view app, std::string_view section,
                                  std::string_view fallback) const {
     if (!usable(app)) return std::string(fallback);
     QSettings s = Open(app);
-    const QVariant v = s.value(StoreKey(section, key), FromLatin1(fallback));
+    const QVariant v = s.value(StoreKey(section, key), ToQt(fallback));
     // A hand-written INI value with commas and no quotes reads as a list: it is one text here.
-    if (v.metaType().id() == QMetaType::QStringList) return ToLatin1(v.toStringList().join(QStringLiteral(", ")));
-    return ToLatin1(v.toString());
+    if (v.metaType().id() == QMetaType::QStringList) return FromQt(v.toStringList().join(QStringLiteral(", ")));
+    return FromQt(v.toString());
 }
 
 bool QtSettingsStore::save(std::string_view app, std::string_view section, std::string_view key,
                            std::string_view value) {
     if (!usable(app)) return false;
     QSettings s = Open(app);
-    s.setValue(StoreKey(section, key), FromLatin1(value));
+    s.setValue(StoreKey(section, key), ToQt(value));
     s.sync();
     if (s.status() == QSettings::NoError) return true;
     if (!writeErrorShown_) {

@@ -2,7 +2,7 @@
 
 #include <QSerialPortInfo>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "core/text.h"
 #include "platform/message_boxes.h"
 #include "setup/serial_settings.h"
@@ -13,7 +13,7 @@ namespace harbor {
 namespace {
 
 void Fill(QComboBox& list, const std::vector<std::string>& entries) {
-    for (const auto& entry : entries) list.addItem(FromLatin1(entry));
+    for (const auto& entry : entries) list.addItem(ToQt(entry));
 }
 
 void Mark(QComboBox& list, bool chosen) {
@@ -52,7 +52,7 @@ void SerialConfigDialog::load() {
     // The ports that exist come first, by device path (USB TNCs among them).
     const auto present = QSerialPortInfo::availablePorts();
     std::vector<std::string> paths;
-    for (const auto& info : present) paths.push_back(ToLatin1(info.systemLocation()));
+    for (const auto& info : present) paths.push_back(FromQt(info.systemLocation()));
     Fill(*u.CboPort, PortChoices(paths));
     for (const auto& info : present) {
         QString about = info.description();
@@ -64,12 +64,12 @@ void SerialConfigDialog::load() {
     Fill(*u.cboHandshake, HandshakeChoices());
     u.cboHandshake->setCurrentIndex(0);
     if (auto line = files_.readLine(kHandshakeFile)) {
-        const int found = u.cboHandshake->findText(FromLatin1(Trim(*line)), Qt::MatchFixedString);
+        const int found = u.cboHandshake->findText(ToQt(Trim(*line)), Qt::MatchFixedString);
         if (found >= 0) u.cboHandshake->setCurrentIndex(found);
     }
     u.CboPort->setCurrentIndex(-1);
     if (auto line = files_.readLine(kPortFile); line && !Trim(*line).empty()) {
-        const QString port = FromLatin1(Trim(*line));
+        const QString port = ToQt(Trim(*line));
         const int found = u.CboPort->findText(port, Qt::MatchFixedString);
         u.CboPort->setCurrentIndex(found);
         if (found < 0) u.CboPort->setEditText(port);
@@ -77,7 +77,7 @@ void SerialConfigDialog::load() {
     u.Cbobaud->setCurrentIndex(-1);
     std::string rate = "1200";
     if (auto line = files_.readLine(kBaudFile); line && !Trim(*line).empty()) rate = Trim(*line);
-    u.Cbobaud->setEditText(FromLatin1(rate));
+    u.Cbobaud->setEditText(ToQt(rate));
     Fill(*u.cboSerialMode, SerialModeChoices());
     u.cboSerialMode->setCurrentIndex(1);
     if (auto line = files_.readLine(kSerialModeFile); line && Canon(*line) == "NORMAL")
@@ -98,7 +98,7 @@ bool SerialConfigDialog::hasChoice(const QComboBox& list) const {
 }
 
 std::string SerialConfigDialog::choice(const QComboBox& list) const {
-    return hasChoice(list) ? Trim(ToLatin1(list.currentText())) : std::string();
+    return hasChoice(list) ? Trim(FromQt(list.currentText())) : std::string();
 }
 
 void SerialConfigDialog::check() {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "app/qt_serial_port.h"
 #include "app/qt_tcp_client.h"
 #include "station/transport/link_timer.h"
@@ -40,7 +40,7 @@ TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> 
             // Only an attempt that never came up is reported; a link that was
             // up ends through the disconnected signal.
             if (tcp_.socket().state() != QAbstractSocket::ConnectedState)
-                WskissError(st_, ToLatin1(tcp_.socket().errorString()));
+                WskissError(st_, FromQt(tcp_.socket().errorString()));
         });
     });
     setupTimer_.setSingleShot(true);

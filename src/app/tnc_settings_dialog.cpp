@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "setup/store_settings.h"
 #include "setup/tnc_settings.h"
 
@@ -77,40 +77,40 @@ TncSettingsDialog::TncSettingsDialog(QWidget* parent) : QDialog(parent) {
 
 void TncSettingsDialog::setForm(const TncSettingsForm& f) {
     protocol->setCurrentIndex(f.agw ? 1 : 0);
-    kissHost->setText(FromLatin1(f.kissHost));
-    kissPort->setText(FromLatin1(f.kissPort));
-    agwHost->setText(FromLatin1(f.agwHost));
-    agwPort->setText(FromLatin1(f.agwPort));
+    kissHost->setText(ToQt(f.kissHost));
+    kissPort->setText(ToQt(f.kissPort));
+    agwHost->setText(ToQt(f.agwHost));
+    agwPort->setText(ToQt(f.agwPort));
     radioPort->setValue(f.radioPort);
     maxFrame->setValue(f.maxFrame);
     pacLen->setValue(f.pacLen == 0 ? kPacLenDefault : f.pacLen);
     yappBlockSize->setValue(f.yappBlockSize);
-    beaconText->setPlainText(FromLatin1(f.beaconText));
-    beaconDestination->setText(FromLatin1(f.beaconDestination));
-    beaconPath->setText(FromLatin1(f.beaconPath));
+    beaconText->setPlainText(ToQt(f.beaconText));
+    beaconDestination->setText(ToQt(f.beaconDestination));
+    beaconPath->setText(ToQt(f.beaconPath));
     problems->hide();
 }
 
 TncSettingsForm TncSettingsDialog::form() const {
     TncSettingsForm f;
     f.agw = protocol->currentIndex() == 1;
-    f.kissHost = ToLatin1(kissHost->text());
-    f.kissPort = ToLatin1(kissPort->text());
-    f.agwHost = ToLatin1(agwHost->text());
-    f.agwPort = ToLatin1(agwPort->text());
+    f.kissHost = FromQt(kissHost->text());
+    f.kissPort = FromQt(kissPort->text());
+    f.agwHost = FromQt(agwHost->text());
+    f.agwPort = FromQt(agwPort->text());
     f.radioPort = radioPort->value();
     f.maxFrame = maxFrame->value();
     f.pacLen = pacLen->value() == kPacLenDefault ? 0 : pacLen->value();
     f.yappBlockSize = yappBlockSize->value();
-    f.beaconText = ToLatin1(beaconText->toPlainText());
-    f.beaconDestination = ToLatin1(beaconDestination->text());
-    f.beaconPath = ToLatin1(beaconPath->text());
+    f.beaconText = FromQt(beaconText->toPlainText());
+    f.beaconDestination = FromQt(beaconDestination->text());
+    f.beaconPath = FromQt(beaconPath->text());
     return f;
 }
 
 void TncSettingsDialog::showProblems(const std::vector<std::string>& list) {
     QString text;
-    for (const auto& p : list) text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + FromLatin1(p);
+    for (const auto& p : list) text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + ToQt(p);
     problems->setText(text);
     problems->setVisible(!text.isEmpty());
 }

@@ -16,7 +16,7 @@
 #include "app/gui_terminal.h"
 #include "gui_test_support.h"
 #include "app/main_window.h"
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "support/frames.h"
 #include "support/test_station.h"
 
@@ -37,7 +37,7 @@ protected:
         w().TxtCallsign->setText("n0call");
     }
     MainWindow& w() { return gui->window(); }
-    std::string converse() { return ToLatin1(w().TxtConverse->toPlainText()); }
+    std::string converse() { return FromQt(w().TxtConverse->toPlainText()); }
     bool listen() { return server.listen(QHostAddress::LocalHost, 8100); }
     QTcpSocket* accept() {
         if (!WaitFor([&] { return server.hasPendingConnections(); })) return nullptr;
@@ -93,7 +93,7 @@ TEST(MainWindowAgw, TheButtonOpensTheAgwPortGivenOnTheCommandLine) {
     gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
     MainWindow& w = gui.window();
     w.TxtCallsign->setText("n0call");
-    EXPECT_NE(ToLatin1(w.CmdConnectTCP->toolTip()).find("AGW port at " + options.agw), std::string::npos);
+    EXPECT_NE(FromQt(w.CmdConnectTCP->toolTip()).find("AGW port at " + options.agw), std::string::npos);
     QTest::mouseClick(w.CmdConnectTCP, Qt::LeftButton);
     EXPECT_EQ(w.CmdConnectTCP->text(), "AGW ON");
     ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
@@ -124,7 +124,7 @@ TEST(MainWindowAgw, TheButtonOpensTheAgwPortGivenOnTheCommandLine) {
 
     QTest::mouseClick(w.CmdConnectTCP, Qt::LeftButton);
     EXPECT_EQ(w.CmdConnectTCP->text(), "AGW OFF");
-    EXPECT_NE(ToLatin1(w.TxtConverse->toPlainText()).find("*** AGW disconnected"), std::string::npos);
+    EXPECT_NE(FromQt(w.TxtConverse->toPlainText()).find("*** AGW disconnected"), std::string::npos);
 }
 
 TEST_F(MainWindowTcp, TypedConnectCommandSendsASabm) {
@@ -273,7 +273,7 @@ TEST_F(MainWindowTcp, SetUpFilesHidesTheWindowWhileTheLinkGoesOnAndReturnsToIt) 
 // Every other button of the main window answers a click in a way the
 // operator sees, with nothing set up yet (no link, no settings files).
 TEST_F(MainWindowTcp, EveryButtonAnswersAClick) {
-    auto text = [](QLineEdit* f) { return ToLatin1(f->text()); };
+    auto text = [](QLineEdit* f) { return FromQt(f->text()); };
     struct Case {
         QPushButton* button;
         const char* box;  // the start of the message shown; "" for none
@@ -282,8 +282,8 @@ TEST_F(MainWindowTcp, EveryButtonAnswersAClick) {
     w().TxtConverse->insertPlainText("old text");
     const std::vector<Case> cases = {
         {w().CmdClearConverse, "", [&] { return converse().empty(); }},
-        {w().cmdBeaconToggle, "", [&] { return ToLatin1(w().cmdBeaconToggle->text()) == "Beacon ON"; }},
-        {w().cmdBeaconToggle, "", [&] { return ToLatin1(w().cmdBeaconToggle->text()) == "Beacon OFF"; }},
+        {w().cmdBeaconToggle, "", [&] { return FromQt(w().cmdBeaconToggle->text()) == "Beacon ON"; }},
+        {w().cmdBeaconToggle, "", [&] { return FromQt(w().cmdBeaconToggle->text()) == "Beacon OFF"; }},
         {w().CmdSendYapp, "Channel 1 is not connected.", [] { return true; }},
         {w().cmdDisconnect, "", [&] { return text(w().TxtStatus) == "Ready"; }},
         {w().Command4, "Sound modem has not been selected.", [&] { return text(w().txtshowmodem) == "NOT SELECTED"; }},
@@ -298,7 +298,7 @@ TEST_F(MainWindowTcp, EveryButtonAnswersAClick) {
         test::BoxAnswerer answer(QMessageBox::No);
         const auto& boxes = answer.said;
         c.button->click();
-        const std::string name = ToLatin1(c.button->text());
+        const std::string name = FromQt(c.button->text());
         EXPECT_TRUE(WaitFor([&] { return c.seen(); }, 1000)) << name;
         if (*c.box) {
             EXPECT_TRUE(WaitFor([&] { return !boxes.empty(); }, 1000)) << name;
@@ -386,7 +386,7 @@ TEST_F(MainWindowTcp, SwitchingPanesKeepsTextColoursAndTheTypedLine) {
     QTest::keyClicks(w().TxtConverse, "half a li");
     auto formatAt = [&](const std::string& text) {
         QTextCursor c(w().TxtConverse->document());
-        c.setPosition(static_cast<int>(ToLatin1(w().TxtConverse->toPlainText()).find(text)) + 1);
+        c.setPosition(static_cast<int>(FromQt(w().TxtConverse->toPlainText()).find(text)) + 1);
         return std::pair(c.charFormat().foreground().color().rgb(), c.charFormat().fontWeight());
     };
     const auto received = formatAt("hello there"), typed = formatAt("half a li");
@@ -416,7 +416,7 @@ TEST(MainWindowSize, FitsA1024By768ScreenWithDateAndStatusWhole) {
     QTest::qWait(50);
     for (QLineEdit* field : {w.txtDate, w.TxtStatus}) {
         const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 8;
-        EXPECT_GE(field->contentsRect().width(), needed) << ToLatin1(field->text());
+        EXPECT_GE(field->contentsRect().width(), needed) << FromQt(field->text());
     }
     for (QWidget* edge : {static_cast<QWidget*>(w.txtshowmodem), static_cast<QWidget*>(w.Cmdsetkiss)})
         EXPECT_LE(edge->mapTo(&w, QPoint(edge->width(), 0)).x(), 1024) << "the right column is on the screen";

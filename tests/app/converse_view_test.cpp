@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gui_terminal.h"
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "gui_test_support.h"
 #include "station/channel/panes.h"
 #include "station/console/console_output.h"
@@ -36,8 +36,8 @@ struct Gui {
     Station& station() { return gui->station(); }
     ConverseEdit& pane() { return *gui->window().TxtConverse; }
     QScrollBar& bar() { return *pane().verticalScrollBar(); }
-    std::string shown() { return ToLatin1(pane().toPlainText()); }
-    std::string selected() { return ToLatin1(pane().textCursor().selectedText()); }
+    std::string shown() { return FromQt(pane().toPlainText()); }
+    std::string selected() { return FromQt(pane().textCursor().selectedText()); }
     // A station's frame lands in the shown pane.
     void receive(std::string_view text) {
         AddReceivedTextToChannel(station(), 1, text, "PEER");
@@ -100,7 +100,7 @@ TEST(ConverseView, ReadingBackKeepsTheViewAndTheSelectionWhileTextArrives) {
         const std::string before = g.shown();
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(&g.pane(), Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(ToLatin1(QGuiApplication::clipboard()->text()), "needle") << c.how;
+        EXPECT_EQ(FromQt(QGuiApplication::clipboard()->text()), "needle") << c.how;
         EXPECT_EQ(Count(g.shown(), "cmd:"), Count(before, "cmd:")) << c.how << ": Ctrl+C copied, no prompt";
     }
 }

@@ -23,7 +23,7 @@
 
 #include "app/file_setup_screen.h"
 #include "gui_test_support.h"
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "setup/settings_files.h"
 #include "support/test_station.h"
 
@@ -115,7 +115,7 @@ TEST_F(FileSetupScreenTest, FolderAndFileListsPickWhatEnterStores) {
     button(*s, "Command1")->click();  // no file selected: the folder alone
     EXPECT_EQ(file("Terminal"), dir + "\r\n");
     EXPECT_EQ(find<QLineEdit>(*s, "Text8")->text().toStdString(), dir);
-    EXPECT_EQ(ToLatin1(find<QLineEdit>(*s, "Text8")->text()), t.mp.controls.field(FieldId::ReceiveFolder).text());
+    EXPECT_EQ(FromQt(find<QLineEdit>(*s, "Text8")->text()), t.mp.controls.field(FieldId::ReceiveFolder).text());
 
     // Opening a folder in the folder list moves the file list there.
     auto* dirs = find<QTreeView>(*s, "Dir2");

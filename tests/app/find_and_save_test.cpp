@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/gui_terminal.h"
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "gui_test_support.h"
 #include "station/channel/panes.h"
 #include "support/test_station.h"
@@ -32,7 +32,7 @@ struct Gui {
     std::unique_ptr<GuiTerminal> gui;
 };
 
-std::string Selected(QTextEdit* pane) { return ToLatin1(pane->textCursor().selectedText()); }
+std::string Selected(QTextEdit* pane) { return FromQt(pane->textCursor().selectedText()); }
 
 TEST(FindInPane, CtrlFFindsForwardBackAndRoundTheEnd) {
     Gui g;
@@ -63,7 +63,7 @@ TEST(FindInPane, CtrlFFindsForwardBackAndRoundTheEnd) {
     EXPECT_FALSE(w.findBar->isVisible());
     // Typing after a search goes to the typed line, not over the match.
     QTest::keyClicks(w.TxtConverse, "typed");
-    EXPECT_TRUE(ToLatin1(w.TxtConverse->toPlainText()).ends_with("typed"));
+    EXPECT_TRUE(FromQt(w.TxtConverse->toPlainText()).ends_with("typed"));
 }
 
 // After a search the pane follows what arrives again, as it did before it.
@@ -93,14 +93,14 @@ TEST(FindInPane, EscAfterAFindFollowsTheEndAgain) {
     }
     // Typing still goes to the typed line, and the match is not typed over.
     QTest::keyClicks(w.TxtConverse, "typed");
-    EXPECT_TRUE(ToLatin1(w.TxtConverse->toPlainText()).ends_with("typed"));
-    EXPECT_NE(ToLatin1(w.TxtConverse->toPlainText()).find("the needle is near the top"), std::string::npos);
+    EXPECT_TRUE(FromQt(w.TxtConverse->toPlainText()).ends_with("typed"));
+    EXPECT_NE(FromQt(w.TxtConverse->toPlainText()).find("the needle is near the top"), std::string::npos);
 }
 
 TEST(SavePane, SaveAsWritesThePaneWithoutTheTypedLine) {
     Gui g;
     MainWindow& w = g.gui->window();
-    AddReceivedTextToChannel(g.gui->station(), 1, "line one\r\nline two \xE9t\xE9\r\n");
+    AddReceivedTextToChannel(g.gui->station(), 1, "line one\r\nline two \xC3\xA9t\xC3\xA9 \xE2\x98\xBA\r\n");
     QApplication::processEvents();
     w.TxtConverse->setFocus();
     QTest::keyClicks(w.TxtConverse, "half typed");
@@ -122,11 +122,11 @@ TEST(SavePane, SaveAsWritesThePaneWithoutTheTypedLine) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream saved;
     saved << in.rdbuf();
-    EXPECT_NE(saved.str().find("line one\nline two \xE9t\xE9\n"), std::string::npos) << saved.str();
+    EXPECT_NE(saved.str().find("line one\nline two \xC3\xA9t\xC3\xA9 \xE2\x98\xBA\n"), std::string::npos) << saved.str();
     EXPECT_EQ(saved.str().find("half typed"), std::string::npos);
     EXPECT_EQ(saved.str().find('\r'), std::string::npos);
-    EXPECT_TRUE(ToLatin1(w.TxtConverse->toPlainText()).ends_with("half typed")) << "the typed line stays";
-    EXPECT_NE(ToLatin1(w.TxtConverse->toPlainText()).find("*** Pane saved to: '" + path + "'"), std::string::npos);
+    EXPECT_TRUE(FromQt(w.TxtConverse->toPlainText()).ends_with("half typed")) << "the typed line stays";
+    EXPECT_NE(FromQt(w.TxtConverse->toPlainText()).find("*** Pane saved to: '" + path + "'"), std::string::npos);
 }
 
 TEST(SavePane, AFolderThatCannotBeWrittenSaysWhy) {
@@ -135,7 +135,7 @@ TEST(SavePane, AFolderThatCannotBeWrittenSaysWhy) {
     const std::string folder = test::FreshFolder("save-pane-folder");
     SaveShownPane(g.gui->station(), folder);
     QApplication::processEvents();
-    const std::string shown = ToLatin1(w.TxtConverse->toPlainText());
+    const std::string shown = FromQt(w.TxtConverse->toPlainText());
     EXPECT_NE(shown.find("*** The pane could not be saved to '" + folder + "': "), std::string::npos) << shown;
     EXPECT_EQ(shown.find("': \n"), std::string::npos) << "the reason is given";
 }

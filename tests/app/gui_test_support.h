@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/latin1.h"
+#include "app/qt_text.h"
 
 namespace harbor::test {
 
@@ -31,7 +31,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this, choice] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                    said.push_back(ToLatin1(box->text()));
+                    said.push_back(FromQt(box->text()));
                     box->button(box->button(choice) ? choice : QMessageBox::Ok)->click();
                 }
         });

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gui_terminal.h"
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "gui_test_support.h"
 #include "ax25/ax25_codec.h"
 #include "station/channel/frame_dispatch.h"
@@ -58,7 +58,7 @@ TEST(HeardWindow, DoubleClickConnectsOnAFreeChannel) {
     };
 
     Write(peer, test::UFrame("N0CALL", "PEER", 0x3F, true));
-    ASSERT_TRUE(WaitFor([&] { return ToLatin1(w.TxtConverse->toPlainText()).find("*** Connected to PEER") != std::string::npos; }));
+    ASSERT_TRUE(WaitFor([&] { return FromQt(w.TxtConverse->toPlainText()).find("*** Connected to PEER") != std::string::npos; }));
     Write(peer, test::UiFrame("CQ", "W1AW", "first"));
     Write(peer, test::UiFrame("ID", "K1ABC-5", "second"));
     ASSERT_TRUE(WaitFor([&] { return gui.station().heard.stations().size() == 3; }));
@@ -96,12 +96,12 @@ TEST(HeardWindow, DoubleClickConnectsOnAFreeChannel) {
     EXPECT_EQ(Ax25DecodeCall(frames[0], 7), "N0CALL");
     EXPECT_EQ(gui.station().panes.ActiveChannel, 2);
     EXPECT_TRUE(gui.station().io.converse.input().empty());
-    const std::string shown = ToLatin1(w.TxtConverse->toPlainText());
+    const std::string shown = FromQt(w.TxtConverse->toPlainText());
     EXPECT_NE(shown.find("*** Channel 1 is in use: connecting to W1AW on channel 2..."), std::string::npos) << shown;
     EXPECT_EQ(shown.find("C W1AW"), std::string::npos) << shown;
     // Pane 1 keeps its half-typed line, unsent.
     SelectPane(gui.station(), 1);
-    EXPECT_TRUE(ToLatin1(w.TxtConverse->toPlainText()).ends_with("half"));
+    EXPECT_TRUE(FromQt(w.TxtConverse->toPlainText()).ends_with("half"));
     EXPECT_EQ(gui.station().io.converse.input(), "half");
 
     // More frames heard show up while the window is open.

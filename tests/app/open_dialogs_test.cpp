@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gui_terminal.h"
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "gui_test_support.h"
 #include "support/frames.h"
 #include "support/test_station.h"
@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() == "Connected to PEER"; }));
     }
     MainWindow& w() { return gui->window(); }
-    std::string converse() { return ToLatin1(w().TxtConverse->toPlainText()); }
+    std::string converse() { return FromQt(w().TxtConverse->toPlainText()); }
     void send(const Bytes& ax25) {
         Bytes kiss = test::Kiss(ax25);
         peer->write(reinterpret_cast<const char*>(kiss.data()), static_cast<qint64>(kiss.size()));
@@ -122,7 +122,7 @@ TEST_F(OpenDialogs, YesToExitAfterTheLinksWentStillExits) {
     w().close();
     QMessageBox* box = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (box = OpenDialog<QMessageBox>()) != nullptr; }));
-    EXPECT_EQ(ToLatin1(box->text()), "1 connections are up. Disconnect and exit?");
+    EXPECT_EQ(FromQt(box->text()), "1 connections are up. Disconnect and exit?");
     send(test::UFrame("N0CALL", "PEER", 0x53, true));  // DISC
     ASSERT_TRUE(WaitFor([&] { return w().TxtStatus->text() != "Connected to PEER"; }));
     const std::size_t before = heard().size();

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gui_terminal.h"
-#include "app/latin1.h"
+#include "app/qt_text.h"
 #include "app/qt_progress_window.h"
 #include "gui_test_support.h"
 #include "support/test_station.h"
@@ -51,7 +51,7 @@ struct Gui {
         gui->startScreen().findChild<QPushButton*>("CmdEnter")->click();
     }
     MainWindow& w() { return gui->window(); }
-    std::string converse() { return ToLatin1(w().TxtConverse->toPlainText()); }
+    std::string converse() { return FromQt(w().TxtConverse->toPlainText()); }
     // The main window as the operator left it: not maximized, at `where`.
     bool place(const QRect& where) {
         w().showNormal();
