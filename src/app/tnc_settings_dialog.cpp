@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <cstddef>
 
 #include "app/qt_text.h"
 #include "setup/store_settings.h"
@@ -15,6 +16,19 @@ namespace {
 
 // The PacLen box's lowest value stands for "each channel's own".
 constexpr int kPacLenDefault = kMinPacLen - 1;
+
+constexpr SendCharset kSendChoices[] = {SendCharset::Latin1, SendCharset::Utf8};
+constexpr CodePage kFallbackChoices[] = {CodePage::Latin1, CodePage::Cp1252, CodePage::Cp437};
+
+template <class T, std::size_t N> int ChoiceIndex(const T (&choices)[N], T value) {
+    for (std::size_t k = 0; k < N; ++k)
+        if (choices[k] == value) return static_cast<int>(k);
+    return 0;
+}
+
+template <class T, std::size_t N> T Chosen(const T (&choices)[N], int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < N ? choices[index] : choices[0];
+}
 
 }  // namespace
 
@@ -59,6 +73,19 @@ TncSettingsDialog::TncSettingsDialog(QWidget* parent) : QDialog(parent) {
     beaconForm->addRow(QStringLiteral("Path:"), beaconPath = new QLineEdit);
     beaconPath->setPlaceholderText(QStringLiteral("D1,D2 (at most 8)"));
 
+    auto* text = new QGroupBox(QStringLiteral("Text"));
+    auto* textForm = new QFormLayout(text);
+    textForm->addRow(QStringLiteral("Send:"), sendCharset = new QComboBox);
+    for (SendCharset c : kSendChoices) sendCharset->addItem(ToQt(SendCharsetName(c)));
+    sendCharset->setToolTip(QStringLiteral(
+        "The bytes typed text goes out in. Latin-1 reaches every station but holds no character beyond it; "
+        "UTF-8 holds them all, for stations that read it"));
+    textForm->addRow(QStringLiteral("Fallback (not UTF-8):"), fallback = new QComboBox);
+    for (CodePage c : kFallbackChoices) fallback->addItem(ToQt(CodePageName(c)));
+    fallback->setToolTip(QStringLiteral(
+        "How a station's text that is not UTF-8 is read: Latin-1, CP1252 (Windows), or CP437 (box lines of old BBS "
+        "screens)"));
+
     problems = new QLabel;
     problems->setWordWrap(true);
     problems->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0);"));
@@ -71,6 +98,7 @@ TncSettingsDialog::TncSettingsDialog(QWidget* parent) : QDialog(parent) {
     column->addWidget(modem);
     column->addWidget(link);
     column->addWidget(beacon);
+    column->addWidget(text);
     column->addWidget(problems);
     column->addWidget(buttons);
 }
@@ -88,6 +116,8 @@ void TncSettingsDialog::setForm(const TncSettingsForm& f) {
     beaconText->setPlainText(ToQt(f.beaconText));
     beaconDestination->setText(ToQt(f.beaconDestination));
     beaconPath->setText(ToQt(f.beaconPath));
+    sendCharset->setCurrentIndex(ChoiceIndex(kSendChoices, f.send));
+    fallback->setCurrentIndex(ChoiceIndex(kFallbackChoices, f.fallback));
     problems->hide();
 }
 
@@ -105,6 +135,8 @@ TncSettingsForm TncSettingsDialog::form() const {
     f.beaconText = FromQt(beaconText->toPlainText());
     f.beaconDestination = FromQt(beaconDestination->text());
     f.beaconPath = FromQt(beaconPath->text());
+    f.send = Chosen(kSendChoices, sendCharset->currentIndex());
+    f.fallback = Chosen(kFallbackChoices, fallback->currentIndex());
     return f;
 }
 

@@ -1,5 +1,6 @@
 // The TNC settings dialog: protocol and address of the sound modem, the
-// radio port, the link's window and frame size, and the beacon. It is not
+// radio port, the link's window and frame size, the beacon, and how text
+// is sent and read. It is not
 // modal; OK hands the fields to `onApply`, which answers with showProblems
 // or accepted() later, so the links run on meanwhile.
 #pragma once
@@ -43,6 +44,8 @@ public:
     QPlainTextEdit* beaconText;
     QLineEdit* beaconDestination;
     QLineEdit* beaconPath;
+    QComboBox* sendCharset;
+    QComboBox* fallback;
     QLabel* problems;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gui_terminal.h"
+#include "app/qt_text.h"
 #include "gui_test_support.h"
 #include "setup/settings_files.h"
 #include "support/test_station.h"
@@ -27,6 +28,9 @@ struct StoreDefaults {
         store.save(kStoreApp, "Link", "MaxFrame", "1");
         store.save(kStoreApp, "Link", "PacLen", "");
         store.save(kStoreApp, "Beacon", "Destination", "CQ");
+        store.save(kStoreApp, "Beacon", "Text", "");
+        store.save(kStoreApp, "Text", "Send", "Latin-1");
+        store.save(kStoreApp, "Text", "Fallback", "Latin-1");
     }
 };
 
@@ -74,6 +78,51 @@ TEST(TncSettingsDialog, ABadFieldIsNamedAGoodFormAppliesAndCloses) {
     EXPECT_EQ(d->protocol->currentText(), "AGW");
     EXPECT_EQ(d->beaconDestination->text(), "ID");
     EXPECT_EQ(d->maxFrame->value(), 4);
+    d->reject();
+}
+
+// The Text group and a beacon text beyond ASCII: applied to the station, kept
+// in the store, and shown as they were by the next start.
+TEST(TncSettingsDialog, TheTextChoicesAndABeaconTextRoundTripThroughTheStore) {
+    StoreDefaults defaults;
+    Options options;
+    options.home = test::FreshFolder("tnc-dialog-text");
+    {
+        GuiTerminal gui(options);
+        gui.show();
+        gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
+        gui.window().cmdTncSettings->click();
+        TncSettingsDialog* d = gui.tncSettings();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
+        EXPECT_EQ(d->sendCharset->currentText(), "Latin-1");
+        EXPECT_EQ(d->fallback->currentText(), "Latin-1");
+        QStringList fallbacks;
+        for (int k = 0; k < d->fallback->count(); ++k) fallbacks << d->fallback->itemText(k);
+        EXPECT_EQ(fallbacks, QStringList({"Latin-1", "CP1252", "CP437"}));
+        d->sendCharset->setCurrentText(QStringLiteral("UTF-8"));
+        d->fallback->setCurrentText(QStringLiteral("CP437"));
+        d->beaconText->setPlainText(QStringLiteral(u"café ☺ de N0CALL"));
+        d->accept();
+        ASSERT_TRUE(WaitFor([&] { return !d->isVisible(); })) << FromQt(d->problems->text());
+        EXPECT_EQ(gui.station().text.send, SendCharset::Utf8);
+        EXPECT_EQ(gui.station().text.fallback, CodePage::Cp437);
+    }
+    QtSettingsStore store;
+    EXPECT_EQ(store.get(kStoreApp, "Text", "Send", ""), "UTF-8");
+    EXPECT_EQ(store.get(kStoreApp, "Text", "Fallback", ""), "CP437");
+    EXPECT_NE(store.get(kStoreApp, "Beacon", "Text", "").find("caf\xC3\xA9 \xE2\x98\xBA"), std::string::npos);
+
+    GuiTerminal again(options);
+    again.show();
+    again.startScreen().findChild<QPushButton*>("CmdEnter")->click();
+    EXPECT_EQ(again.station().text.send, SendCharset::Utf8);
+    again.window().cmdTncSettings->click();
+    TncSettingsDialog* d = again.tncSettings();
+    ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
+    EXPECT_EQ(d->sendCharset->currentText(), "UTF-8");
+    EXPECT_EQ(d->fallback->currentText(), "CP437");
+    EXPECT_EQ(d->beaconText->toPlainText(), QStringLiteral(u"café ☺ de N0CALL"));
     d->reject();
 }
 

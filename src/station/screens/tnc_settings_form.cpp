@@ -6,6 +6,7 @@
 #include "setup/store_settings.h"
 #include "setup/tnc_settings.h"
 #include "station/channel/links.h"
+#include "station/console/console_output.h"
 #include "station/station.h"
 #include "station/transport/tcp_link.h"
 
@@ -47,6 +48,8 @@ TncSettingsForm ReadTncSettingsForm(const Station& st) {
     f.beaconText = BeaconTextForForm(st.beacon.Text);
     f.beaconDestination = st.beacon.Destination;
     for (const auto& call : st.beacon.Path) f.beaconPath.append(f.beaconPath.empty() ? "" : ",").append(call);
+    f.send = st.text.send;
+    f.fallback = st.text.fallback;
     return f;
 }
 
@@ -68,6 +71,8 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     keep(&TncSettingsForm::beaconText);
     keep(&TncSettingsForm::beaconDestination);
     keep(&TncSettingsForm::beaconPath);
+    keep(&TncSettingsForm::send);
+    keep(&TncSettingsForm::fallback);
     return ApplyTncSettingsForm(st, f);
 }
 
@@ -112,6 +117,7 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     tnc.protocol = st.tnc.protocol;
     tnc.radioPort = st.tnc.radioPort;
     kept = SaveTncSettings(st.io.store, tnc) && kept;
+    kept = SetTextSettings(st, f.fallback, f.send) && kept;
     ShowTcpAddress(st);
     if (!kept) problems.push_back("The settings apply now but could not be kept for the next start");
     return problems;

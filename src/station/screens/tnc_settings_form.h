@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/code_pages.h"
+#include "core/send_text.h"
+
 namespace harbor {
 
 struct Station;
@@ -23,6 +26,8 @@ struct TncSettingsForm {
     std::string beaconText;           // lines as typed; empty: the standard text
     std::string beaconDestination;
     std::string beaconPath;           // "D1,D2"
+    SendCharset send = SendCharset::Latin1;   // the bytes typed text goes out in
+    CodePage fallback = CodePage::Latin1;     // a station's text that is not UTF-8
 };
 
 TncSettingsForm ReadTncSettingsForm(const Station& st);
