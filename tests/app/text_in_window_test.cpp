@@ -121,9 +121,9 @@ TEST(TypedText, GoesOnTheAirInTheSendCharsetOrStaysWithANotice) {
         QTest::keyClick(air.w().TxtConverse, Qt::Key_Return);
         if (!c.onAir.empty()) {
             std::vector<std::string> sent;
-            ASSERT_TRUE(WaitFor([&] { return !(sent = air.sentText()).empty(); })) << what;
-            ASSERT_EQ(sent.size(), 1u) << what;
-            EXPECT_EQ(Hex(sent[0]), Hex(c.onAir + "\r")) << what;
+            EXPECT_TRUE(WaitFor([&] { return !(sent = air.sentText()).empty(); })) << what;
+            EXPECT_EQ(sent.size(), 1u) << what;
+            EXPECT_EQ(Hex(sent.empty() ? "" : sent[0]), Hex(c.onAir + "\r")) << what;
             EXPECT_TRUE(air.station().io.converse.input().empty()) << what;
             continue;
         }
@@ -136,8 +136,8 @@ TEST(TypedText, GoesOnTheAirInTheSendCharsetOrStaysWithANotice) {
         air.station().text.send = SendCharset::Utf8;
         QTest::keyClick(air.w().TxtConverse, Qt::Key_Return);
         std::vector<std::string> sent;
-        ASSERT_TRUE(WaitFor([&] { return !(sent = air.sentText()).empty(); })) << what;
-        EXPECT_EQ(Hex(sent[0]), Hex(FromQt(c.typed) + "\r")) << what;
+        EXPECT_TRUE(WaitFor([&] { return !(sent = air.sentText()).empty(); })) << what;
+        EXPECT_EQ(Hex(sent.empty() ? "" : sent[0]), Hex(FromQt(c.typed) + "\r")) << what;
     }
 }
 
@@ -171,9 +171,10 @@ TEST(ReceivedText, ThePaneShowsTheStationsCharacters) {
     }
 }
 
-// The monitor's lines are decoded by the station, as the pane's are; until
-// the station decodes them, only the UTF-8 row shows right here. A frame is
-// a monitor line of its own, so the row cut across frames is left out.
+// The monitor's lines are decoded by the station, as the pane's are (this
+// needs the station's monitor decoding: without it only the UTF-8 row
+// passes). A frame is a monitor line of its own, so the row cut across
+// frames is left out.
 TEST(ReceivedText, TheMonitorShowsTheStationsCharacters) {
     for (const auto& c : ReceivedCases()) {
         if (c.frames.size() > 1) continue;
@@ -220,35 +221,42 @@ TEST(SavePane, TheFileHoldsThePanesCharactersInUtf8) {
     EXPECT_EQ(air.station().io.converse.input(), "half \xF0\x9F\x98\x80");
 }
 
-// The pane's own reading back: every count is in bytes of UTF-8.
+// The pane read back and written by the station: its characters as UTF-8,
+// every count in bytes of it.
 TEST(ConverseBoxText, CharactersBeyondLatin1RoundTripAndCountInBytes) {
     ConverseEdit edit;
     QtConverseBox box(edit);
-    const std::string text = "Grüße ☺ 😀\r\nzwei €";
-    box.setText(text);
-    EXPECT_EQ(box.text(), text);
-    EXPECT_EQ(box.lastLine(), "zwei €");
+    box.setText("Grüße ☺\r\nzwei €");
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral(u"Grüße ☺\nzwei €"));
+    box.moveCaretToEnd();
+    box.markInputStart();
+    // As the operator types it, a character outside the BMP among them.
+    QTextCursor end(edit.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral(u"ça 😀\nnoch €"));
+    const std::string typed = "ça 😀\r\nnoch €";
+    EXPECT_EQ(box.input(), typed);
+    EXPECT_EQ(box.text(), "Grüße ☺\r\nzwei €" + typed);
+    EXPECT_EQ(box.lastLine(), "noch €");
     std::string joined;
     for (const auto& run : box.runs()) joined += run.text;
-    EXPECT_EQ(joined, text);
+    EXPECT_EQ(joined, box.text());
 
-    // The last bytes stay input, whole characters, a break counted as CR LF.
-    for (const std::string tail : {"€", "zwei €", "\r\nzwei €", "😀\r\nzwei €", "☺ 😀\r\nzwei €"}) {
-        box.setText(text);
+    // The last bytes stay input: whole characters, a break counted as CR LF.
+    for (const std::string tail : {"€", "noch €", "\r\nnoch €", "😀\r\nnoch €", " 😀\r\nnoch €"}) {
         box.markInputStart(tail.size());
         EXPECT_EQ(box.input(), tail);
     }
-    box.setText("cmd:");
+    box.replaceInput("über 😀");
+    EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral(u"çaüber 😀")));
+    EXPECT_EQ(box.input(), "über 😀");
+    box.insertAboveInput("☺\r\n", {0, 12, true});
+    EXPECT_EQ(box.input(), "über 😀");
+    EXPECT_TRUE(box.text().ends_with("☺\r\nüber 😀"));
+    box.markInputStart();
     box.moveCaretToEnd();
-    box.markInputStart();
-    box.replaceInput("ça 😀");
-    EXPECT_EQ(box.input(), "ça 😀");
-    box.insertAboveInput("über\r\n", {0, 12, true});
-    EXPECT_EQ(box.text(), "cmd:über\r\nça 😀");
-    EXPECT_EQ(box.input(), "ça 😀");
-    box.markInputStart();
-    box.insertText("☺");
-    EXPECT_EQ(box.input(), "☺");
+    box.insertText("€");
+    EXPECT_TRUE(edit.toPlainText().endsWith(QStringLiteral(u"€")));
 }
 
 }  // namespace
