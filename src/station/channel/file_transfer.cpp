@@ -89,7 +89,7 @@ void Flush(Station& st, int n) {
     auto& held = st.channels[n].heldText;
     if (!y.active() && !held.empty() && link.Connected() && !link.Disconnecting()) {
         LogSession(st, n, ReplaceAll(held, "\r", "\r\n"));
-        link.send(st.Now(), held);
+        link.send(st.Now(), held, SendTextCut(st));
         held.clear();
     }
 }
