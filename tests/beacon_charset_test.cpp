@@ -65,6 +65,11 @@ TEST_F(BeaconCharset, ACharacterLatin1CannotHoldIsSaidOnceAndNothingSent) {
     EXPECT_TRUE(beacons(185.0f).empty()) << "never with a wrong byte";
     const std::string said = "*** \"☺\" (U+263A) cannot be sent in Latin-1: the beacon is not sent (UTF-8 can:";
     EXPECT_EQ(times(said), 1u) << t.converse();
+    // Switched off and on, it is said again, once.
+    CmdBeaconToggleClick(t.st);
+    CmdBeaconToggleClick(t.st);
+    EXPECT_TRUE(beacons(125.0f).empty());
+    EXPECT_EQ(times(said), 2u) << t.converse();
     // Sendable again: it goes.
     SetTextSettings(t.st, CodePage::Latin1, SendCharset::Utf8);
     EXPECT_EQ(beacons(60.0f), std::vector<std::string>{"Caf\xC3\xA9 \xE2\x98\xBA 73\r\n"});
@@ -72,7 +77,7 @@ TEST_F(BeaconCharset, ACharacterLatin1CannotHoldIsSaidOnceAndNothingSent) {
     SetTextSettings(t.st, CodePage::Latin1, SendCharset::Latin1);
     t.st.beacon.Text = "73 ☺\r";
     EXPECT_TRUE(beacons(120.0f).empty());
-    EXPECT_EQ(times(said), 2u) << t.converse();
+    EXPECT_EQ(times(said), 3u) << t.converse();
 }
 
 TEST_F(BeaconCharset, TheLengthIsCountedInTheBytesSent) {

@@ -204,6 +204,7 @@ void TransferLinkDown(Station& st, int n) {
     const std::string held = std::exchange(st.channels[n].heldText, {});
     Yapp(st, n).onLinkDown();
     Flush(st, n);
+    // Counted in the bytes held, as the link counts what it did not send.
     if (!held.empty())
         PrintToChannel(st, n, "*** " + std::to_string(held.size()) + " characters typed during the transfer not sent\r\n");
 }

@@ -60,6 +60,7 @@ void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
     case LinkEvent::Kind::Disconnected:
         UpdateChannelConnection(st, n);
         notice((c.role.promptedNotices ? "\r\n" : "") + EndMessage(e.end, call) + "\r\n");
+        // The link counts bytes: in UTF-8 a character not sent may count up to four.
         if (e.unsent > 0) notice("*** " + std::to_string(e.unsent) + " characters not sent\r\n");
         // Released by the operator's own DISC on channels 2..5: no prompt.
         if (c.role.promptedNotices) notice("\r\ncmd:");

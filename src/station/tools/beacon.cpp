@@ -71,6 +71,8 @@ void CmdBeaconToggleClick(Station& st) {
         return;
     }
     b.BeaconOn = true;
+    // Switched on, a text that cannot go is said again.
+    b.RefusedText.clear();
     b.BeaconIntervalMinutes = *minutes;
     float last = st.Now() - static_cast<float>(b.BeaconIntervalMinutes * 60);
     // Kept as a time of day so the midnight rule of the check applies.
