@@ -147,7 +147,7 @@ TEST_F(BeaconFromTheStore, NothingStoredIsTheStandardBeacon) {
 TEST_F(BeaconFromTheStore, UnusableValuesAreSaidOnceAndGiveTheDefaults) {
     load({{"Text", std::string(300, 'x').c_str()}, {"Destination", "NOT A CALL"}, {"Path", "RELAY,BAD-99"}});
     const std::string c = atLoad;
-    for (auto said : {"*** The stored beacon text is too long for one frame (302 of 256 characters)",
+    for (auto said : {"*** The stored beacon text is too long for one frame (302 of 256 bytes in Latin-1)",
                       "*** The stored beacon destination \"NOT A CALL\" is not a valid call - CQ is used",
                       "*** The stored beacon path \"RELAY,BAD-99\" is not a list of valid calls - no path is used"}) {
         const auto at = c.find(said);

@@ -98,14 +98,14 @@ void Link::reset() {
     header_.clear();
 }
 
-void Link::send(float now, std::string_view text) {
+void Link::send(float now, std::string_view text, TextCut cut) {
     if (state_ != LinkState::Connected || text.empty()) return;
-    if (!queue_.empty() && queue_.back().kind == PieceKind::Text) {
+    if (!queue_.empty() && queue_.back().kind == PieceKind::Text && queue_.back().cut == cut) {
         queue_.back().bytes.append(text);
         queuedBytes_ += text.size();
         queuedTotal_ += text.size();
     } else {
-        queuePiece(std::string(text), PieceKind::Text);
+        queuePiece(std::string(text), PieceKind::Text, cut);
     }
     cutLater(now);
 }
@@ -123,10 +123,10 @@ void Link::cutLater(float now) {
     if (!queuedSince_) queuedSince_ = now;
 }
 
-void Link::queuePiece(std::string bytes, PieceKind kind) {
+void Link::queuePiece(std::string bytes, PieceKind kind, TextCut cut) {
     queuedBytes_ += bytes.size();
     queuedTotal_ += bytes.size();
-    queue_.push_back({std::move(bytes), kind, true});
+    queue_.push_back({std::move(bytes), kind, true, cut});
 }
 
 // ---- received frames -----------------------------------------------------------
@@ -493,6 +493,23 @@ bool Link::fullFrameQueued() const {
     return n >= limit;
 }
 
+std::size_t Link::frontTake(std::size_t room, bool frameEmpty) const {
+    const Piece& p = queue_.front();
+    const std::size_t take = std::min(room, p.bytes.size() - frontTaken_);
+    const std::size_t end = frontTaken_ + take;
+    if (p.cut != TextCut::Utf8 || end == p.bytes.size()) return take;
+    auto inside = [&](std::size_t at) { return (static_cast<unsigned char>(p.bytes[at]) & 0xC0) == 0x80; };
+    // Back to the start of the character the cut falls in; a character is at
+    // most 4 bytes, so bytes that are no UTF-8 are cut where they fall.
+    std::size_t start = end;
+    while (start > frontTaken_ && end - start < 3 && inside(start)) --start;
+    if (inside(start)) return take;
+    if (start > frontTaken_) return start - frontTaken_;
+    // Not even one character fits: the frame goes without it, or, in a
+    // frame too small for any character, the bytes are cut.
+    return frameEmpty ? take : 0;
+}
+
 // Cuts the next frame from the front of the queue.
 void Link::nextFrame(std::vector<Piece>& parts, std::string& info) {
     parts.clear();
@@ -502,8 +519,9 @@ void Link::nextFrame(std::vector<Piece>& parts, std::string& info) {
     while (!queue_.empty() && info.size() < limit) {
         Piece& p = queue_.front();
         if (!parts.empty() && !Joins(parts.back(), p)) break;
-        const std::size_t take = std::min(limit - info.size(), p.bytes.size() - frontTaken_);
-        parts.push_back({p.bytes.substr(frontTaken_, take), p.kind, p.head && frontTaken_ == 0});
+        const std::size_t take = frontTake(limit - info.size(), info.empty());
+        if (take == 0) break;
+        parts.push_back({p.bytes.substr(frontTaken_, take), p.kind, p.head && frontTaken_ == 0, p.cut});
         info += parts.back().bytes;
         frontTaken_ += take;
         queuedBytes_ -= take;

@@ -21,6 +21,11 @@ namespace harbor {
 
 enum class LinkState { Disconnected, Connecting, Connected, Disconnecting };
 
+// Where text may be cut between frames: at any byte (one byte a character),
+// or only between UTF-8 characters, so that a receiver that reads each frame
+// by itself never sees half of one.
+enum class TextCut { AnyByte, Utf8 };
+
 // What differs between the primary connection and channels 2..5.
 struct LinkPolicy {
     std::size_t pacLen = 200;          // longest text in one I frame
@@ -87,7 +92,7 @@ public:
     // MaxFrame of them unacknowledged, cut when the caller next takes frames.
     // Text queued back to back may share a frame; a frame that is not full
     // waits until nothing is unacknowledged.
-    void send(float now, std::string_view text);
+    void send(float now, std::string_view text, TextCut cut = TextCut::AnyByte);
     // Queues one information field of a transfer. It begins a frame and
     // shares none; one longer than the policy's field length is cut. Joining
     // fields (packets the far end reads by their own length) are one stream:
@@ -150,6 +155,7 @@ private:
         std::string bytes;
         PieceKind kind = PieceKind::Text;
         bool head = true;  // holds the first byte of what was queued
+        TextCut cut = TextCut::AnyByte;
     };
     // An I frame sent and not yet acknowledged: what it holds, piece by
     // piece, so it can go back to the queue and be cut again.
@@ -187,7 +193,10 @@ private:
     bool nrInWindow(int nr) const { return ((nr - va_ + 8) & 7) <= unacked_; }
     void resendFrom(int nr);
     void leaveRecovery();
-    void queuePiece(std::string bytes, PieceKind kind);
+    void queuePiece(std::string bytes, PieceKind kind, TextCut cut = TextCut::AnyByte);
+    // How much of the front piece, from frontTaken_, the next `room` bytes of
+    // a frame take; 0 when not even its next character fits.
+    std::size_t frontTake(std::size_t room, bool frameEmpty) const;
     void t1Expired(float now);
     float t1Now() const;
     float pollWait() const;

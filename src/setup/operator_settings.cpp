@@ -57,8 +57,12 @@ std::string ReadBeaconText(std::string_view stored) {
     return out;
 }
 
+SendBytes BeaconInfo(std::string_view text, SendCharset send) {
+    return EncodeForSend(ReplaceAll(text, "\r", "\r\n"), send);
+}
+
 BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view destination, std::string_view path,
-                                   bool fromStore) {
+                                   bool fromStore, SendCharset send) {
     BeaconSettings b;
     // From the store a bad value is replaced by its default; typed, it is refused.
     const std::string what = fromStore ? "*** The stored beacon " : "The beacon ";
@@ -68,16 +72,19 @@ BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view
     if (!Trim(storedText).empty()) {
         std::string text = ReadBeaconText(storedText);
         if (text.back() != '\r') text.push_back('\r');
-        // On the air each line ends in CR LF, as the standard text's do.
-        const std::size_t onAir = text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+        const SendBytes onAir = BeaconInfo(text, send);
         bool control = false;
         for (unsigned char c : text)
             if ((c < 0x20 && c != '\r') || c == 0x7F) control = true;
         if (control)
             b.problems.push_back(what + "text holds a control character" + instead("the standard text"));
-        else if (onAir > kMaxBeaconInfo)
-            b.problems.push_back(what + "text is too long for one frame (" + std::to_string(onAir) + " of " +
-                                 std::to_string(kMaxBeaconInfo) + " characters)" + instead("the standard text"));
+        else if (onAir.refused && !fromStore)
+            b.problems.push_back(what + "text holds " + RefusedCharacter(*onAir.refused) + ", which cannot be sent in " +
+                                 std::string(SendCharsetName(send)));
+        else if (onAir.bytes.size() > kMaxBeaconInfo)
+            b.problems.push_back(what + "text is too long for one frame (" + std::to_string(onAir.bytes.size()) +
+                                 " of " + std::to_string(kMaxBeaconInfo) + " bytes in " +
+                                 std::string(SendCharsetName(send)) + ")" + instead("the standard text"));
         else
             b.text = std::move(text);
     }
@@ -110,10 +117,10 @@ BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view
     return b;
 }
 
-BeaconSettings LoadBeaconSettings(const SettingsStore& store) {
+BeaconSettings LoadBeaconSettings(const SettingsStore& store, SendCharset send) {
     return CheckBeaconSettings(store.get(kStoreApp, kBeacon, "Text", ""),
                                store.get(kStoreApp, kBeacon, "Destination", "CQ"),
-                               store.get(kStoreApp, kBeacon, "Path", ""), true);
+                               store.get(kStoreApp, kBeacon, "Path", ""), true, send);
 }
 
 bool SaveBeaconSettings(SettingsStore& store, const BeaconSettings& beacon) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/send_text.h"
+
 namespace harbor {
 
 class SettingsStore;
@@ -14,23 +16,30 @@ class SettingsStore;
 bool LoadTimestamps(const SettingsStore& store);
 bool SaveTimestamps(SettingsStore& store, bool on);
 
+// Bytes on the air, as the send charset writes the text.
 inline constexpr std::size_t kMaxBeaconInfo = 256;
 inline constexpr std::size_t kMaxBeaconPath = 8;
 
 // "Beacon" / "Text", "Destination", "Path". A value that cannot go on the
 // air gives its default and a line in problems.
 struct BeaconSettings {
-    // Lines ended by CR; empty: the standard text.
+    // UTF-8, lines ended by CR; empty: the standard text.
     std::string text;
     std::string destination = "CQ";
     std::vector<std::string> path;
     std::vector<std::string> problems;
 };
-BeaconSettings LoadBeaconSettings(const SettingsStore& store);
+// The text's length is counted in the bytes `send` writes. A stored text
+// holding a character `send` cannot is kept (the setting may change; the
+// beacon says so when it is due); a typed one is refused.
+BeaconSettings LoadBeaconSettings(const SettingsStore& store, SendCharset send);
 // The same checks on values typed (fromStore false: a bad value is named,
 // with no default put in its place) or stored.
 BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view destination, std::string_view path,
-                                   bool fromStore);
+                                   bool fromStore, SendCharset send);
+// The bytes of a beacon text (lines ended by CR) on the air: each line ended
+// by CR LF, in the send charset; nothing but `refused` where it cannot.
+SendBytes BeaconInfo(std::string_view text, SendCharset send);
 // False when the store refused a value; the standard text is kept as empty.
 bool SaveBeaconSettings(SettingsStore& store, const BeaconSettings& beacon);
 // The stored form of a text: "\n" for each line break, "\\" for a backslash.

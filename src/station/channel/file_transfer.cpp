@@ -89,7 +89,7 @@ void Flush(Station& st, int n) {
     auto& held = st.channels[n].heldText;
     if (!y.active() && !held.empty() && link.Connected() && !link.Disconnecting()) {
         LogSession(st, n, ReplaceAll(held, "\r", "\r\n"));
-        link.send(st.Now(), held);
+        link.send(st.Now(), held, SendTextCut(st));
         held.clear();
     }
 }
@@ -204,6 +204,7 @@ void TransferLinkDown(Station& st, int n) {
     const std::string held = std::exchange(st.channels[n].heldText, {});
     Yapp(st, n).onLinkDown();
     Flush(st, n);
+    // Counted in the bytes held, as the link counts what it did not send.
     if (!held.empty())
         PrintToChannel(st, n, "*** " + std::to_string(held.size()) + " characters typed during the transfer not sent\r\n");
 }

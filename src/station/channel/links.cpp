@@ -60,6 +60,7 @@ void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
     case LinkEvent::Kind::Disconnected:
         UpdateChannelConnection(st, n);
         notice((c.role.promptedNotices ? "\r\n" : "") + EndMessage(e.end, call) + "\r\n");
+        // The link counts bytes: in UTF-8 a character not sent may count up to four.
         if (e.unsent > 0) notice("*** " + std::to_string(e.unsent) + " characters not sent\r\n");
         // Released by the operator's own DISC on channels 2..5: no prompt.
         if (c.role.promptedNotices) notice("\r\ncmd:");
@@ -160,21 +161,27 @@ void CancelChannel(Station& st, int n) {
     StatusFollows(st, n);
 }
 
-void SendChannelText(Station& st, int n, std::string_view typed) {
-    if (n < 1 || n > kChannelCount) return;
+bool SendChannelText(Station& st, int n, std::string_view typed) {
+    if (n < 1 || n > kChannelCount) return false;
     const SendBytes encoded = EncodeForSend(typed, st.text.send);
     if (encoded.refused) {
         PrintToChannel(st, n, RefusedNotice(st, *encoded.refused, "not sent") + "\r\n");
-        return;
+        return false;
     }
     const std::string& text = encoded.bytes;
-    if (HoldTextDuringTransfer(st, n, text)) return;
-    if (st.channels[n].link.Connected() && !st.channels[n].link.Disconnecting()) LogSession(st, n, ReplaceAll(text, "\r", "\r\n"));
-    st.channels[n].link.send(st.Now(), text);
+    if (HoldTextDuringTransfer(st, n, text)) return true;
+    Link& link = st.channels[n].link;
+    if (link.Connected() && !link.Disconnecting()) LogSession(st, n, ReplaceAll(text, "\r", "\r\n"));
+    link.send(st.Now(), text, SendTextCut(st));
     // Typed text alone waits for the rest of its batch; anything else that
     // drains the links meanwhile sends it too.
     if (st.InputBatches > 0) st.DrainWanted = true;
     else DrainLinks(st);
+    return true;
+}
+
+TextCut SendTextCut(const Station& st) {
+    return st.text.send == SendCharset::Utf8 ? TextCut::Utf8 : TextCut::AnyByte;
 }
 
 void ResetAllLinks(Station& st) {

@@ -15,6 +15,7 @@ struct Station;
 struct LinkSettings;
 struct Channel;
 class Link;
+enum class TextCut;
 
 Link& ChannelLink(Station& st, int n);
 const Link& ChannelLink(const Station& st, int n);
@@ -25,8 +26,11 @@ bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vect
 void DisconnectChannel(Station& st, int n);
 void CancelChannel(Station& st, int n);
 // Typed text (UTF-8) goes out in the send charset; text it cannot hold is
-// not sent, and the pane says which character.
-void SendChannelText(Station& st, int n, std::string_view text);
+// not sent, and the pane says which character. True when it was sent, or
+// held for the end of a transfer.
+bool SendChannelText(Station& st, int n, std::string_view text);
+// Where the link may cut text in the send charset between frames.
+TextCut SendTextCut(const Station& st);
 // "*** "☺" (U+263A) cannot be sent in Latin-1: OUTCOME (...)".
 std::string RefusedNotice(const Station& st, char32_t refused, std::string_view outcome);
 // A UTF-8 character the station's last frame cut short, shown by itself.

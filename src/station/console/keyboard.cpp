@@ -38,16 +38,20 @@ bool IsDisconnectCommand(std::string_view cmd) {
 // it never reaches the air as text.
 bool IsLocalCommand(std::string_view cmd) { return IsDisconnectCommand(cmd) || StartsWithNoCase(cmd, "C "); }
 
+bool TakesText(const Link& link) { return link.Connected() && !link.Disconnecting(); }
+
 // Command mode on a channel whose link is up: a line that is no command was
 // meant for the station (after a transfer the pane is in command mode
 // without the operator asking), so it goes there as text, and the pane says
 // so. False where the line is still the command interpreter's.
+bool NonCommandGoesAsText(Station& st, int n, const std::string& cmd) {
+    return ChannelTable::Valid(n) && !IsLocalCommand(cmd) && TakesText(ChannelLink(st, n));
+}
+
 bool SendNonCommandAsText(Station& st, int n, const std::string& line, const std::string& cmd) {
-    if (!ChannelTable::Valid(n) || IsLocalCommand(cmd)) return false;
-    const Link& link = ChannelLink(st, n);
-    if (!link.Connected() || link.Disconnecting()) return false;
-    SendChannelText(st, n, line + "\r");
-    PrintConverse(st, "*** Not a local command: sent to " + link.RemoteCall() + " as text\r\n");
+    if (!NonCommandGoesAsText(st, n, cmd)) return false;
+    if (SendChannelText(st, n, line + "\r"))
+        PrintConverse(st, "*** Not a local command: sent to " + ChannelLink(st, n).RemoteCall() + " as text\r\n");
     return true;
 }
 
@@ -62,15 +66,35 @@ void TypePlainTextLine(Station& st, std::string line) {
     SerialWrite(st, ToBytes(out.bytes));
 }
 
-// Typed text that may go on the air must fit the send charset. Where it does
-// not, nothing of it is taken: it stays in the input to be mended, and the
-// pane names the character.
-bool TypedTextSendable(Station& st, std::string_view typed) {
-    if (st.input.LocalMailboxMode) return true;
-    const SendBytes encoded = EncodeForSend(typed, st.text.send);
-    if (!encoded.refused) return true;
-    PrintConverse(st, RefusedNotice(st, *encoded.refused, "the line stays unsent") + "\r\n");
-    return false;
+// Whether a typed line, taken now, goes on the air as text: to a station,
+// to the TNC in its own terminal mode, or unproto. It follows
+// TakeTypedLine's roads. Commands are not text: "C ☺" is an invalid call,
+// not a character the send charset lacks.
+bool GoesOnAirAsText(Station& st, const std::string& line) {
+    if (PlainTextTerminal(st)) return st.io.serial.isOpen();
+    if (st.input.LocalMailboxMode) return false;
+    const int n = st.panes.ActiveChannel;
+    if (st.channels.pane(n).commandMode || st.input.LocalCommandMode) {
+        const std::string cmd = StripPrefix(Trim(line), "CMD:");
+        return !cmd.empty() && NonCommandGoesAsText(st, n, cmd);
+    }
+    if (n == 0 && st.unproto.FromMonitor) return !Trim(line).empty();
+    if (n >= 2 && n <= 5) return TakesText(ChannelLink(st, n));
+    return n == 1 && TakesText(ChannelLink(st, 1));
+}
+
+// The lines of one ENTER or paste go together or not at all. Where one that
+// goes on the air holds a character the send charset cannot, nothing is
+// taken: the input stays to be mended, and the pane names the character.
+bool TypedLinesSendable(Station& st, const std::vector<std::string>& lines) {
+    for (const auto& line : lines) {
+        if (!GoesOnAirAsText(st, line)) continue;
+        const SendBytes encoded = EncodeForSend(line, st.text.send);
+        if (!encoded.refused) continue;
+        PrintConverse(st, RefusedNotice(st, *encoded.refused, "the line stays unsent") + "\r\n");
+        return false;
+    }
+    return true;
 }
 
 // "CALL" or "CALL VIA D1[,D2...]" after "C ": the station and the path to
@@ -242,11 +266,12 @@ void ConverseKeyPress(Station& st, int& key) {
     // Everything typed or pasted since the last ENTER, line by line; the
     // typed text stays in the box as the record of what was sent.
     const std::string typed = box.input();
-    if (!TypedTextSendable(st, typed)) return;
+    const std::vector<std::string> lines = TypedLines(typed);
+    if (!TypedLinesSendable(st, lines)) return;
     box.markInputStart();
     st.input.EchoLineBreak = true;
     Pane& pane = st.channels.pane(st.panes.ActiveChannel);
-    for (const auto& line : TypedLines(typed)) {
+    for (const auto& line : lines) {
         if (!line.empty()) {
             pane.history.push_back(line);
             if (pane.history.size() > kHistoryLines) pane.history.pop_front();
@@ -275,10 +300,11 @@ void ConverseInputChanged(Station& st) {
         ConverseKeyPress(st, key);
         return;
     }
-    if (!TypedTextSendable(st, typed.substr(0, last + 1))) return;
+    const std::vector<std::string> lines = TypedLines(typed.substr(0, last + 1));
+    if (!TypedLinesSendable(st, lines)) return;
     // Complete lines go now; the unfinished tail stays as input.
     box.markInputStart(typed.size() - (last + 1));
-    for (const auto& line : TypedLines(typed.substr(0, last + 1))) TakeTypedLine(st, line);
+    for (const auto& line : lines) TakeTypedLine(st, line);
 }
 
 void ConverseKeyDown(Station& st, int& key, int shift) {

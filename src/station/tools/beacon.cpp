@@ -6,6 +6,7 @@
 #include "ax25/ax25_codec.h"
 #include "core/elapsed.h"
 #include "setup/operator_settings.h"
+#include "station/channel/links.h"
 #include "station/console/console_output.h"
 #include "station/tools/unproto.h"
 #include "station/transport/frame_out.h"
@@ -48,7 +49,7 @@ Bytes BuildBeaconFrame(std::string_view stationCallsign, std::string_view text, 
 }
 
 void LoadBeaconSetup(Station& st) {
-    BeaconSettings b = LoadBeaconSettings(st.io.store);
+    BeaconSettings b = LoadBeaconSettings(st.io.store, st.text.send);
     st.beacon.Text = std::move(b.text);
     st.beacon.Destination = std::move(b.destination);
     st.beacon.Path = std::move(b.path);
@@ -70,6 +71,8 @@ void CmdBeaconToggleClick(Station& st) {
         return;
     }
     b.BeaconOn = true;
+    // Switched on, a text that cannot go is said again.
+    b.RefusedText.clear();
     b.BeaconIntervalMinutes = *minutes;
     float last = st.Now() - static_cast<float>(b.BeaconIntervalMinutes * 60);
     // Kept as a time of day so the midnight rule of the check applies.
@@ -101,9 +104,29 @@ std::optional<float> BeaconDeadline(const Station& st) {
 
 void SendBeacon(Station& st) {
     if (st.StationCallsign.empty()) return;
-    const auto& b = st.beacon;
-    Bytes frame = BuildBeaconFrame(st.StationCallsign, b.Text.empty() ? BeaconText(st.StationCallsign) : b.Text,
-                                   b.Destination, b.Path);
+    auto& b = st.beacon;
+    if (b.Text.empty()) {
+        Bytes frame = BuildBeaconFrame(st.StationCallsign);
+        if (!frame.empty()) SendAx25(st, frame);
+        return;
+    }
+    const SendBytes info = BeaconInfo(b.Text, st.text.send);
+    std::string problem;
+    if (info.refused)
+        problem = RefusedNotice(st, *info.refused, "the beacon is not sent");
+    else if (info.bytes.size() > kMaxBeaconInfo)
+        problem = "*** The beacon text is too long for one frame (" + std::to_string(info.bytes.size()) + " of " +
+                  std::to_string(kMaxBeaconInfo) + " bytes in " + std::string(SendCharsetName(st.text.send)) +
+                  "): the beacon is not sent";
+    if (!problem.empty()) {
+        // Said once for a text and charset, not at every interval.
+        std::string said = std::string(SendCharsetName(st.text.send)) + "\n" + b.Text;
+        if (said != b.RefusedText) PrintConverse(st, problem + "\r\n");
+        b.RefusedText = std::move(said);
+        return;
+    }
+    b.RefusedText.clear();
+    Bytes frame = BuildUiFrame(Upper(st.StationCallsign), AddressPath{b.Destination, b.Path}, info.bytes, false);
     if (!frame.empty()) SendAx25(st, frame);
 }
 

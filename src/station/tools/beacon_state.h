@@ -13,6 +13,8 @@ struct BeaconState {
     std::string Text;
     std::string Destination = "CQ";
     std::vector<std::string> Path;
+    // The charset and text the beacon last could not send, said once.
+    std::string RefusedText;
 };
 
 }  // namespace harbor

@@ -1,7 +1,12 @@
 #include "station/tools/unproto.h"
 
+#include <algorithm>
+
 #include "ax25/ax25_codec.h"
 #include "core/callsign.h"
+#include "core/send_text.h"
+#include "core/utf8.h"
+#include "station/channel/links.h"
 #include "station/console/console_output.h"
 #include "station/station.h"
 #include "station/transport/frame_out.h"
@@ -51,9 +56,18 @@ bool SendUnproto(Station& st, const AddressPath& to, std::string_view text) {
         PrintConverse(st, "*** Set your callsign first\r\n");
         return false;
     }
-    const std::string info = std::string(text) + "\r";
-    for (std::size_t at = 0; at < info.size(); at += kMaxUiInfo) {
-        Bytes frame = BuildUiFrame(st.StationCallsign, to, std::string_view(info).substr(at, kMaxUiInfo), true);
+    const SendBytes encoded = EncodeForSend(std::string(text) + "\r", st.text.send);
+    if (encoded.refused) {
+        PrintConverse(st, RefusedNotice(st, *encoded.refused, "unproto not sent") + "\r\n");
+        return false;
+    }
+    const std::string_view info = encoded.bytes;
+    for (std::size_t at = 0, size = 0; at < info.size(); at += size) {
+        size = std::min(kMaxUiInfo, info.size() - at);
+        // A frame is read by itself: a UTF-8 character is never cut in two.
+        if (st.text.send == SendCharset::Utf8 && at + size < info.size())
+            size -= IncompleteTailLength(info.substr(at, size));
+        Bytes frame = BuildUiFrame(st.StationCallsign, to, info.substr(at, size), true);
         if (frame.empty()) return false;
         SendAx25(st, frame);
     }
