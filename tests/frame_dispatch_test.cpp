@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         MonitorCase{"ui_with_p_bit", WithControl(UiFrame("CQ", "TEST-1", "hi"), 0x13), {}},
         MonitorCase{"ui_without_info", UiFrame("CQ", "TEST-1", ""), {}},
         MonitorCase{"ui_info_kept_raw", UiFrame("CQ", "TEST-1", "a\rb"), {"TEST-1 > CQ [UI] a\rb"}},
-        MonitorCase{"ui_both_c_bits_and_kiss_specials", BothCBits(), {"N0CALL-7 > APRS [UI] x\xC0\xDB"}},
+        MonitorCase{"ui_both_c_bits_and_kiss_specials", BothCBits(), {"N0CALL-7 > APRS [UI] x\u00C0\u00DB"}},
         MonitorCase{"digipeaters_not_shown", ThroughDigis(), {"TEST-1 > CQ [UI] hi"}},
         MonitorCase{"i_frame", IFrame("B", "A-2", 1, 2, "text"), {"A-2 > B [I] text"}},
         MonitorCase{"i_frame_without_info", IFrame("B", "A", 0, 0, ""), {}},

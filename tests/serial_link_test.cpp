@@ -192,7 +192,7 @@ TEST_F(SerialLink, PlainTextModeIsATerminalOnTheTnc) {
     // The timer's poll shows what the receive event has not taken.
     t.mp.serial.input = ToBytes("\r\nMYCALL was NOCALL\xB0");
     t.run(0.1);
-    EXPECT_TRUE(t.converse().ends_with("MYCALL was NOCALL\xB0"));
+    EXPECT_TRUE(t.converse().ends_with("MYCALL was NOCALL\u00B0")) << "its Latin-1 byte read as the character";
     EXPECT_TRUE(t.monitor().empty());
     // No local commands here: "C" goes to the TNC as well.
     t.mp.serial.written.clear();

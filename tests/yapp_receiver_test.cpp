@@ -120,8 +120,8 @@ TEST_P(YappReceivedNames, StayInTheReceiveFolder) {
     EXPECT_EQ((r.files()), (std::map<std::string, std::string>{{GetParam().saved, "xxxxx"}}));
     // Nothing beside the receive folder.
     EXPECT_EQ(NativeFileSystem().list(r.root), std::vector<std::string>{"in"});
-    const std::string shown = Utf8ToLatin1(GetParam().saved).value_or("?");
-    EXPECT_NE(r.texts().find("*** YAPP saved to: '" + r.folder + "/" + shown + "'\r\n"), std::string::npos) << r.texts();
+    EXPECT_NE(r.texts().find("*** YAPP saved to: '" + r.folder + "/" + GetParam().saved + "'\r\n"), std::string::npos)
+        << r.texts();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +148,23 @@ INSTANTIATE_TEST_SUITE_P(
                     // Written as UTF-8: the file system shows the characters the pane shows.
                     NameCase{"Latin1", "caf\xe9.txt", "caf\xc3\xa9.txt"},
                     NameCase{"Latin1Umlauts", "Gr\xf6\xdf" "e \xe4.txt", "Gr\xc3\xb6\xc3\x9f" "e \xc3\xa4.txt"},
-                    NameCase{"Long", std::string(240, 'a') + ".txt", std::string(196, 'a') + ".txt"}),
+                    NameCase{"Long", std::string(240, 'a') + ".txt", std::string(196, 'a') + ".txt"},
+                    // A UTF-8 name (QtTermTCP) is kept as it came; its bytes 80..9F are parts of letters.
+                    NameCase{"Utf8", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
+                    NameCase{"Utf8ContinuationBytesOfC1Value", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba.txt",
+                             "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba.txt"},
+                    NameCase{"Utf8C1Control", "\xc2\x9b" "2J\xc3\xa9.txt", "2J\xc3\xa9.txt"},
+                    NameCase{"Utf8ParentFolders", "../../\xc3\xa9t\xc3\xa9.sh", "\xc3\xa9t\xc3\xa9.sh"},
+                    NameCase{"Utf8LongCutBetweenCharacters", [] {
+                                 std::string n;
+                                 for (int i = 0; i < 110; ++i) n += "\xc3\xa9";
+                                 return n + ".txt";
+                             }(),
+                             [] {
+                                 std::string n;
+                                 for (int i = 0; i < 98; ++i) n += "\xc3\xa9";
+                                 return n + ".txt";
+                             }()}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
 TEST(YappReceiver, ExistingNamesAreKeptAndTheNewFileGetsAFreeName) {

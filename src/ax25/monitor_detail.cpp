@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ax25/ax25_codec.h"
+#include "core/station_text.h"
 
 namespace harbor {
 
@@ -40,7 +41,7 @@ std::string FrameName(std::uint8_t c, bool command, bool response) {
 
 }  // namespace
 
-std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight) {
+std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight, InfoDecoding decoding) {
     auto control = WalkAddresses(frame);
     if (!control) return {};
     const std::size_t k = *control;
@@ -64,18 +65,23 @@ std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSin
         return lines;
     }
     line.append(" ");
+    auto text = [&](std::string_view bytes) {
+        return sent ? DecodeSentText(bytes, decoding.send) : DecodeStationText(bytes, decoding.fallback);
+    };
     // Line breaks start indented lines of their own, never glued together.
+    const std::string info = ToText(frame.subspan(k + 2));
     std::string current = std::move(line);
-    for (std::size_t i = k + 2; i < frame.size(); ++i) {
-        const char ch = static_cast<char>(frame[i]);
-        if (ch == '\r' || ch == '\n') {
-            if (ch == '\r' && i + 1 < frame.size() && frame[i + 1] == '\n') ++i;
-            lines.push_back(std::move(current));
-            current = "    ";
-        } else {
-            current.push_back(ch);
-        }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < info.size(); ++i) {
+        const char ch = info[i];
+        if (ch != '\r' && ch != '\n') continue;
+        current.append(text(std::string_view(info).substr(start, i - start)));
+        if (ch == '\r' && i + 1 < info.size() && info[i + 1] == '\n') ++i;
+        lines.push_back(std::move(current));
+        current = "    ";
+        start = i + 1;
     }
+    current.append(text(std::string_view(info).substr(start)));
     if (current != "    ") lines.push_back(std::move(current));
     return lines;
 }

@@ -6,12 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "core/code_pages.h"
+#include "core/send_text.h"
 #include "core/text.h"
 
 namespace harbor {
 
+// How an information field reads: a heard station's as its text (UTF-8 or
+// the fallback code page), one of ours as the send charset wrote it.
+struct InfoDecoding {
+    CodePage fallback = CodePage::Latin1;
+    SendCharset send = SendCharset::Latin1;
+};
+
 // One line, or more when the information field holds line breaks (the
-// following lines indented). Nothing for a malformed frame.
-std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight);
+// following lines indented), as UTF-8 text. Nothing for a malformed frame.
+std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight,
+                                     InfoDecoding decoding = {});
 
 }  // namespace harbor

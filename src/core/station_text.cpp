@@ -59,6 +59,12 @@ std::optional<float> StationTextJoiner::deadline() const {
     return heldAt_ + kJoinQuietSeconds;
 }
 
+std::optional<float> StationTextJoiner::deadline(float now) const {
+    if (held_.empty()) return std::nullopt;
+    if (due(now)) return 0.0f;
+    return heldAt_ + kJoinQuietSeconds - now;
+}
+
 bool StationTextJoiner::due(float now) const {
     return !held_.empty() && (now >= heldAt_ + kJoinQuietSeconds || now < heldAt_);
 }

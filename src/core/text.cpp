@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/utf8.h"
+
 namespace harbor {
 
 namespace {
@@ -18,11 +20,17 @@ std::string Trim(std::string_view text) {
 std::string QuotedValue(std::string_view value) {
     constexpr std::size_t kMost = 40;
     std::string out = "\"";
-    for (char c : value.substr(0, kMost)) {
-        const auto b = static_cast<unsigned char>(c);
-        out += b < 0x20 || b == 0x7F ? '?' : c;
+    std::size_t shown = 0;
+    std::size_t i = 0;
+    // Counted in characters and never cut inside one: the notice stays UTF-8.
+    for (; i < value.size() && shown < kMost; ++shown) {
+        const auto at = NextCodePoint(value, i);
+        const bool control = at.cp < 0x20 || (at.cp >= 0x7F && at.cp < 0xA0);
+        if (!at.valid || control) out += '?';
+        else out.append(value.substr(i, at.length));
+        i += at.length;
     }
-    return out + (value.size() > kMost ? "...\"" : "\"");
+    return out + (i < value.size() ? "...\"" : "\"");
 }
 
 std::string Upper(std::string_view text) {

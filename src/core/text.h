@@ -40,8 +40,9 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // Received text as the converse pane shows it: every CR becomes CR LF, then
 // each CR LF CR LF collapses to CR LF in one left-to-right pass.
 std::string ReceivedTextForDisplay(ByteView info);
-// A typed or stored value inside a message: quoted, control characters as
-// "?", and cut after 40 characters, so garbage cannot flood or break the line.
+// A typed or stored value (UTF-8) inside a message: quoted, control
+// characters (C0, DEL, C1) and bytes that are no UTF-8 as "?", and cut after
+// 40 characters, so garbage cannot flood or break the line.
 std::string QuotedValue(std::string_view value);
 // Hexadecimal in upper case without leading zeros ("1", "A1").
 std::string HexNoPad(unsigned value);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/code_pages.h"
+#include "core/send_text.h"
+
 namespace harbor {
 
 struct YappEvent {
@@ -54,6 +57,14 @@ struct YappPolicy {
     std::size_t maxField = 128;
     // A received file may not grow beyond this.
     std::uint64_t maxFileBytes = 64ull << 20;
+};
+
+// How file names read and go out, asked when a transfer starts: a received
+// name that is no UTF-8 is read in the fallback code page; a sent name goes
+// in the send charset when it can hold it.
+struct YappCharsets {
+    CodePage fallback = CodePage::Latin1;
+    SendCharset send = SendCharset::Latin1;
 };
 
 YappPolicy PrimaryYappPolicy();

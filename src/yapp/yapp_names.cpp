@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "core/utf8.h"
 
 namespace harbor {
 
@@ -14,10 +15,7 @@ constexpr int kMaxVariants = 9999;
 constexpr std::string_view kPartPrefix = ".yapp-receive-";
 constexpr std::string_view kPartSuffix = ".part";
 
-bool IsControl(char c) {
-    auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || (b >= 0x7F && b < 0xA0);  // C0, DEL and C1
-}
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }  // C0, DEL and C1
 
 // Where the extension starts: the last "." that is not the first character.
 std::size_t ExtensionAt(std::string_view name) {
@@ -29,28 +27,47 @@ bool Exists(const FileSystem& fs, const std::string& path) { return fs.isFile(pa
 
 }  // namespace
 
-std::string YappDisplayName(std::string_view headerName) {
+std::string YappNameText(std::string_view headerName, CodePage fallback) {
+    if (IsMultibyteUtf8(headerName)) return std::string(headerName);
+    return DecodeCodePage(headerName, fallback);
+}
+
+std::string YappDisplayName(std::string_view headerName, CodePage fallback) {
+    const std::string text = YappNameText(headerName, fallback);
     std::string clean;
-    std::copy_if(headerName.begin(), headerName.end(), std::back_inserter(clean), [](char c) { return !IsControl(c); });
+    clean.reserve(text.size());
+    // Controls are removed as characters: inside UTF-8 the bytes 80..9F are
+    // parts of letters ("ß" is C3 9F).
+    for (std::size_t i = 0; i < text.size();) {
+        const auto at = NextCodePoint(text, i);
+        if (!IsControl(at.cp)) clean.append(text, i, at.length);
+        i += at.length;
+    }
     clean = Trim(clean);
     return clean.empty() ? std::string(kDefaultName) : clean;
 }
 
-std::string YappSafeFileName(std::string_view headerName) {
-    std::string name = YappDisplayName(headerName);
+std::string YappSafeFileName(std::string_view headerName, CodePage fallback) {
+    std::string name = YappDisplayName(headerName, fallback);
     auto cut = name.find_last_of("/\\:");
     if (cut != std::string::npos) name = Trim(std::string_view(name).substr(cut + 1));
     // No hidden files: the operator would not see them (and ours are the partial ones).
     // Spaces between dots would bring one back after the trim (". .x").
     name = Trim(std::string_view(name).substr(std::min(name.size(), name.find_first_not_of(". "))));
     if (name.empty()) return std::string(kDefaultName);
-    if (Latin1ToUtf8(name).size() > kMaxName) {
+    if (name.size() > kMaxName) {
         // Keep a short extension so the file still opens with the right program.
         std::size_t ext = ExtensionAt(name);
         std::string tail = name.size() - ext <= 16 ? name.substr(ext) : std::string();
-        std::string stem = name.substr(0, std::min(ext, kMaxName));
-        while (!stem.empty() && Latin1ToUtf8(stem + tail).size() > kMaxName) stem.pop_back();
-        name = stem + tail;
+        const std::string_view stem = std::string_view(name).substr(0, ext);
+        // Whole characters only: a cut one would make the name no UTF-8.
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < stem.size();) {
+            const std::size_t next = i + NextCodePoint(stem, i).length;
+            if (next + tail.size() > kMaxName) break;
+            keep = i = next;
+        }
+        name = std::string(stem.substr(0, keep)) + tail;
     }
     return name;
 }

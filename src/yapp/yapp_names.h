@@ -6,18 +6,24 @@
 #include <string>
 #include <string_view>
 
+#include "core/code_pages.h"
 #include "platform/file_system.h"
 
 namespace harbor {
 
-// The header's name as the operator sees it: control characters removed,
-// spaces trimmed, "YAPP.DAT" when nothing is left.
-std::string YappDisplayName(std::string_view headerName);
+// The header's name (bytes from the air) as text: UTF-8 when it is valid
+// UTF-8 holding a multi-byte character, else read in the fallback code page.
+std::string YappNameText(std::string_view headerName, CodePage fallback);
+
+// The header's name as the operator sees it: as text, control characters
+// removed, spaces trimmed, "YAPP.DAT" when nothing is left.
+std::string YappDisplayName(std::string_view headerName, CodePage fallback);
 
 // A name that stays inside the receive folder: the last component of the
 // display name (after "/", "\" or ":") without leading dots, at most 200
-// bytes when written as a file name (UTF-8); "YAPP.DAT" when nothing is left.
-std::string YappSafeFileName(std::string_view headerName);
+// bytes of UTF-8, whole characters; "YAPP.DAT" when nothing is left. The
+// name on disk has the characters the pane shows.
+std::string YappSafeFileName(std::string_view headerName, CodePage fallback);
 
 // A name or path inside the terminal's own lines, quoted so that what a far
 // station chose cannot seem to extend the line.

@@ -66,8 +66,13 @@ const YappReceiver::Row YappReceiver::kTable[] = {
     {S::CancelWait, Input::Quiet, &YappReceiver::quiet, S::Finished},
 };
 
-YappReceiver::YappReceiver(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder)
-    : policy_(std::move(policy)), fs_(fs), receiveFolder_(std::move(receiveFolder)), machine_(kTable, S::Idle) {}
+YappReceiver::YappReceiver(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder,
+                           std::function<YappCharsets()> charsets)
+    : policy_(std::move(policy)),
+      fs_(fs),
+      receiveFolder_(std::move(receiveFolder)),
+      charsets_(std::move(charsets)),
+      machine_(kTable, S::Idle) {}
 
 YappReceiver::~YappReceiver() { discardFile(); }
 
@@ -199,8 +204,9 @@ void YappReceiver::openFile(const YappPacket* p) {
         sizeText = body.substr(zero + 1, end == std::string::npos ? std::string::npos : end - zero - 1);
     }
     discardFile();
-    name_ = YappDisplayName(header);
-    fileName_ = YappSafeFileName(header);
+    const CodePage fallback = charsets_ ? charsets_().fallback : CodePage::Latin1;
+    name_ = YappDisplayName(header, fallback);
+    fileName_ = YappSafeFileName(header, fallback);
     size_ = YappParseSize(sizeText);
     count_ = 0;
     repeatedEof_ = 0;
@@ -362,8 +368,7 @@ bool YappReceiver::saveFile() {
         fail(cannotWrite(fs_.lastError()), "cannot write");
         return false;
     }
-    // Written as UTF-8, so the name on disk has the characters the pane shows.
-    auto free = YappFreeName(fs_, folder_, Latin1ToUtf8(fileName_));
+    auto free = YappFreeName(fs_, folder_, fileName_);
     if (!free) {
         fail(cannotWrite("no free name"), "cannot write");
         return false;
@@ -374,10 +379,9 @@ bool YappReceiver::saveFile() {
         return false;
     }
     tempPath_.clear();
-    const std::string shown = Utf8ToLatin1(*free).value_or(*free);
-    if (shown != fileName_)
-        text("*** YAPP " + YappQuoted(fileName_) + " already exists, saved as " + YappQuoted(shown) + "\r\n");
-    text("*** YAPP saved to: " + YappQuoted(YappJoin(folder_, shown)) + "\r\n");
+    if (*free != fileName_)
+        text("*** YAPP " + YappQuoted(fileName_) + " already exists, saved as " + YappQuoted(*free) + "\r\n");
+    text("*** YAPP saved to: " + YappQuoted(path) + "\r\n");
     return true;
 }
 

@@ -44,7 +44,8 @@ public:
 
     // receiveFolder is asked when a header arrives, so a changed setting
     // applies to the next file.
-    YappReceiver(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder);
+    YappReceiver(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder,
+                 std::function<YappCharsets()> charsets = {});
     ~YappReceiver();
     YappReceiver(const YappReceiver&) = delete;
     YappReceiver& operator=(const YappReceiver&) = delete;
@@ -115,11 +116,12 @@ private:
     YappPolicy policy_;
     FileSystem& fs_;
     std::function<std::string()> receiveFolder_;
+    std::function<YappCharsets()> charsets_;
     Machine machine_;
     YappParser parser_;
 
-    std::string name_;      // as shown
-    std::string fileName_;  // as saved
+    std::string name_;      // as shown (UTF-8)
+    std::string fileName_;  // as saved (UTF-8)
     std::string folder_;
     std::string tempPath_;
     std::unique_ptr<FileWriter> writer_;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/code_pages.h"
+#include "core/send_text.h"
+#include "core/station_text.h"
 #include "core/text.h"
+#include "core/utf8.h"
 #include "yapp/yapp_names.h"
 
 namespace harbor {
@@ -28,11 +32,15 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A peer's reason as pane text: printable bytes only.
-std::string Printable(ByteView bytes) {
+// A peer's reason as pane text: its characters, controls (C0, DEL, C1) left out.
+std::string Printable(ByteView bytes, CodePage fallback) {
+    const std::string text = DecodeStationText(ToText(bytes), fallback);
     std::string out;
-    for (auto b : bytes)
-        if (b >= 0x20 && b != 0x7F) out.push_back(static_cast<char>(b));
+    for (std::size_t i = 0; i < text.size();) {
+        const auto at = NextCodePoint(text, i);
+        if (at.cp >= 0x20 && !(at.cp >= 0x7F && at.cp < 0xA0)) out.append(text, i, at.length);
+        i += at.length;
+    }
     return out;
 }
 
@@ -89,8 +97,8 @@ const YappSender::Row YappSender::kTable[] = {
     {S::CancelWait, Input::Quiet, &YappSender::quiet, S::Finished},
 };
 
-YappSender::YappSender(YappPolicy policy, FileSystem& fs)
-    : policy_(std::move(policy)), fs_(fs), machine_(kTable, S::Idle) {}
+YappSender::YappSender(YappPolicy policy, FileSystem& fs, std::function<YappCharsets()> charsets)
+    : policy_(std::move(policy)), fs_(fs), charsets_(std::move(charsets)), machine_(kTable, S::Idle) {}
 
 bool YappSender::active() const { return state() != S::Idle && state() != S::Finished; }
 
@@ -113,10 +121,15 @@ bool YappSender::start(const std::string& path) {
         events_.push_back(YappRefusal(policy_, "*** YAPP ERROR: cannot read " + YappQuoted(path) + ": " + fs_.lastError() + "\r\n"));
         return false;
     }
-    // Named to the far station in the characters the file system shows.
+    // Named to the far station in the characters the file system shows: in
+    // the send charset when it holds them, else as UTF-8 (a file is never
+    // refused for its name). The operator reads the name as it is on disk.
+    const CodePage fallback = charsets_ ? charsets_().fallback : CodePage::Latin1;
+    const SendCharset charset = charsets_ ? charsets_().send : SendCharset::Latin1;
     const std::string onDisk = BaseName(path);
-    std::string name = Utf8ToLatin1(onDisk).value_or(onDisk);
-    std::string sent = Trim(name);
+    std::string name = IsValidUtf8(onDisk) ? onDisk : DecodeCodePage(onDisk, fallback);
+    SendBytes encoded = EncodeForSend(onDisk, charset);
+    std::string sent = Trim(encoded.refused ? onDisk : encoded.bytes);
     auto header = YappHeaderPacket(sent, reader->size());
     if (sent.empty() || !header) {
         // The header carries the name and size in at most 255 bytes.
@@ -352,7 +365,7 @@ void YappSender::peerCancelled(const YappPacket*) {
 
 void YappSender::refused(const YappPacket* p) {
     reader_.reset();
-    std::string reason = Printable(p->body());
+    std::string reason = Printable(p->body(), charsets_ ? charsets_().fallback : CodePage::Latin1);
     raise(YappEvent::Kind::Failed);
     text("*** YAPP transfer refused by the other station" + (reason.empty() ? "" : ": " + reason) + "\r\n");
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,7 @@ public:
         Finished,
     };
 
-    YappSender(YappPolicy policy, FileSystem& fs);
+    YappSender(YappPolicy policy, FileSystem& fs, std::function<YappCharsets()> charsets = {});
 
     // False when refused (the refusal comes out as an event); a refusal
     // changes nothing.
@@ -129,6 +130,7 @@ private:
 
     YappPolicy policy_;
     FileSystem& fs_;
+    std::function<YappCharsets()> charsets_;
     Machine machine_;
 
     // Set by start() for sendInit.

@@ -5,8 +5,9 @@
 
 namespace harbor {
 
-YappSession::YappSession(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder)
-    : policy_(policy), receiver_(policy, fs, std::move(receiveFolder)), sender_(policy, fs) {}
+YappSession::YappSession(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder,
+                         std::function<YappCharsets()> charsets)
+    : policy_(policy), receiver_(policy, fs, std::move(receiveFolder), charsets), sender_(policy, fs, charsets) {}
 
 bool YappSession::onInfo(ByteView field) {
     if (sender_.active()) {

@@ -31,7 +31,8 @@ namespace harbor {
 
 class YappSession {
 public:
-    YappSession(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder);
+    YappSession(YappPolicy policy, FileSystem& fs, std::function<std::string()> receiveFolder,
+                std::function<YappCharsets()> charsets = {});
 
     bool onInfo(ByteView field);
     void onWindowOpen();

@@ -147,8 +147,9 @@ bool Exists(const Station& st, const std::string& path) {
 void InitFileTransfers(Station& st) {
     for (int n = 1; n <= kChannelCount; ++n) {
         const YappPolicy policy = n == 1 ? PrimaryYappPolicy() : ChannelYappPolicy(n);
-        st.channels[n].transfer =
-            std::make_unique<YappSession>(policy, st.io.files, [&st] { return ReceiveFolder(st); });
+        st.channels[n].transfer = std::make_unique<YappSession>(
+            policy, st.io.files, [&st] { return ReceiveFolder(st); },
+            [&st] { return YappCharsets{st.text.fallback, st.text.send}; });
     }
 }
 

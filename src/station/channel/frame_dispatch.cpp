@@ -4,6 +4,7 @@
 
 #include "ax25/link_frames.h"
 #include "core/callsign.h"
+#include "core/station_text.h"
 #include "ax25/monitor_detail.h"
 #include "station/console/console_output.h"
 #include "station/transport/frame_out.h"
@@ -15,6 +16,10 @@
 namespace harbor {
 
 namespace {
+
+// A heard frame's information field as the station's text: UTF-8, or its
+// bytes in the fallback code page.
+std::string InfoText(const Station& st, ByteView info) { return DecodeStationText(ToText(info), st.text.fallback); }
 
 std::string Prefix(const ReceivedFrame& f) {
     std::string line;
@@ -112,7 +117,7 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
     // the other channels' frames are theirs alone.
     if (n <= 1 && !info.empty() && !st.MonitorDetail) {
         std::string line = Prefix(f);
-        line.append("[I] ").append(reinterpret_cast<const char*>(info.data()), info.size());
+        line.append("[I] ").append(InfoText(st, info));
         PrintMonitor(st, line);
     }
     if (!f.arrived()) return;
@@ -139,7 +144,8 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     // directly and again repeated, it would count twice.
     const int n = f.arrived() ? FindChannelByCalls(st.channels, f.source, f.destination) : 0;
     if (st.MonitorDetail)
-        for (const auto& line : DetailLines(frame, false, st.Now())) PrintMonitor(st, line);
+        for (const auto& line : DetailLines(frame, false, st.Now(), {st.text.fallback, st.text.send}))
+            PrintMonitor(st, line);
 
     if (IsIFrame(c)) {
         HandleIFrame(st, f, n);
@@ -152,7 +158,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     } else if (frame.size() > f.k + 2 && !st.MonitorDetail) {
         ByteView info = f.info();
         std::string line = Prefix(f);
-        line.append("[UI] ").append(reinterpret_cast<const char*>(info.data()), info.size());
+        line.append("[UI] ").append(InfoText(st, info));
         PrintMonitor(st, line);
     }
     if (n >= 1 || st.channels[1].link.hasOutput()) DrainLinks(st);

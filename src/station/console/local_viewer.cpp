@@ -1,6 +1,7 @@
 #include "station/console/local_viewer.h"
 
 #include "core/callsign.h"
+#include "core/station_text.h"
 #include "core/text.h"
 #include "station/console/console_output.h"
 #include "station/channel/links.h"
@@ -25,13 +26,16 @@ void Answered(Station& st, mailbox::MessageNumber asked, BoxAnswer a) {
 
 void Drain(Station& st) {
     auto& viewer = *st.mailbox.viewer;
+    // The files keep the callers' bytes; each line is read as they wrote it
+    // (UTF-8, or the fallback code page). The viewer's own words are ASCII.
+    auto shown = [&st](std::string_view bytes) { return DecodeStationText(bytes, st.text.fallback); };
     for (const auto& out : viewer.takeOutputs()) {
         if (out.kind == mailbox::ViewerOutput::Kind::Print) {
-            PrintConverse(st, out.text);
+            PrintConverse(st, shown(out.text));
             continue;
         }
         if (out.kind == mailbox::ViewerOutput::Kind::StationText) {
-            PrintReceived(st, out.text, out.title);
+            PrintReceived(st, shown(out.text), shown(out.title));
             continue;
         }
         if (!viewer.question()) continue;

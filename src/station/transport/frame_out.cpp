@@ -19,7 +19,7 @@ void SendAx25(Station& st, ByteView ax25) {
 
 void ShowSentFrame(Station& st, ByteView ax25) {
     if (!st.MonitorDetail) return;
-    for (const auto& line : DetailLines(ax25, true, st.Now())) PrintMonitor(st, line);
+    for (const auto& line : DetailLines(ax25, true, st.Now(), {st.text.fallback, st.text.send})) PrintMonitor(st, line);
 }
 
 }  // namespace harbor

@@ -1,5 +1,6 @@
 #include "station/transport/serial_link.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,12 @@ void TakeWaiting(Station& st) {
     else KissAppendBytes(st.kiss, bytes);
 }
 
+// The cut character a plain-text TNC left, shown by itself: its read ended
+// long enough ago, or the port is closing.
+void ShowHeldPlainText(Station& st) {
+    if (st.serial.plainText.holding()) PrintTncText(st, st.serial.plainText.flush(st.text.fallback));
+}
+
 void SayWriteProblem(Station& st, const std::string& text) {
     if (st.serial.WriteProblemShown) return;
     st.serial.WriteProblemShown = true;
@@ -67,6 +74,7 @@ void CmdConnectSerialClick(Station& st) {
             DisconnectTerminal(st);
             return;
         }
+        ShowHeldPlainText(st);
         const bool told = EndLinksWithTransport(st, "Serial port closed", true);
         CloseQuietly(st);
         ShowClosed(st);
@@ -168,6 +176,7 @@ void ConnectSerial(Station& st, const SerialPortName& port) {
         st.RadioPortInUse = st.tnc.radioPort;
         st.serial.SerialMode = ReadSerialMode(files);
         if (!NormalMode(st)) KissResetBuffer(st.kiss);
+        st.serial.plainText = {};
         st.serial.WriteProblemShown = false;
         st.serial.LastPending = 0;
         const std::string shown = name + " @ " + rate;
@@ -191,6 +200,7 @@ void SerialReceiveEvent(Station& st) {
 void SerialPoll(Station& st) {
     if (st.ActiveTransport != PortKind::Serial || !st.io.serial.isOpen()) return;
     if (st.io.serial.inBufferCount() >= 1) TakeWaiting(st);
+    if (st.serial.plainText.due(st.Now())) ShowHeldPlainText(st);
 
     // Bytes that stop moving out (flow control held, a device that takes
     // nothing) are said once.
@@ -209,7 +219,8 @@ void SerialPoll(Station& st) {
 
 std::optional<float> SerialDeadline(const Station& st) {
     if (st.ActiveTransport != PortKind::Serial || !st.io.serial.isOpen()) return std::nullopt;
-    return st.serial.LastPending > 0 ? 0.1f : 1.0f;
+    const float poll = st.serial.LastPending > 0 ? 0.1f : 1.0f;
+    return std::min(poll, st.serial.plainText.deadline(st.Now()).value_or(poll));
 }
 
 bool SerialWrite(Station& st, ByteView bytes) {
@@ -232,6 +243,7 @@ bool SerialWrite(Station& st, ByteView bytes) {
 void SerialPortLost(Station& st, std::string_view reason) {
     if (!st.serial.SerialLinkOpen && st.ActiveTransport != PortKind::Serial) return;
     CloseQuietly(st);
+    ShowHeldPlainText(st);
     const std::string lost = "Serial port lost: " + std::string(reason);
     const bool told = EndLinksWithTransport(st, lost, false);
     ShowClosed(st);
@@ -249,6 +261,8 @@ void ForceSerialDisconnect(Station& st) {
     if (st.ActiveTransport == PortKind::Serial) st.ActiveTransport = PortKind::None;
 }
 
-void ShowPlainText(Station& st, ByteView bytes) { PrintTncText(st, ToText(bytes)); }
+void ShowPlainText(Station& st, ByteView bytes) {
+    PrintTncText(st, st.serial.plainText.feed(ToText(bytes), st.text.fallback, st.Now()));
+}
 
 }  // namespace harbor

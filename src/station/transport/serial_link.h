@@ -40,7 +40,9 @@ void SendTncBreak(Station& st);
 void SerialPortLost(Station& st, std::string_view reason);
 // Closes the port quietly; buttons and links are left alone.
 void ForceSerialDisconnect(Station& st);
-// The text the TNC sends in plain-text mode, as the converse box shows it.
+// The text the TNC sends in plain-text mode, as the converse box shows it:
+// its characters (UTF-8, or the fallback code page), a character cut
+// between two reads joined.
 void ShowPlainText(Station& st, ByteView bytes);
 
 }  // namespace harbor

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/station_text.h"
+
 namespace harbor {
 
 // One KISS set-up sequence on its way: commands written so far and when the
@@ -27,6 +29,9 @@ struct SerialState {
     bool WriteProblemShown = false;
     std::size_t LastPending = 0;
     float PendingSince = 0.0f;
+    // The plain-text TNC's output: a UTF-8 character cut between two reads
+    // waits for the next one, or for a quiet time.
+    StationTextJoiner plainText;
 };
 
 // Pauses after the three set-up commands.
