@@ -124,7 +124,6 @@ TEST(StationTextJoiner, ACutCharacterWaitsForTheNextFrameOrTheQuietTime) {
     StationTextJoiner j;
     EXPECT_EQ(j.feed("73 \xE2", CodePage::Latin1, 10.0f), "73 ");
     EXPECT_TRUE(j.holding());
-    EXPECT_EQ(j.deadline(), 15.0f);
     EXPECT_EQ(j.deadline(12.0f), 3.0f) << "seconds from now, as other deadlines";
     EXPECT_EQ(j.feed("\x98", CodePage::Latin1, 11.0f), "");
     EXPECT_EQ(j.feed("\xBA!", CodePage::Latin1, 11.5f), "☺!");

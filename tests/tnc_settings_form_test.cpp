@@ -47,6 +47,7 @@ TEST(TncSettingsForm, ABadFieldIsNamedAndNothingChanges) {
         {"path", [](TncSettingsForm& f) { f.beaconPath = "A1,BAD-99"; }, "The beacon path \"A1,BAD-99\""},
         {"text", [](TncSettingsForm& f) { f.beaconText = std::string(300, 'x'); }, "The beacon text is too long"},
         {"control", [](TncSettingsForm& f) { f.beaconText = "bell\x07"; }, "The beacon text holds a control"},
+        {"charset", [](TncSettingsForm& f) { f.beaconText = "73 \xE2\x98\xBA"; }, "The beacon text holds \"\xE2\x98\xBA\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +65,18 @@ TEST(TncSettingsForm, ABadFieldIsNamedAndNothingChanges) {
         EXPECT_EQ(after.kissPort, before.kissPort);
         EXPECT_EQ(t.mp.store.get(kStoreApp, "Link", "MaxFrame", "unset"), "unset") << "nothing stored";
     }
+}
+
+// The beacon text is checked against the send charset chosen in the same form.
+TEST(TncSettingsForm, ABeaconTextGoesWithTheSendCharsetChosenBesideIt) {
+    test::TestStation t;
+    t.load();
+    TncSettingsForm f = Good();
+    f.beaconText = "73 \xE2\x98\xBA";
+    f.send = SendCharset::Utf8;
+    EXPECT_TRUE(ApplyTncSettingsForm(t.st, f).empty());
+    EXPECT_EQ(t.st.text.send, SendCharset::Utf8);
+    EXPECT_EQ(t.mp.store.get(kStoreApp, "Text", "Send", ""), "UTF-8");
 }
 
 TEST(TncSettingsForm, AppliedValuesGoOnTheAirAndComeBackAtTheNextStart) {

@@ -54,11 +54,6 @@ std::string StationTextJoiner::flush(CodePage fallback) {
     return DecodeStationText(std::exchange(held_, {}), fallback);
 }
 
-std::optional<float> StationTextJoiner::deadline() const {
-    if (held_.empty()) return std::nullopt;
-    return heldAt_ + kJoinQuietSeconds;
-}
-
 std::optional<float> StationTextJoiner::deadline(float now) const {
     if (held_.empty()) return std::nullopt;
     if (due(now)) return 0.0f;

@@ -29,11 +29,9 @@ public:
     // The held tail decoded by itself; empty when nothing is held.
     std::string flush(CodePage fallback);
     bool holding() const { return !held_.empty(); }
-    // The moment (seconds since midnight) the held tail is let go by time;
-    // nothing when nothing is held.
-    std::optional<float> deadline() const;
-    // Seconds from `now` until then, as the station's other deadlines are
-    // given (0 when due); nothing when nothing is held.
+    // Seconds from `now` until the held tail is let go by time, as the
+    // station's other deadlines are given (0 when due); nothing when nothing
+    // is held.
     std::optional<float> deadline(float now) const;
     // The held tail has waited long enough (or the clock passed midnight).
     bool due(float now) const;

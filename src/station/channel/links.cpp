@@ -275,7 +275,7 @@ std::optional<float> LinksDeadline(const Station& st) {
     };
     for (const Channel& c : st.channels) {
         sooner(c.link.nextDeadline(st.Now()));
-        sooner(c.received.deadline());
+        sooner(c.received.deadline(st.Now()));
     }
     return soonest;
 }

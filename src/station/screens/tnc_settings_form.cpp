@@ -91,7 +91,7 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
                            std::to_string(kMaxYappBlock));
     BeaconSettings beacon =
         CheckBeaconSettings(StoredBeaconText(f.beaconText), f.beaconDestination.empty() ? "CQ" : f.beaconDestination,
-                            f.beaconPath, false, st.text.send);
+                            f.beaconPath, false, f.send);
     problems.insert(problems.end(), beacon.problems.begin(), beacon.problems.end());
     if (!problems.empty()) return problems;
 
