@@ -2,8 +2,12 @@
 UTF-8 terminal prints it, on the shown pane, on a hidden one and in the
 monitor; typed text from the console as the bytes it puts on the air under
 both send charsets; and a terminal whose locale is not UTF-8."""
+import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 
 from air_frames import SABM, KissPeer, frame
@@ -194,7 +198,37 @@ def main(exe):
     finally:
         if c.p.poll() is None:
             c.p.kill()
+    latin1_locale(exe, home, check)
     check.finish()
+
+
+def latin1_locale(exe, home, check):
+    """A Latin-1 terminal, with a locale made for the test when the system has the tools."""
+    folder = tempfile.mkdtemp(prefix="harbor-console-locale-")
+    made = shutil.which("localedef") and subprocess.run(
+        ["localedef", "-i", "C", "-f", "ISO-8859-1", os.path.join(folder, "C.ISO-8859-1")],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode in (0, 1)
+    if not made or not os.path.isdir(os.path.join(folder, "C.ISO-8859-1")):
+        print("SKIP: no Latin-1 locale can be made here")
+        return
+    peer = KissPeer(answer_sabm=True)
+    c = Console(exe, home, peer.port, locale="C.ISO-8859-1", environment={"LOCPATH": folder})
+    try:
+        shown, hidden = two_links(c, peer, check, frame, SABM)
+        shown.send("Grüße, café, 73 ☺\r".encode())
+        hidden.send(b"caf\xe9 \x85\r")
+        check(c.wait_for("\nGr\xfc\xdfe, caf\xe9, 73 <U+263A>\n"),
+              "a Latin-1 terminal: the shown pane in Latin-1, what it cannot show named", c.out)
+        check(c.wait_for("CH 2: caf\xe9 <0x85>\n"), "a Latin-1 terminal: a hidden pane too", c.out)
+        charset(c, check, "send utf-8", "Send UTF-8, fallback Latin-1")
+        c.type_bytes(b"caf\xe9")
+        check(Air(peer, "TEST-5").next_text() == "café\r".encode(),
+              "a Latin-1 terminal: its typed E9 goes out as é in UTF-8", c.out)
+        charset(c, check, "send latin-1", "Send Latin-1, fallback Latin-1")
+        ended(c, check)
+    finally:
+        if c.p.poll() is None:
+            c.p.kill()
 
 
 if __name__ == "__main__":

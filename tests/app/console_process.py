@@ -20,8 +20,8 @@ def station_home(prefix, call="N0CALL"):
 class Console:
     """The terminal with --console on the given KISS TCP port; its output collects in `out`."""
 
-    def __init__(self, exe, home, port, extra=(), locale=None):
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
+    def __init__(self, exe, home, port, extra=(), locale=None, environment=None):
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), **(environment or {}))
         if locale:
             # The terminal's encoding is the locale's: set it whole, as
             # Python itself may have moved LC_CTYPE for its children.
