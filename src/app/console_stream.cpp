@@ -120,13 +120,16 @@ std::string ConverseStream::feed(std::string_view converse, bool received) {
     if (converse.empty()) return out;
     out.reserve(converse.size() + 8);
     if (received_ != received) {
-        // A character left cut by the other side is not this side's.
-        AppendVisible(out, std::exchange(cut_, {}));
         if (!held_.empty()) {
             // The terminal's own start is its own; a station's is judged: as a
             // whole line when the other text ends it, else as a tag it could be.
             if (!received_) out.append(releaseOwn());
             else out.append(judgeHeld(converse[0] == '\r' || converse[0] == '\n'));
+        }
+        // A character the other side left cut is not completed by this one.
+        if (!cut_.empty()) {
+            AppendVisible(out, std::exchange(cut_, {}));
+            lineStart_ = false;
         }
     }
     received_ = received;

@@ -271,6 +271,10 @@ TEST(ConverseStream, UnicodeTextKeepsTheLineStartRulesAndIsNeverWrittenInHalves)
     std::string out = mixed.feed("ab\xC3", true);
     out += mixed.feed("\xA9\r\n", false);
     EXPECT_EQ(out, "ab<0xc3><0xa9>\n");
+    ConverseStream held;
+    out = held.feed("ST\xC3", true);
+    out += held.feed("x", false);
+    EXPECT_EQ(out, "\\ST<0xc3>x");
     // A pane no longer shown takes its cut character with its held start.
     ConverseStream moved;
     EXPECT_EQ(moved.feed("STA\xC3", true), "");
