@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/utf8.h"
+
 namespace harbor {
 
 namespace {
@@ -56,8 +58,8 @@ Tag ClassifyReceived(std::string_view s) {
         if (i == kPrompt.size()) return Tag::Yes;
         return i == rest.size() ? Tag::Maybe : Tag::No;
     }
-    // Also a line led by a byte above ASCII: an invisible character (a UTF-8
-    // BOM on the operator's terminal) could hide what follows it.
+    // Also a line led by a character above ASCII: an invisible one (a BOM, a
+    // zero-width space) could hide what follows it.
     if (s[0] == '*' || static_cast<unsigned char>(s[0]) >= 0x80) return Tag::Yes;
     constexpr std::string_view kPrompt = "cmd:";
     std::size_t i = 0;
@@ -80,31 +82,34 @@ bool LooksLikeOwnMessage(std::string_view line) {
     return true;
 }
 
-void AppendVisible(std::string& out, char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && c != '\t') || (b >= 0x7F && b < 0xA0)) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "<0x%02x>", b);
-        out.append(hex);
-    } else {
-        out.push_back(c);
-    }
-}
-
-namespace {
-bool Plain(unsigned char b) { return (b >= 0x20 && b < 0x7F) || b >= 0xA0 || b == '\t'; }
-}  // namespace
-
-void AppendVisibleText(std::string& out, std::string_view text, bool keepLineFeeds) {
+void AppendVisible(std::string& out, std::string_view text, bool keepLineFeeds) {
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t run = i;
-        while (run < text.size() && Plain(static_cast<unsigned char>(text[run]))) ++run;
+        while (run < text.size()) {
+            const auto b = static_cast<unsigned char>(text[run]);
+            if ((b >= 0x20 && b < 0x7F) || b == '\t') {
+                ++run;
+                continue;
+            }
+            if (b < 0x80) break;
+            const CodePointAt c = NextCodePoint(text, run);
+            if (!c.valid || c.cp < 0xA0) break;
+            run += c.length;
+        }
         out.append(text.substr(i, run - i));
         if (run == text.size()) break;
-        if (keepLineFeeds && text[run] == '\n') out.push_back('\n');
-        else AppendVisible(out, text[run]);
-        i = run + 1;
+        if (keepLineFeeds && text[run] == '\n') {
+            out.push_back('\n');
+            i = run + 1;
+            continue;
+        }
+        // A control character (C0, DEL, C1), or a byte that is no UTF-8.
+        const CodePointAt c = NextCodePoint(text, run);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "<0x%02x>", static_cast<unsigned>(c.cp));
+        out.append(hex);
+        i = run + c.length;
     }
 }
 
@@ -114,18 +119,51 @@ std::string ConverseStream::feed(std::string_view converse, bool received) {
     std::string out;
     if (converse.empty()) return out;
     out.reserve(converse.size() + 8);
-    if (!held_.empty() && received_ != received) {
-        // The terminal's own start is its own; a station's is judged: as a
-        // whole line when the other text ends it, else as a tag it could be.
-        if (!received_) out.append(releaseOwn());
-        else out.append(judgeHeld(converse[0] == '\r' || converse[0] == '\n'));
+    if (received_ != received) {
+        if (!held_.empty()) {
+            // The terminal's own start is its own; a station's is judged: as a
+            // whole line when the other text ends it, else as a tag it could be.
+            if (!received_) out.append(releaseOwn());
+            else out.append(judgeHeld(converse[0] == '\r' || converse[0] == '\n'));
+        }
+        // A character the other side left cut is not completed by this one.
+        if (!cut_.empty()) {
+            AppendVisible(out, std::exchange(cut_, {}));
+            lineStart_ = false;
+        }
     }
     received_ = received;
-    for (char c : converse) take(c, out);
+    std::string joined;
+    if (!cut_.empty()) {
+        joined = std::exchange(cut_, {});
+        joined.append(converse);
+        converse = joined;
+    }
+    // A character cut at the end waits for its rest: half of one is never written.
+    const std::size_t end = converse.size() - IncompleteTailLength(converse);
+    std::size_t i = 0;
+    while (i < end) {
+        if (!lineStart_ && !afterCr_) {
+            // Inside a line: everything up to its end at once.
+            std::size_t stop = converse.find_first_of("\r\n", i);
+            if (stop == std::string_view::npos || stop > end) stop = end;
+            if (stop > i) {
+                skipBreak_ = false;
+                AppendVisible(out, converse.substr(i, stop - i));
+                i = stop;
+                continue;
+            }
+        }
+        const std::size_t length = NextCodePoint(converse, i).length;
+        take(converse.substr(i, length), out);
+        i += length;
+    }
+    cut_.assign(converse.substr(end));
     return out;
 }
 
-void ConverseStream::take(char c, std::string& out) {
+void ConverseStream::take(std::string_view ch, std::string& out) {
+    const char c = ch[0];
     if (afterCr_ && c == '\n') {
         afterCr_ = false;
         return;
@@ -137,11 +175,11 @@ void ConverseStream::take(char c, std::string& out) {
     }
     skipBreak_ = false;
     if (!lineStart_) {
-        AppendVisible(out, c);
+        AppendVisible(out, ch);
         return;
     }
     if (held_.empty()) noticeLine_ = !received_ && c == '*';
-    held_.push_back(c);
+    held_.append(ch);
     switch (received_ ? ClassifyReceived(held_) : Classify(held_)) {
     case Tag::Maybe: return;
     case Tag::Yes: out.push_back('\\'); break;
@@ -183,7 +221,7 @@ std::string ConverseStream::releaseOwn() { return received_ ? std::string() : wr
 
 std::string ConverseStream::writeHeld() {
     std::string out;
-    for (char c : held_) AppendVisible(out, c);
+    AppendVisible(out, held_);
     if (!held_.empty()) lineStart_ = false;
     held_.clear();
     return out;
@@ -191,11 +229,15 @@ std::string ConverseStream::writeHeld() {
 
 std::string ConverseStream::releaseReceivedStart() { return received_ ? judgeHeld(false) : std::string(); }
 
-std::string ConverseStream::endLine() { return judgeHeld(true); }
+std::string ConverseStream::endLine() {
+    std::string out = judgeHeld(true);
+    AppendVisible(out, std::exchange(cut_, {}));
+    return out;
+}
 
 std::string ConverseStream::takeReceivedStart() {
     if (!received_) return {};
-    return std::exchange(held_, {});
+    return std::exchange(held_, {}) + std::exchange(cut_, {});
 }
 
 void ConverseStream::startLine() {

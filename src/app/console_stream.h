@@ -1,6 +1,6 @@
-// Converse text as the console writes it. CR LF and a lone CR end a line;
-// control bytes show as "<0xNN>", so a station cannot drive the operator's
-// terminal; and a line that would begin like one of the console's own tagged
+// Converse text (UTF-8) as the console writes it. CR LF and a lone CR end a
+// line; control characters show as "<0xNN>", so a station cannot drive the
+// operator's terminal, and a character is never written in halves; and a line that would begin like one of the console's own tagged
 // lines ("STATUS: ", "CH 2: ", any upper-case word and ": ") or with a
 // backslash gets a backslash in front. A station's line that begins like the
 // terminal's own messages ("*** ...", "cmd:") gets one too, so a station's
@@ -47,13 +47,16 @@ public:
     void skipLineBreak(bool on) { skipBreak_ = on && atLineStart(); }
 
 private:
-    void take(char c, std::string& out);
+    // One character, or one byte that is no UTF-8.
+    void take(std::string_view ch, std::string& out);
     void lineEnd(std::string& out);
     // The held start, judged: `whole` when its line ends with it.
     std::string judgeHeld(bool whole);
     // The held start as it is.
     std::string writeHeld();
     std::string held_;
+    // The start of a character whose rest comes with the next text.
+    std::string cut_;
     bool received_ = false;
     bool lineStart_ = true;
     bool afterCr_ = false;
@@ -73,11 +76,10 @@ bool LooksLikeOwnMessage(std::string_view line);
 // such a start until its line shows.
 bool MayYetBeATag(std::string_view start);
 
-// A byte as the console shows it: itself, or "<0xNN>" for a control byte
-// other than TAB.
-void AppendVisible(std::string& out, char c);
-// The same for a whole text, plain runs copied at once; line feeds are kept
-// as they are when `keepLineFeeds`.
-void AppendVisibleText(std::string& out, std::string_view text, bool keepLineFeeds = false);
+// UTF-8 text as the console shows it: its characters, but "<0xNN>" for a
+// control character (C0 but TAB, DEL, C1 U+0080..U+009F; NN the code point)
+// and for a byte that is no UTF-8. Line feeds are kept as they are when
+// `keepLineFeeds`.
+void AppendVisible(std::string& out, std::string_view text, bool keepLineFeeds = false);
 
 }  // namespace harbor

@@ -12,6 +12,10 @@
 #include <utility>
 #include <unistd.h>
 
+#include "core/code_pages.h"
+#include "core/send_text.h"
+#include "setup/text_settings.h"
+#include "station/console/console_output.h"
 #include "station/console/entries.h"
 #include "setup/store_settings.h"
 #include "station/channel/file_transfer.h"
@@ -31,13 +35,16 @@ namespace {
 
 constexpr std::size_t kConsoleConverseLimit = 1 << 20;
 
-void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
 std::string LinkLine(const LinkSettings& s) {
     const std::string sizes = s.pacLen ? std::to_string(*s.pacLen)
                                        : "200 on channel 1, 256 on channels 2 to 5";
     return "LINK: MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + ", YAPP block " +
            std::to_string(s.yappBlockSize) + "\n";
+}
+
+std::string TextLine(const TextSettings& s) {
+    return "TEXT: Send " + std::string(SendCharsetName(s.send)) + ", fallback " +
+           std::string(CodePageName(s.fallback)) + "\n";
 }
 
 constexpr const char* kHelp =
@@ -71,9 +78,14 @@ constexpr const char* kHelp =
     "                 send TEXT as a UI frame to DEST (CQ, a call), through up to 8 digipeaters\n"
     "  /heard         the stations heard, newest first: last time, frames, last path\n"
     "  /timestamps on|off  received lines start with the time (HH:MM); kept for the next start\n"
+    "  /charset       show how text is sent and read; /charset send utf-8|latin-1 (the bytes\n"
+    "                 typed text goes out as), /charset fallback latin-1|cp1252|cp437 (how a\n"
+    "                 station's text that is not UTF-8 is read) set and keep them\n"
     "  /quit          leave\n"
     "  /help          this list\n"
     "Any other line is typed into the converse box and ENTER pressed.\n"
+    "Text is read and written in the terminal's encoding (the locale's, UTF-8 today); a character\n"
+    "it cannot show is written <U+XXXX>, a control character <0xNN>.\n"
     "Output: converse text as it is; monitor lines start with \"MON: \", status changes with\n"
     "\"STATUS: \", message boxes with \"BOX: \", the progress window with \"YAPP: \".\n";
 
@@ -111,8 +123,9 @@ void ConsoleMessageBoxes::ask(std::string_view text, std::string_view, std::func
     if (deliver && answered) deliver([answered = std::move(answered), a] { answered(a); });
 }
 
-ConsoleTerminal::ConsoleTerminal(const Options& options)
-    : log_(options.monitorLog.empty() ? nullptr : std::make_unique<MonitorLog>(options.monitorLog)),
+ConsoleTerminal::ConsoleTerminal(const Options& options, const std::string& terminalCodeset)
+    : encoding_(terminalCodeset),
+      log_(options.monitorLog.empty() ? nullptr : std::make_unique<MonitorLog>(options.monitorLog)),
       monitor_(monitorBox_, log_.get()),
       platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_,
                 programs_},
@@ -188,7 +201,7 @@ void ConsoleTerminal::taggedNow(std::string_view line) {
     // station's line start still held stays held: it is not on the screen.
     out(stream_.releaseOwn());
     if (!atLineStart_) {
-        Write("\n");
+        write("\n");
         atLineStart_ = true;
         stream_.startLine();
     }
@@ -196,18 +209,31 @@ void ConsoleTerminal::taggedNow(std::string_view line) {
     // not drive the operator's terminal. Line ends are the console's own.
     std::string shown;
     shown.reserve(line.size() + 8);
-    AppendVisibleText(shown, line, true);
+    AppendVisible(shown, line, true);
     out(shown);
+}
+
+void ConsoleTerminal::write(std::string_view text) {
+    if (encoding_.utf8()) {
+        // The text is checked already: only the terminal's encoding differs.
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return;
+    }
+    const std::string bytes = encoding_.toTerminal(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 void ConsoleTerminal::out(std::string_view text) {
     if (text.empty()) return;
-    Write(text);
+    write(text);
     atLineStart_ = text.back() == '\n';
     if (converse_.size() > 2 * kConsoleConverseLimit) {
         // A headless station runs for weeks: keep only the recent tail.
         std::string all = converse_.text();
-        std::string tail = all.substr(all.size() - kConsoleConverseLimit);
+        std::size_t from = all.size() - kConsoleConverseLimit;
+        // Not inside a character.
+        while (from < all.size() && (static_cast<unsigned char>(all[from]) & 0xC0) == 0x80) ++from;
+        std::string tail = all.substr(from);
         echoing_ = false;
         converse_.setText(tail);
         echoing_ = true;
@@ -231,7 +257,7 @@ void ConsoleTerminal::readStdin() {
             std::string line = std::exchange(pending_, {});
             if (line.back() == '\r') line.pop_back();
             InputBatch batch(station_);
-            host_.runNow([&] { handleLine(line); });
+            host_.runNow([&] { handleTyped(line); });
             host_.runNow([&] { batch.end(); });
             flush();
         }
@@ -247,7 +273,7 @@ void ConsoleTerminal::readStdin() {
         pending_.erase(0, nl + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         bool goOn = true;
-        host_.runNow([&] { goOn = handleLine(line); });
+        host_.runNow([&] { goOn = handleTyped(line); });
         if (!goOn) {
             host_.runNow([&] { batch.end(); });
             leave();
@@ -256,6 +282,13 @@ void ConsoleTerminal::readStdin() {
     }
     host_.runNow([&] { batch.end(); });
     flush();
+}
+
+bool ConsoleTerminal::handleTyped(const std::string& bytes) {
+    // A path names a file as the system spells it: its bytes stay.
+    const std::string name = Upper(bytes.substr(0, bytes.find(' ')));
+    if (name == "/SEND" || name == "/SERIAL-SETUP") return handleLine(bytes);
+    return handleLine(encoding_.fromTerminal(bytes));
 }
 
 bool ConsoleTerminal::handleLine(const std::string& line) {
@@ -283,6 +316,16 @@ void ConsoleTerminal::typeLine(const std::string& line) {
     stream_.skipLineBreak(atLineStart_);
     ConverseKeyPress(station_, key);
     stream_.skipLineBreak(false);
+    dropRefusedInput();
+}
+
+void ConsoleTerminal::dropRefusedInput() {
+    // The notice above it names the character; the operator types the line again.
+    if (converse_.input().empty()) return;
+    echoing_ = false;
+    converse_.replaceInput("");
+    echoing_ = true;
+    ConverseInputEdited(station_, converse_.input());
 }
 
 bool ConsoleTerminal::command(const std::string& line) {
@@ -340,6 +383,8 @@ bool ConsoleTerminal::command(const std::string& line) {
         else tagged("MAILBOX: " + std::string(on == "YES" ? "on, answering " + station_.mailbox.MailboxCallsign : "off") + "\n");
     } else if (name == "/LINK") {
         linkCommand(arg);
+    } else if (name == "/CHARSET") {
+        charsetCommand(arg);
     } else if (name == "/HELP") {
         tagged(kHelp);
     } else {
@@ -368,6 +413,25 @@ void ConsoleTerminal::linkCommand(const std::string& arg) {
         if (!SetLinkSettings(station_, s)) tagged("BOX: The link settings could not be kept\n");
     }
     tagged(LinkLine(station_.linkSettings));
+}
+
+void ConsoleTerminal::charsetCommand(const std::string& arg) {
+    TextSettings s = station_.text;
+    if (!arg.empty()) {
+        const auto space = arg.find(' ');
+        const std::string what = Upper(arg.substr(0, space));
+        const std::string value = space == std::string::npos ? std::string() : Trim(arg.substr(space + 1));
+        if (what == "SEND" && SendCharsetNamed(value)) {
+            s.send = *SendCharsetNamed(value);
+        } else if (what == "FALLBACK" && CodePageNamed(value)) {
+            s.fallback = *CodePageNamed(value);
+        } else {
+            tagged("BOX: Use /charset, /charset send utf-8|latin-1 or /charset fallback latin-1|cp1252|cp437\n");
+            return;
+        }
+        if (!SetTextSettings(station_, s.fallback, s.send)) tagged("BOX: The text settings could not be kept\n");
+    }
+    tagged(TextLine(station_.text));
 }
 
 void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool received) {
@@ -402,7 +466,7 @@ void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool recei
 void ConsoleTerminal::printHiddenLine(int pane, const HeldLine& line, bool marked) {
     if (line.text.empty()) return;
     std::string shown;
-    for (char c : line.text) AppendVisible(shown, c);
+    AppendVisible(shown, line.text);
     // A station's line never reads like the terminal's own after the tag.
     if (line.received && (marked || LooksLikeOwnMessage(shown))) shown.insert(0, "\\");
     tagged("CH " + std::to_string(pane) + ": " + shown + "\n");
@@ -462,7 +526,7 @@ void ConsoleTerminal::showPane(int to) {
     if (!arriving.empty()) {
         out(stream_.releaseOwn());
         if (!atLineStart_) {
-            Write("\n");
+            write("\n");
             atLineStart_ = true;
             stream_.startLine();
         }
@@ -474,7 +538,7 @@ void ConsoleTerminal::showPane(int to) {
 void ConsoleTerminal::endStreamLine() {
     out(stream_.endLine());
     if (!atLineStart_) {
-        Write("\n");
+        write("\n");
         atLineStart_ = true;
         stream_.startLine();
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/console_encoding.h"
 #include "app/console_progress.h"
 #include "app/qt_programs.h"
 #include "app/console_stream.h"
@@ -43,7 +44,9 @@ public:
 
 class ConsoleTerminal : public QObject {
 public:
-    explicit ConsoleTerminal(const Options& options);
+    // `terminalCodeset`: the encoding the operator's terminal reads and
+    // types, as the locale named it before Qt started.
+    ConsoleTerminal(const Options& options, const std::string& terminalCodeset);
     ~ConsoleTerminal() override;
     // Handles one line read from stdin; false when the console should end.
     bool handleLine(const std::string& line);
@@ -61,8 +64,16 @@ private:
     void readStdin();
     void typeLine(const std::string& line);
     void linkCommand(const std::string& arg);
+    void charsetCommand(const std::string& arg);
+    // After ENTER: a line the station refused (a character the send charset
+    // cannot hold) is not left in the box to join the next one.
+    void dropRefusedInput();
     bool command(const std::string& line);
     void out(std::string_view text);
+    // Every byte to stdout goes through here, in the terminal's encoding.
+    void write(std::string_view text);
+    // A line read from stdin as the terminal typed it.
+    bool handleTyped(const std::string& bytes);
     // A line of the console's own; while a station's line is open on the
     // shown pane it waits for that line's end (or a quiet moment), so a line
     // cut over several frames stays one line.
@@ -91,6 +102,7 @@ private:
     // Runs an answer as an input of its own, after the handler that asked.
     void deliverLater(std::function<void()> answer);
 
+    ConsoleEncoding encoding_;
     std::unique_ptr<MonitorLog> log_;
     MemoryConverseBox converse_;
     MemoryMonitorBox monitorBox_;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <clocale>
 #include <cstdio>
 #include <memory>
 
@@ -28,8 +29,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->console) {
+        // The terminal's encoding, read before Qt, which may move LC_CTYPE
+        // to UTF-8 for itself.
+        std::setlocale(LC_CTYPE, "");
+        const std::string codeset = ConsoleEncoding::LocaleCodeset();
         QCoreApplication app(argc, argv);
-        ConsoleTerminal console(*options);
+        ConsoleTerminal console(*options, codeset);
         return app.exec();
     }
     QApplication app(argc, argv);

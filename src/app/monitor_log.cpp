@@ -1,26 +1,17 @@
 #include "app/monitor_log.h"
 
 #include <cerrno>
-
-#include "station/console/console_output.h"
 #include <cstring>
+
+#include "app/console_stream.h"
+#include "station/console/console_output.h"
 
 namespace harbor {
 
 std::string MonitorLogLine(std::string_view line) {
     std::string out;
     out.reserve(line.size() + 8);
-    std::size_t i = 0;
-    while (i < line.size()) {
-        std::size_t run = i;
-        while (run < line.size() && (static_cast<unsigned char>(line[run]) >= 0x20 || line[run] == '\t')) ++run;
-        out.append(line.substr(i, run - i));
-        if (run == line.size()) break;
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "<0x%02x>", static_cast<unsigned char>(line[run]));
-        out.append(buf);
-        i = run + 1;
-    }
+    AppendVisible(out, line);
     out.push_back('\n');
     return out;
 }

@@ -1,5 +1,6 @@
-// --monitor-log: every monitor line is also appended to a file, written out
-// once the batch of received bytes that produced it has been handled.
+// --monitor-log: every monitor line is also appended to a file (UTF-8),
+// written out once the batch of received bytes that produced it has been
+// handled.
 #pragma once
 
 #include <optional>
@@ -11,8 +12,9 @@
 
 namespace harbor {
 
-// Control characters inside a line are written as <0xNN>, so each monitor
-// line is exactly one line of the file.
+// The line as UTF-8 (monitor lines are UTF-8 text); control characters
+// inside it, and a byte that is no UTF-8, are written as <0xNN>, so each
+// monitor line is exactly one line of the file and the file reads as UTF-8.
 std::string MonitorLogLine(std::string_view line);
 
 class MonitorLog {

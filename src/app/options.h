@@ -35,7 +35,7 @@ inline constexpr const char* kUsage =
     "  --home DIR         program folder holding the settings files (default: HARBOR_HOME,\n"
     "                     else the folder of the executable, or ~/.local/share/harbor-terminal\n"
     "                     when that folder cannot be written)\n"
-    "  --monitor-log FILE append every monitor line to FILE\n"
+    "  --monitor-log FILE append every monitor line to FILE (UTF-8)\n"
     "  --kiss HOST:PORT   the sound modem's KISS TCP port (default: the stored one, else\n"
     "                     127.0.0.1:8100)\n"
     "  --agw HOST:PORT    the sound modem's AGW port; the sound-modem button then opens it\n"

@@ -20,8 +20,14 @@ def station_home(prefix, call="N0CALL"):
 class Console:
     """The terminal with --console on the given KISS TCP port; its output collects in `out`."""
 
-    def __init__(self, exe, home, port, extra=()):
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
+    def __init__(self, exe, home, port, extra=(), locale=None, environment=None):
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"), **(environment or {}))
+        if locale:
+            # The terminal's encoding is the locale's: set it whole, as
+            # Python itself may have moved LC_CTYPE for its children.
+            for name in [k for k in env if k.startswith("LC_") or k == "LANG"]:
+                del env[name]
+            env["LC_ALL"] = locale
         self.p = subprocess.Popen([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % port] + list(extra),
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
         self.out = ""
@@ -34,7 +40,11 @@ class Console:
                 self.out += line.decode("latin-1")
 
     def type(self, line):
-        self.p.stdin.write(line.encode("latin-1") + b"\n")
+        self.type_bytes(line.encode("latin-1"))
+
+    def type_bytes(self, line):
+        """A line as the operator's terminal sends its bytes."""
+        self.p.stdin.write(line + b"\n")
         self.p.stdin.flush()
 
     def wait_for(self, text, seconds=5, times=1):

@@ -4,6 +4,7 @@
 #include "app/console_terminal.h"
 #include "app/console_stream.h"
 #include "app/monitor_log.h"
+#include "core/utf8.h"
 
 namespace harbor {
 namespace {
@@ -14,7 +15,8 @@ TEST(MonitorLogLine, OneLinePerFrameWithControlsVisible) {
         std::string written;
     };
     for (const auto& c : {Case{"A > B [UI] hi", "A > B [UI] hi\n"}, Case{"a\rb\n", "a<0x0d>b<0x0a>\n"},
-                          Case{std::string("x\0y", 3), "x<0x00>y\n"}, Case{"tab\there \xC0\xDB", "tab\there \xC0\xDB\n"}})
+                          Case{std::string("x\0y", 3), "x<0x00>y\n"}, Case{"tab\there \xC0\xDB", "tab\there <0xc0><0xdb>\n"},
+                          Case{"caf\xC3\xA9 \xE2\x98\xBA \xC2\x9B" "2J\x7F", "caf\xC3\xA9 \xE2\x98\xBA <0x9b>2J<0x7f>\n"}})
         EXPECT_EQ(MonitorLogLine(c.line), c.written);
 }
 
@@ -53,7 +55,7 @@ TEST(ConverseStream, StationTextNeverPassesForTheConsolesOwnLines) {
         {{"Name?"}, "Name?"},
         {{"B"}, "B"},
         {{"\x1b]0;owned\x07\x1b[2J\r"}, "<0x1b>]0;owned<0x07><0x1b>[2J\n"},
-        {{"a\x9b" "31m\tb\xC0\r"}, "a<0x9b>31m\tb\xC0\n"},
+        {{"a\x9b" "31m\tb\xC0\r"}, "a<0x9b>31m\tb<0xc0>\n"},
         {{"a\r", "\nb"}, "a\nb"},
         // The terminal's own messages and prompt.
         {{"*** Disconnected from N0BBB\r"}, "\\*** Disconnected from N0BBB\n"},
@@ -196,6 +198,87 @@ TEST(ConverseStream, NoEmptyLinesUnderTheTerminalsNoticesOrForTheOperatorsLine) 
     broken.startLine();
     out += broken.feed("\r\nJohn\r\n", true);
     EXPECT_EQ(out, "Name? John\n");
+}
+
+}  // namespace
+}  // namespace harbor
+
+namespace harbor {
+namespace {
+
+TEST(AppendVisible, CharactersAsTheyAreControlsAndStrayBytesNamed) {
+    struct Case {
+        std::string_view text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F" "e, caf\xC3\xA9, 73 \xE2\x98\xBA\t!", "Gr\xC3\xBC\xC3\x9F" "e, caf\xC3\xA9, 73 \xE2\x98\xBA\t!"},
+        // C0, DEL and C1 by their code point, whatever their bytes.
+        {"\x1b[2J\x07\x7F", "<0x1b>[2J<0x07><0x7f>"},
+        {"\xC2\x80\xC2\x85\xC2\x9B" "31m\xC2\x9F\xC2\xA0", "<0x80><0x85><0x9b>31m<0x9f>\xC2\xA0"},
+        // Bytes that are no UTF-8 (never raw): lone, cut, overlong.
+        {"caf\xE9", "caf<0xe9>"},
+        {"\xE2\x98", "<0xe2><0x98>"},
+        {"\xC0\xAF\xFF", "<0xc0><0xaf><0xff>"},
+        {"\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendVisible(out, c.text);
+        EXPECT_EQ(out, c.shown) << c.text;
+    }
+    std::string lines;
+    AppendVisible(lines, "a\nb\r", true);
+    EXPECT_EQ(lines, "a\nb<0x0d>");
+}
+
+TEST(ConverseStream, UnicodeTextKeepsTheLineStartRulesAndIsNeverWrittenInHalves) {
+    struct Case {
+        std::initializer_list<std::string_view> pieces;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{"Gr\xC3\xBC\xC3\x9F" "e, caf\xC3\xA9, 73 \xE2\x98\xBA\r"}, "Gr\xC3\xBC\xC3\x9F" "e, caf\xC3\xA9, 73 \xE2\x98\xBA\n"},
+        // A character above ASCII first: marked, and written whole.
+        {{"\xC3\xA9t\xC3\xA9\r", "\xE2\x98\xBA hi\r"}, "\\\xC3\xA9t\xC3\xA9\n\\\xE2\x98\xBA hi\n"},
+        {{"\xC3", "\xA9t\xC3\xA9\r"}, "\\\xC3\xA9t\xC3\xA9\n"},
+        {{"\xE2\x80\x8B*** Disconnected\r"}, "\\\xE2\x80\x8B*** Disconnected\n"},
+        {{"04:25 \xC3\xA9\r"}, "\\04:25 \xC3\xA9\n"},
+        // A held start whose next character comes cut in two frames.
+        {{"STATUS\xE2\x98", "\xBA: x\r"}, "STATUS\xE2\x98\xBA: x\n"},
+        {{"STATUS", "\xC2", "\xA0: x\r"}, "STATUS\xC2\xA0: x\n"},
+        // C1 controls as UTF-8: named, never sent to the terminal.
+        {{"a\xC2\x9B" "2Jb\xC2\x85\r"}, "a<0x9b>2Jb<0x85>\n"},
+        {{"\xC2\x9B" "2J\r"}, "\\<0x9b>2J\n"},
+        // A cut character that is never completed is named, not lost.
+        {{"caf\xC3"}, "caf<0xc3>"},
+        {{"caf\xC3", "x\r"}, "caf<0xc3>x\n"},
+    };
+    for (const auto& c : cases) {
+        ConverseStream s;
+        std::string out;
+        for (auto p : c.pieces) {
+            const std::string piece = s.feed(p, true);
+            EXPECT_TRUE(IsValidUtf8(piece)) << piece;
+            out += piece;
+        }
+        out += s.endLine();
+        EXPECT_EQ(out, c.written);
+    }
+    // The terminal's own text goes on after a station's cut character: the
+    // half is named, it does not join the terminal's text.
+    ConverseStream mixed;
+    std::string out = mixed.feed("ab\xC3", true);
+    out += mixed.feed("\xA9\r\n", false);
+    EXPECT_EQ(out, "ab<0xc3><0xa9>\n");
+    ConverseStream held;
+    out = held.feed("ST\xC3", true);
+    out += held.feed("x", false);
+    EXPECT_EQ(out, "\\ST<0xc3>x");
+    // A pane no longer shown takes its cut character with its held start.
+    ConverseStream moved;
+    EXPECT_EQ(moved.feed("STA\xC3", true), "");
+    EXPECT_EQ(moved.takeReceivedStart(), "STA\xC3");
 }
 
 }  // namespace
