@@ -13,11 +13,6 @@ import time
 from air_frames import SABM, KissPeer, frame
 from console_process import Checks, Console, ended, station_home, two_links
 
-# The monitor's lines are decoded in the core as the panes are; until that is
-# in, its rows for text that is not UTF-8 show the bytes named, and are only
-# reported here.
-MONITOR_PENDING = False
-
 # The far station's frames (a line cut over several), the fallback in use,
 # and the line a person reads on the shown pane (a line led by a character
 # above ASCII is marked: an invisible one could hide what follows it).
@@ -72,10 +67,6 @@ def charset(c, check, arg, shown):
     check(c.wait_for(line, times=times), "/charset %s: %s" % (arg, shown), readable(c.out))
 
 
-def report_pending(ok, what, out=""):
-    print(("PASS: " if ok else "PENDING (until the core decodes monitor lines): ") + what)
-
-
 def received_table(c, check, shown, hidden):
     fallback = "latin-1"
     names = {"latin-1": "Latin-1", "cp1252": "CP1252", "cp437": "CP437"}
@@ -99,8 +90,7 @@ def received_table(c, check, shown, hidden):
         if len(frames) == 1:
             text = line[1:] if line.startswith("\\") else line
             seen = re.search("MON: TEST-5 > N0CALL[^\n]*" + re.escape(u(text)), c.out[before:]) is not None
-            (report_pending if MONITOR_PENDING else check)(seen, "%s: the monitor reads %r" % (what, text),
-                                                           readable(c.out[before:]))
+            check(seen, "%s: the monitor reads %r" % (what, text), readable(c.out[before:]))
     if fallback != "latin-1":
         charset(c, check, "fallback latin-1", "Send Latin-1, fallback Latin-1")
 
