@@ -8,8 +8,11 @@ import peerlib  # noqa: E402
 
 MESSAGES = [
     ("N0CALL-7>CQ:hello from gen_packets", b"N0CALL-7 > CQ [UI] hello from gen_packets"),
+    # The log is UTF-8: the bytes C0 DB, no UTF-8, read as Latin-1 "ÀÛ".
     ("N0CALL-7>APRS,WIDE1-1:KISS specials <0xc0><0xdb> inside",
-     b"N0CALL-7 > APRS [UI] KISS specials \xc0\xdb inside"),
+     "N0CALL-7 > APRS [UI] KISS specials \u00c0\u00db inside".encode("utf-8")),
+    ("N0CALL-7>APRS:UTF-8 <0xc3><0xa9> and <0xe2><0x98><0xba>",
+     "N0CALL-7 > APRS [UI] UTF-8 \u00e9 and \u263a".encode("utf-8")),
     ("N0CALL-9>BEACON:two<0x0d>lines", b"N0CALL-9 > BEACON [UI] two<0x0d>lines"),
 ]
 
