@@ -10,9 +10,15 @@ namespace {
 
 bool LineEnd(char c) { return c == '\r' || c == '\n'; }
 
+bool Ascii(std::string_view piece) {
+    unsigned char any = 0;
+    for (char c : piece) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 void AppendPiece(std::string& out, std::string_view piece, CodePage fallback) {
-    if (piece.empty()) return;
-    if (IsMultibyteUtf8(piece)) out.append(piece);
+    // Most of the air is ASCII, which every reading leaves as it is.
+    if (Ascii(piece) || IsMultibyteUtf8(piece)) out.append(piece);
     else out.append(DecodeCodePage(piece, fallback));
 }
 
@@ -21,6 +27,15 @@ void AppendPiece(std::string& out, std::string_view piece, CodePage fallback) {
 std::string DecodeStationText(std::string_view bytes, CodePage fallback) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
+    AppendStationText(out, bytes, fallback);
+    return out;
+}
+
+void AppendStationText(std::string& out, std::string_view bytes, CodePage fallback) {
+    if (Ascii(bytes)) {
+        out.append(bytes);
+        return;
+    }
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (!LineEnd(bytes[i])) continue;
@@ -29,7 +44,6 @@ std::string DecodeStationText(std::string_view bytes, CodePage fallback) {
         start = i + 1;
     }
     AppendPiece(out, bytes.substr(start), fallback);
-    return out;
 }
 
 std::string StationTextJoiner::feed(std::string_view bytes, CodePage fallback, float now) {

@@ -15,6 +15,8 @@ namespace harbor {
 
 // UTF-8 text of the bytes; CR and LF stay where they are.
 std::string DecodeStationText(std::string_view bytes, CodePage fallback);
+// The same, added to the end of `out`.
+void AppendStationText(std::string& out, std::string_view bytes, CodePage fallback);
 
 // One station's text arriving frame by frame: a UTF-8 character cut between
 // two frames is joined, not shown as two halves. The cut tail (at most three

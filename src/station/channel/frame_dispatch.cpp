@@ -19,7 +19,9 @@ namespace {
 
 // A heard frame's information field as the station's text: UTF-8, or its
 // bytes in the fallback code page.
-std::string InfoText(const Station& st, ByteView info) { return DecodeStationText(ToText(info), st.text.fallback); }
+void AppendInfoText(std::string& line, const Station& st, ByteView info) {
+    AppendStationText(line, {reinterpret_cast<const char*>(info.data()), info.size()}, st.text.fallback);
+}
 
 std::string Prefix(const ReceivedFrame& f) {
     std::string line;
@@ -117,7 +119,7 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
     // the other channels' frames are theirs alone.
     if (n <= 1 && !info.empty() && !st.MonitorDetail) {
         std::string line = Prefix(f);
-        line.append("[I] ").append(InfoText(st, info));
+        AppendInfoText(line.append("[I] "), st, info);
         PrintMonitor(st, line);
     }
     if (!f.arrived()) return;
@@ -158,7 +160,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     } else if (frame.size() > f.k + 2 && !st.MonitorDetail) {
         ByteView info = f.info();
         std::string line = Prefix(f);
-        line.append("[UI] ").append(InfoText(st, info));
+        AppendInfoText(line.append("[UI] "), st, info);
         PrintMonitor(st, line);
     }
     if (n >= 1 || st.channels[1].link.hasOutput()) DrainLinks(st);
