@@ -19,7 +19,7 @@ namespace {
 
 // A heard frame's information field as the station's text: UTF-8, or its
 // bytes in the fallback code page.
-std::string InfoText(const Station& st, ByteView info) { return DecodeStationText(ToText(info), st.text.fallback); }
+std::string InfoText(const Station& st, ByteView info) { return DecodeFrameText(ToText(info), st.text.fallback); }
 
 std::string Prefix(const ReceivedFrame& f) {
     std::string line;
