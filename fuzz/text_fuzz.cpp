@@ -54,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (CodePage page : {CodePage::Latin1, CodePage::Cp1252, CodePage::Cp437}) {
         const std::string whole = DecodeStationText(text, page);
         Check(IsValidUtf8(whole));
+        // A frame read by itself is showable too, and UTF-8 stays as it is.
+        const std::string frame = DecodeFrameText(text, page);
+        Check(IsValidUtf8(frame));
+        if (IsValidUtf8(text)) Check(frame == text);
         const std::string joined = Joined(text, cuts, page);
         // Any text that is UTF-8 reads the same however it was cut.
         if (IsValidUtf8(text)) Check(joined == whole && whole == text);

@@ -187,6 +187,38 @@ TEST(CutCharacter, IsShownWhenTheLinkEndsBeforeTheNotice) {
     EXPECT_LT(text, notice);
 }
 
+// A long UTF-8 line that the station's PacLen cut inside a character: the
+// monitor reads each frame by itself, so the halves are broken there, but
+// the frame's other characters still read as the UTF-8 they are; a Latin-1
+// frame that merely starts or ends with such a byte reads as before.
+TEST(CutCharacter, TheMonitorShowsTheRestOfTheFrameAsItsCharacters) {
+    struct Case {
+        const char* frame;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"\x98\xBA and more caf\xC3\xA9", "\uFFFD and more café"},
+        {"\xBA end \xC3\xA9\r", "\uFFFD end é"},
+        {"Gr\xC3\xBC\xC3", "Grü\uFFFD"},
+        {"\x9F" "e Gr\xC3\xBC\xC3", "\uFFFDe Grü\uFFFD"},
+        {"\xBFQu\xE9?", "¿Qué?"},
+        {"\xB0" "C warm", "°C warm"},
+        {"warm caf\xE9", "warm café"},
+        {"only ASCII \xE2\x98", "only ASCII â\u0098"},
+    };
+    for (bool detail : {false, true}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(detail ? "detail " : "plain ") + k.frame);
+            Called c(CodePage::Latin1, detail);
+            c.far.send(c.air.now(), k.frame);
+            c.air.run(1.0f);
+            const std::string shown = c.monitorText();
+            EXPECT_TRUE(Has(shown, std::string(detail ? "C] " : "N0FAR > N0ME [I] ") + k.seen)) << shown;
+            EXPECT_TRUE(IsValidUtf8(shown)) << shown;
+        }
+    }
+}
+
 TEST(SessionLog, KeepsTheStationsBytes) {
     Called c(CodePage::Cp1252);
     c.t.st.SessionLogFolder = test::FreshFolder("sessions");

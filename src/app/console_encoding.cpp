@@ -112,16 +112,17 @@ std::string ConsoleEncoding::fromTerminal(std::string_view bytes) {
     out.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        if (utf8_ || in_ == kNoConverter) {
-            const CodePointAt c = NextCodePoint(bytes, i);
-            // Outside a UTF-8 locale only ASCII is sure to be what it reads.
-            if (c.valid && (utf8_ || c.cp < 0x80)) out.append(bytes.substr(i, c.length));
-            else AppendLatin1(out, static_cast<unsigned char>(bytes[i]));
-            i += c.valid && (utf8_ || c.cp < 0x80) ? c.length : 1;
-            continue;
+        if (in_ != kNoConverter && !utf8_) {
+            i = Convert(in_, bytes, i, out);
+            if (i == bytes.size()) break;
         }
-        i = Convert(in_, bytes, i, out);
-        if (i < bytes.size()) AppendLatin1(out, static_cast<unsigned char>(bytes[i++]));
+        // A byte the encoding has no character for: a whole UTF-8 character
+        // is one (a UTF-8 terminal whose locale was never set, the C locale
+        // of ssh or a service); else it is an old terminal's Latin-1.
+        const CodePointAt c = NextCodePoint(bytes, i);
+        if (c.valid) out.append(bytes.substr(i, c.length));
+        else AppendLatin1(out, static_cast<unsigned char>(bytes[i]));
+        i += c.valid ? c.length : 1;
     }
     return out;
 }

@@ -26,8 +26,9 @@ public:
     // UTF-8 text as the terminal's bytes; a character the encoding cannot
     // hold is written "<U+263A>", a byte that is no UTF-8 "<0xNN>".
     std::string toTerminal(std::string_view utf8);
-    // Typed bytes as UTF-8; a byte that is no character of the encoding is
-    // taken as Latin-1 (an old terminal's é).
+    // Typed bytes as UTF-8; where the encoding has no character, a whole
+    // UTF-8 character is taken as one, any other byte as Latin-1 (an old
+    // terminal's é).
     std::string fromTerminal(std::string_view bytes);
 
 private:

@@ -65,23 +65,23 @@ std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSin
         return lines;
     }
     line.append(" ");
-    auto text = [&](std::string_view bytes) {
-        return sent ? DecodeSentText(bytes, decoding.send) : DecodeStationText(bytes, decoding.fallback);
-    };
+    // Reading keeps every CR and LF where it was, so the shown text breaks
+    // where the bytes do.
+    const std::string bytes = ToText(frame.subspan(k + 2));
+    const std::string info = sent ? DecodeSentText(bytes, decoding.send) : DecodeFrameText(bytes, decoding.fallback);
     // Line breaks start indented lines of their own, never glued together.
-    const std::string info = ToText(frame.subspan(k + 2));
     std::string current = std::move(line);
     std::size_t start = 0;
     for (std::size_t i = 0; i < info.size(); ++i) {
         const char ch = info[i];
         if (ch != '\r' && ch != '\n') continue;
-        current.append(text(std::string_view(info).substr(start, i - start)));
+        current.append(std::string_view(info).substr(start, i - start));
         if (ch == '\r' && i + 1 < info.size() && info[i + 1] == '\n') ++i;
         lines.push_back(std::move(current));
         current = "    ";
         start = i + 1;
     }
-    current.append(text(std::string_view(info).substr(start)));
+    current.append(std::string_view(info).substr(start));
     if (current != "    ") lines.push_back(std::move(current));
     return lines;
 }

@@ -22,7 +22,47 @@ void AppendPiece(std::string& out, std::string_view piece, CodePage fallback) {
     else out.append(DecodeCodePage(piece, fallback));
 }
 
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The piece shows broken halves of characters at the ends it may have been
+// cut at; false when it does not read as UTF-8 between them.
+bool AppendCutPiece(std::string& out, std::string_view piece, bool cutAtStart, bool cutAtEnd) {
+    constexpr std::string_view kBroken = "\xEF\xBF\xBD";
+    std::size_t lead = 0;
+    while (cutAtStart && lead < 3 && lead < piece.size() && Continuation(piece[lead])) ++lead;
+    const std::size_t tail = cutAtEnd ? IncompleteTailLength(piece.substr(lead)) : 0;
+    if (lead == 0 && tail == 0) return false;
+    const std::string_view middle = piece.substr(lead, piece.size() - lead - tail);
+    if (!IsMultibyteUtf8(middle)) return false;
+    if (lead > 0) out.append(kBroken);
+    out.append(middle);
+    if (tail > 0) out.append(kBroken);
+    return true;
+}
+
 }  // namespace
+
+std::string DecodeFrameText(std::string_view bytes, CodePage fallback) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    AppendFrameText(out, bytes, fallback);
+    return out;
+}
+
+void AppendFrameText(std::string& out, std::string_view bytes, CodePage fallback) {
+    if (Ascii(bytes)) {
+        out.append(bytes);
+        return;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && !LineEnd(bytes[i])) continue;
+        const std::string_view piece = bytes.substr(start, i - start);
+        if (!AppendCutPiece(out, piece, start == 0, i == bytes.size())) AppendPiece(out, piece, fallback);
+        if (i < bytes.size()) out.push_back(bytes[i]);
+        start = i + 1;
+    }
+}
 
 std::string DecodeStationText(std::string_view bytes, CodePage fallback) {
     std::string out;

@@ -18,6 +18,15 @@ std::string DecodeStationText(std::string_view bytes, CodePage fallback);
 // The same, added to the end of `out`.
 void AppendStationText(std::string& out, std::string_view bytes, CodePage fallback);
 
+// One frame's text read by itself, as the monitor shows each frame. A long
+// line the station's PacLen cut may begin with the end of a UTF-8 character
+// and end with the start of one: where the rest of that line piece holds
+// UTF-8, such a broken half is shown as U+FFFD and the rest as its
+// characters, not the whole piece read in the fallback code page.
+std::string DecodeFrameText(std::string_view bytes, CodePage fallback);
+// The same, added to the end of `out`.
+void AppendFrameText(std::string& out, std::string_view bytes, CodePage fallback);
+
 // One station's text arriving frame by frame: a UTF-8 character cut between
 // two frames is joined, not shown as two halves. The cut tail (at most three
 // bytes) waits for the station's next frame, or until it has been quiet for

@@ -170,7 +170,8 @@ def main(exe):
             c.p.kill()
 
     # A terminal that shows ASCII only (the C locale): what it cannot show is
-    # named; a byte it types above ASCII is taken as Latin-1.
+    # named; a byte it types above ASCII is taken as Latin-1, unless it starts
+    # a whole UTF-8 character.
     peer2 = KissPeer(answer_sabm=True)
     c = Console(exe, home, peer2.port, locale="C")
     try:
@@ -182,8 +183,21 @@ def main(exe):
         check(c.wait_for("CH 2: Gr<U+00FC><U+00DF>e <U+263A>\n"), "the C locale: a hidden pane too", c.out)
         check(all(ord(ch) < 0x80 for ch in c.out), "the C locale: nothing above ASCII is written", c.out)
         c.type_bytes(b"caf\xe9")
-        check(Air(peer2, "TEST-5").next_text() == b"caf\xe9\r", "the C locale: a typed E9 goes out as é in Latin-1",
+        air2 = Air(peer2, "TEST-5")
+        check(air2.next_text() == b"caf\xe9\r", "the C locale: a typed E9 goes out as é in Latin-1", c.out)
+        # A UTF-8 terminal whose locale was never set (ssh, a service): a
+        # whole UTF-8 character it types is that character, not two Latin-1 ones.
+        c.type_bytes("typed é".encode())
+        check(air2.next_text() == b"typed \xe9\r", "the C locale: a typed UTF-8 é goes out as E9 in Latin-1", c.out)
+        before = len(c.out)
+        c.type_bytes("typed ☺".encode())
+        check(c.wait_for('*** "<U+263A>" (U+263A) cannot be sent in Latin-1'),
+              "the C locale: a typed UTF-8 ☺ is refused in Latin-1, named", c.out[before:])
+        c.type("/charset send utf-8")
+        c.type_bytes("typed é ☺".encode())
+        check(air2.next_text() == "typed é ☺\r".encode(), "the C locale: typed UTF-8 goes out as it was typed in UTF-8",
               c.out)
+        c.type("/charset send latin-1")
         ended(c, check)
     finally:
         if c.p.poll() is None:

@@ -42,6 +42,11 @@ TEST(ConsoleEncoding, TypedBytesBecomeCharactersWhateverTheTerminalSends) {
         {"ISO-8859-1", "caf\xE9", "caf\xC3\xA9"},
         {"CP1252", "\x80 \x93x\x94", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D"},
         {"ANSI_X3.4-1968", "caf\xE9 ok", "caf\xC3\xA9 ok"},
+        // A UTF-8 terminal in a locale never set: its characters are whole.
+        {"ANSI_X3.4-1968", "caf\xC3\xA9 \xE2\x98\xBA \xE9\xE2\x98", "caf\xC3\xA9 \xE2\x98\xBA \xC3\xA9\xC3\xA2\xC2\x98"},
+        {"NO-SUCH-CODESET", "caf\xC3\xA9", "caf\xC3\xA9"},
+        // Where the encoding has a character for each byte, the bytes are its.
+        {"ISO-8859-1", "caf\xC3\xA9", "caf\xC3\x83\xC2\xA9"},
         {"NO-SUCH-CODESET", "caf\xE9 ok", "caf\xC3\xA9 ok"},
     };
     for (const auto& c : cases) {

@@ -54,7 +54,11 @@ def main(exe):
         agw.send("D", FAR, TERM, (cut + "\r").encode("utf-8"))
         for text, what in ((utf8, "UTF-8"), (latin1, "Latin-1"), (cut, "UTF-8 cut across frames")):
             checks.check(peerlib.wait_until(lambda: text in shown(term), 30), "%s from Dire Wolf shows as %r" % (what, text))
-        checks.check("\ufffd" not in shown(term), "no character shown broken")
+        checks.check("\ufffd" not in peerlib.converse_only(shown(term)), "no character shown broken")
+        # The monitor reads each frame by itself: the half of the cut
+        # character is broken there, the frame's other characters are not.
+        checks.check("MON: %s > %s [I] \ufffd and more é after it" % (FAR, TERM) in shown(term),
+                     "the monitor shows the second frame's é, its broken half marked")
 
         type_utf8(term, "é € ☺ latin")
         checks.check(term.wait_for("cannot be sent in Latin-1", 10), "Latin-1: the line with € is refused and said")
