@@ -353,6 +353,19 @@ TEST_F(MailboxDialogue, ALineThatNeverEndsIsCutToo) {
     EXPECT_EQ(stored.message.text, std::string(kMaxMessageText, 'y') + "\r\n[Message cut: longer than 65536 characters]");
 }
 
+// A caller writing UTF-8: the cut falls between characters, so the last
+// line kept still reads as UTF-8 and not, for half of an "é", as 8-bit.
+TEST_F(MailboxDialogue, ACutMessageEndsWithAWholeCharacter) {
+    connect();
+    say("T\r");
+    std::string flood = "x";
+    while (flood.size() < kMaxMessageText + 10) flood += "\xC3\xA9";
+    sayAll(flood);
+    EXPECT_EQ(dialogue.state(), PersonalMailboxState::Cut);
+    auto stored = store.read(1);
+    EXPECT_EQ(stored.message.text, flood.substr(0, kMaxMessageText - 1) + "\r\n[Message cut: longer than 65536 characters]");
+}
+
 TEST_F(MailboxDialogue, ACallsignCannotForgeLinesForTheOperator) {
     auto hello = connect("G4\r\n*** Connected to X\x07");
     EXPECT_EQ(hello.operatorLines,

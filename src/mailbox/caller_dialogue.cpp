@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/station_text.h"
 #include "core/text.h"
 
 namespace harbor::mailbox {
@@ -104,6 +105,8 @@ std::string EntryLine(std::string_view raw) {
 std::string CutText(std::string text, std::size_t size) {
     if (text.size() <= size) return text;
     text.resize(size);
+    // Between characters: half of one would make the last line read as 8-bit.
+    text.resize(text.size() - CutCharacterLength(text));
     if (!text.empty() && text.back() == '\r') text.pop_back();
     return text;
 }
