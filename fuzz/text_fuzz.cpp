@@ -63,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (IsValidUtf8(text)) Check(joined == whole && whole == text);
     }
 
+    // Shown text cut at a character boundary anywhere leaves two UTF-8 halves.
+    const std::string cp437 = DecodeStationText(text, CodePage::Cp437);
+    for (std::size_t at = 0; at <= cp437.size(); at += 1 + at / 64) {
+        const std::size_t cut = CharacterBoundary(cp437, at);
+        Check(cut >= at && cut - at < 4);
+        Check(IsValidUtf8(std::string_view(cp437).substr(0, cut)) && IsValidUtf8(std::string_view(cp437).substr(cut)));
+    }
+
     // Shown text is UTF-8 before it is sent.
     const std::string shown = DecodeStationText(text, CodePage::Cp1252);
     const SendBytes utf8 = EncodeForSend(shown, SendCharset::Utf8);

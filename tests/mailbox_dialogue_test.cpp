@@ -25,6 +25,12 @@ const std::string kPressEnter = "\r\nPress ENTER to return to menu.\r\n";
 const std::string kSaved = "\r\n*** Message saved ***\r\n";
 const std::string kNotSaved = "\r\n*** Message could not be saved ***\r\n";
 
+std::string Repeat(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -134,6 +140,14 @@ TEST_F(MailboxDialogue, MenuCommands) {
              Case{std::string(300, 'A') + "\x1b]0;x\x07\r", "\r\nUnknown command: " + std::string(40, 'A') + "...\r\n" + kMenu,
                   PersonalMailboxState::Menu},
              Case{"\x1b[2Jhi\r", "\r\nUnknown command: [2Jhi\r\n" + kMenu, PersonalMailboxState::Menu},
+             // A caller writing UTF-8 gets its characters back whole ("ß" ends
+             // in 9F, "€" holds 82), its C1 controls left out, 40 characters.
+             Case{"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\xC2\x9B" "2J\r",
+                  "\r\nUnknown command: Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "2J\r\n" + kMenu, PersonalMailboxState::Menu},
+             Case{"x" + Repeat("\xC3\xA9", 60) + "\r", "\r\nUnknown command: x" + Repeat("\xC3\xA9", 39) + "...\r\n" + kMenu,
+                  PersonalMailboxState::Menu},
+             // Latin-1 as before, byte by byte: its C1 bytes left out.
+             Case{"caf\xE9 \x9B" "2J\r", "\r\nUnknown command: caf\xE9 2J\r\n" + kMenu, PersonalMailboxState::Menu},
          }) {
         connect();
         EXPECT_EQ(say(c.line), c.reply) << c.line;
@@ -351,6 +365,19 @@ TEST_F(MailboxDialogue, ALineThatNeverEndsIsCutToo) {
     EXPECT_NE(seen.caller.find("cut at 65536"), std::string::npos);
     auto stored = store.read(1);
     EXPECT_EQ(stored.message.text, std::string(kMaxMessageText, 'y') + "\r\n[Message cut: longer than 65536 characters]");
+}
+
+// A caller writing UTF-8: the cut falls between characters, so the last
+// line kept still reads as UTF-8 and not, for half of an "é", as 8-bit.
+TEST_F(MailboxDialogue, ACutMessageEndsWithAWholeCharacter) {
+    connect();
+    say("T\r");
+    std::string flood = "x";
+    while (flood.size() < kMaxMessageText + 10) flood += "\xC3\xA9";
+    sayAll(flood);
+    EXPECT_EQ(dialogue.state(), PersonalMailboxState::Cut);
+    auto stored = store.read(1);
+    EXPECT_EQ(stored.message.text, flood.substr(0, kMaxMessageText - 1) + "\r\n[Message cut: longer than 65536 characters]");
 }
 
 TEST_F(MailboxDialogue, ACallsignCannotForgeLinesForTheOperator) {

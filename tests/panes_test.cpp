@@ -2,6 +2,7 @@
 // text for a hidden pane never touches the box that is shown.
 #include <gtest/gtest.h>
 
+#include "core/utf8.h"
 #include "panes/pane_document.h"
 #include "station/console/keyboard.h"
 #include "station/channel/panes.h"
@@ -113,6 +114,22 @@ TEST(PaneDocument, PastItsSizeTheNewestHalfStaysFromALineStartAndTheTypedLineWit
         if (c.typing) {
             EXPECT_TRUE(kept.ends_with("half typed")) << "the typed line stays";
             EXPECT_EQ(kept.rfind("#", 0), 0u) << "it starts a line: " << kept.substr(0, 20);
+        }
+    }
+}
+
+// Text that never breaks a line is cut where the bound falls, but between
+// characters: the half of one would show as a replacement mark.
+TEST(PaneDocument, ABoundInBytesNeverCutsACharacter) {
+    const TextAttributes a{1, 12.0f, false};
+    for (const std::string ch : {"\xC3\xA9", "\xE2\x98\xBA", "\xF0\x9F\x98\x80"}) {
+        for (std::size_t bound = 20; bound < 26; ++bound) {
+            PaneDocument doc(100, bound);
+            std::string text = "x";
+            while (text.size() <= bound) text += ch;
+            doc.append(text, a);
+            EXPECT_TRUE(IsValidUtf8(doc.text())) << test::Hex(ToBytes(doc.text()));
+            EXPECT_EQ(doc.size(), doc.text().size());
         }
     }
 }

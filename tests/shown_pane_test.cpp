@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/utf8.h"
 #include "platform/memory_converse_box.h"
 #include "station/console/shown_pane.h"
 
@@ -29,6 +30,22 @@ TEST(ShownPaneBound, OneLongRunKeepsItsNewestHalfFromALineStartAndTheTypedLine) 
     EXPECT_EQ(kept.rfind("line ", 0), 0u) << "it starts a line: " << kept.substr(0, 20);
     EXPECT_TRUE(kept.ends_with(text.substr(text.size() - 200) + "half typed"));
     EXPECT_EQ(pane.input(), "half typed");
+}
+
+// Text that never breaks a line is cut between characters: what is kept is
+// what a pane switch hands the box and Save As writes.
+TEST(ShownPaneBound, UnbrokenTextIsCutBetweenCharacters) {
+    for (const std::string ch : {"\xC3\xA9", "\xE2\x98\xBA", "\xF0\x9F\x98\x80"}) {
+        for (std::size_t excess = 1; excess < 5; ++excess) {
+            MemoryConverseBox box;
+            std::string text = "x";
+            for (int i = 0; i < 20; ++i) text += ch;
+            box.insertText(text);
+            box.dropOldest(excess);
+            EXPECT_TRUE(IsValidUtf8(box.text())) << excess << ": " << box.text();
+            EXPECT_EQ(box.size(), box.text().size());
+        }
+    }
 }
 
 }  // namespace

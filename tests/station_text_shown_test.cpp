@@ -219,6 +219,45 @@ TEST(CutCharacter, TheMonitorShowsTheRestOfTheFrameAsItsCharacters) {
     }
 }
 
+// A character held when its pane is left: the rest arrives on the hidden
+// pane and joins it there, under the line's timestamp.
+TEST(CutCharacter, JoinsAcrossAPaneSwitchWithTimestamps) {
+    Called c(CodePage::Latin1);
+    c.t.st.display.Timestamps = true;
+    c.far.send(c.air.now(), "Gr\xC3\xBC\xC3");
+    c.air.run(0.5f);
+    SelectPane(c.t.st, 2);
+    c.far.send(c.air.now(), "\x9F" "e \xE2\x98");
+    c.far.send(c.air.now(), "\xBA\r");
+    c.air.run(1.0f);
+    const std::string hidden = c.t.st.channels.pane(1).text.text();
+    EXPECT_TRUE(Has(hidden, "\r\n10:00 Gr\xC3\xBC\xC3\x9F" "e \xE2\x98\xBA\r\n")) << hidden;
+    EXPECT_TRUE(IsValidUtf8(hidden)) << hidden;
+}
+
+// The operator's line half typed in characters of several bytes: a
+// station's text for the pane, shown or hidden, goes above it, and the line
+// stays whole to be sent.
+TEST(HalfTypedLine, OfCharactersOfSeveralBytesStaysWholeUnderAStationsText) {
+    const std::string typed = "\xC3\xBC" "ber \xF0\x9F\x98\x80";
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        Called c(CodePage::Cp437);
+        c.t.st.text.send = SendCharset::Utf8;
+        c.t.typeOnly(typed);
+        if (hidden) SelectPane(c.t.st, 2);
+        c.say({"\xC9\xCD\xBB 73"});
+        if (hidden) SelectPane(c.t.st, 1);
+        EXPECT_TRUE(c.t.converse().ends_with("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 73\r\n" + typed))
+            << c.t.converse();
+        EXPECT_EQ(c.t.mp.converse.input(), typed);
+        c.far.text.clear();
+        c.t.type("");
+        c.air.run(1.0f);
+        EXPECT_EQ(c.far.text, typed + "\r");
+    }
+}
+
 TEST(SessionLog, KeepsTheStationsBytes) {
     Called c(CodePage::Cp1252);
     c.t.st.SessionLogFolder = test::FreshFolder("sessions");

@@ -86,6 +86,14 @@ void AppendStationText(std::string& out, std::string_view bytes, CodePage fallba
     AppendPiece(out, bytes.substr(start), fallback);
 }
 
+std::size_t CutCharacterLength(std::string_view bytes) {
+    std::size_t lastLine = bytes.size();
+    while (lastLine > 0 && !LineEnd(bytes[lastLine - 1])) --lastLine;
+    const std::string_view last = bytes.substr(lastLine);
+    const std::size_t tail = IncompleteTailLength(last);
+    return tail > 0 && IsValidUtf8(last.substr(0, last.size() - tail)) ? tail : 0;
+}
+
 std::string StationTextJoiner::feed(std::string_view bytes, CodePage fallback, float now) {
     std::string all = std::exchange(held_, {});
     all.append(bytes);

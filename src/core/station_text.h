@@ -27,6 +27,11 @@ std::string DecodeFrameText(std::string_view bytes, CodePage fallback);
 // The same, added to the end of `out`.
 void AppendFrameText(std::string& out, std::string_view bytes, CodePage fallback);
 
+// The bytes at the end of `bytes` that begin a UTF-8 character cut short, in
+// a last line that is UTF-8 up to them (0..3): what a cut at a size limit
+// leaves of a character. In a line that is no UTF-8 a final "Ã" is just that.
+std::size_t CutCharacterLength(std::string_view bytes);
+
 // One station's text arriving frame by frame: a UTF-8 character cut between
 // two frames is joined, not shown as two halves. The cut tail (at most three
 // bytes) waits for the station's next frame, or until it has been quiet for

@@ -69,6 +69,15 @@ bool IsMultibyteUtf8(std::string_view s) {
     return multi;
 }
 
+std::size_t CharacterBoundary(std::string_view s, std::size_t at) {
+    std::size_t start = at;
+    while (start > 0 && at - start < 3 && start < s.size() && Continuation(static_cast<unsigned char>(s[start])))
+        --start;
+    if (start == at || start >= s.size()) return at;
+    const CodePointAt c = NextCodePoint(s, start);
+    return c.valid && start + c.length > at ? start + c.length : at;
+}
+
 std::size_t IncompleteTailLength(std::string_view s) {
     // A cut sequence is its lead byte and fewer continuation bytes than it
     // announces, each in range.

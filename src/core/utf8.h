@@ -27,6 +27,10 @@ bool IsMultibyteUtf8(std::string_view s);
 std::size_t IncompleteTailLength(std::string_view s);
 void AppendUtf8(std::string& out, char32_t cp);
 std::size_t CodePointCount(std::string_view s);
+// Where a cut at `at` (<= s.size()) may fall without splitting a character:
+// `at`, or the start of the next character when `at` is inside one. Bytes
+// that are no UTF-8 are cut where they fall.
+std::size_t CharacterBoundary(std::string_view s, std::size_t at);
 // The bytes of the first `count` characters.
 std::size_t Utf8PrefixBytes(std::string_view s, std::size_t count);
 // "U+263A".

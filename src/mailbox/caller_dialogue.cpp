@@ -2,23 +2,30 @@
 
 #include <optional>
 
+#include "core/station_text.h"
 #include "core/text.h"
+#include "core/utf8.h"
 
 namespace harbor::mailbox {
 
 namespace {
 
 // What is said back of an unknown command: a short excerpt with control
-// bytes left out, so a caller cannot make us transmit its long lines or
-// terminal sequences under our call.
+// characters left out, so a caller cannot make us transmit its long lines or
+// terminal sequences under our call. A caller writing UTF-8 gets its
+// characters back whole: there the bytes 80..9F are parts of letters.
 std::string EchoOf(std::string_view line) {
     constexpr std::size_t kMax = 40;
+    const bool utf8 = IsMultibyteUtf8(line);
     std::string out;
-    for (char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || (b >= 0x7F && b < 0xA0)) continue;
-        if (out.size() == kMax) return out + "...";
-        out.push_back(c);
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const CodePointAt c = utf8 ? NextCodePoint(line, i) : CodePointAt{static_cast<unsigned char>(line[i]), 1, true};
+        const std::string_view character = line.substr(i, c.length);
+        i += c.length;
+        if (c.cp < 0x20 || (c.cp >= 0x7F && c.cp < 0xA0)) continue;
+        if (shown++ == kMax) return out + "...";
+        out.append(character);
     }
     return out;
 }
@@ -104,6 +111,8 @@ std::string EntryLine(std::string_view raw) {
 std::string CutText(std::string text, std::size_t size) {
     if (text.size() <= size) return text;
     text.resize(size);
+    // Between characters: half of one would make the last line read as 8-bit.
+    text.resize(text.size() - CutCharacterLength(text));
     if (!text.empty() && text.back() == '\r') text.pop_back();
     return text;
 }

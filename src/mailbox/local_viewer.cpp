@@ -1,7 +1,7 @@
 #include "mailbox/local_viewer.h"
 
+#include "core/station_text.h"
 #include "core/text.h"
-#include "core/utf8.h"
 
 namespace harbor::mailbox {
 
@@ -24,15 +24,6 @@ std::optional<MessageNumber> NumberText(std::string_view text) {
         n = n * 10 + static_cast<MessageNumber>(c - '0');
     }
     return n;
-}
-
-// The bytes at the end that begin a UTF-8 character cut short, in a last
-// line that is UTF-8 up to them.
-std::size_t CutCharacter(std::string_view text) {
-    const std::size_t end = text.find_last_of("\r\n");
-    const std::string_view last = text.substr(end == std::string_view::npos ? 0 : end + 1);
-    const std::size_t tail = IncompleteTailLength(last);
-    return tail > 0 && IsValidUtf8(last.substr(0, last.size() - tail)) ? tail : 0;
 }
 
 }  // namespace
@@ -88,7 +79,7 @@ void LocalViewer::show(MessageNumber n) {
     std::string body = m.text;
     // A file cut at the read limit may end inside a UTF-8 character: that
     // half goes with the rest, or the whole last line would read as 8-bit.
-    if (r.cut) body.resize(body.size() - CutCharacter(body));
+    if (r.cut) body.resize(body.size() - CutCharacterLength(body));
     out_.push_back({ViewerOutput::Kind::StationText, body + "\r\n", m.from.empty() ? std::string("?") : m.from});
     std::string tail;
     if (r.cut) tail += "[Only the first " + std::to_string(kReadLimit) + " bytes of this file are shown]\r\n";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/utf8.h"
+
 namespace harbor {
 
 namespace {
@@ -131,8 +133,11 @@ void PaneDocument::trimBytes() {
     std::string& first = runs_.front().text;
     const std::size_t lineStart = first.find('\n', excess);
     const std::size_t beforeInput = bytes_ - std::min(inputLength, bytes_);
-    const std::size_t cut =
-        lineStart != std::string::npos && lineStart - excess < 4096 && lineStart < beforeInput ? lineStart + 1 : excess;
+    // Without a line start close by, between two characters: half of one
+    // would show as a replacement mark.
+    const std::size_t cut = lineStart != std::string::npos && lineStart - excess < 4096 && lineStart < beforeInput
+                                ? lineStart + 1
+                                : CharacterBoundary(first, excess);
     breaks_ -= CountBreaks(std::string_view(first).substr(0, cut));
     bytes_ -= cut;
     first.erase(0, cut);

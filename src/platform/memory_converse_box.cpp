@@ -3,6 +3,8 @@
 #include <iterator>
 #include <utility>
 
+#include "core/utf8.h"
+
 namespace harbor {
 
 std::string MemoryConverseBox::text() const {
@@ -174,7 +176,9 @@ void MemoryConverseBox::dropOldest(std::size_t excess) {
     if (excess > 0 && !runs_.empty()) {
         std::string& first = runs_.front().text;
         const std::size_t lineStart = first.find('\n', excess);
-        const std::size_t cut = lineStart != std::string::npos && lineStart - excess < 4096 ? lineStart + 1 : excess;
+        // Else between two characters, never inside one.
+        const std::size_t cut =
+            lineStart != std::string::npos && lineStart - excess < 4096 ? lineStart + 1 : CharacterBoundary(first, excess);
         const std::size_t taken = std::min(cut, first.size());
         first.erase(0, taken);
         size_ -= taken;

@@ -21,10 +21,12 @@
 #include "station/channel/panes.h"
 #include "support/frames.h"
 #include "support/test_station.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
 
+using test::Has;
 using test::WaitFor;
 
 // As a keyboard or an input method delivers it: one event a character, a
@@ -219,6 +221,38 @@ TEST(SavePane, TheFileHoldsThePanesCharactersInUtf8) {
     EXPECT_NE(saved.str().find("caf\xC3\xA9\n\xE2\x98\xBA 73\n"), std::string::npos) << Hex(saved.str());
     EXPECT_EQ(saved.str().find("half"), std::string::npos) << "the typed line is not the pane's";
     EXPECT_EQ(air.station().io.converse.input(), "half \xF0\x9F\x98\x80");
+}
+
+// A CP437 station's box lines on a pane that was hidden while they came:
+// shown later with their characters, the operator's half-typed line of
+// multi-byte characters kept below them, and Save As writing them as UTF-8.
+TEST(HiddenPane, ShownLaterWithItsCharactersAndSavedAsUtf8) {
+    OnAir air;
+    ASSERT_TRUE(air.connected);
+    air.station().text.fallback = CodePage::Cp437;
+    air.station().text.send = SendCharset::Utf8;
+    Type(air.w().TxtConverse, QStringLiteral(u"über 😀"));
+    QTest::mouseClick(air.w().cmdChannel[1], Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return air.station().panes.ActiveChannel == 2; }));
+    air.receive("\xC9\xCD\xCD\xBB\r\xC8\xCD\xCD\xBC\r");
+    ASSERT_TRUE(WaitFor([&] { return Has(air.station().channels.pane(1).text.text(), "\xE2\x95\x9D\r\n"); }));
+    QTest::mouseClick(air.w().cmdChannel[0], Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return air.station().panes.ActiveChannel == 1; }));
+    EXPECT_TRUE(Has(air.shown(), "╔══╗\n╚══╝\nüber 😀")) << air.shown();
+    EXPECT_EQ(air.station().io.converse.input(), "über 😀");
+
+    const std::string path = test::FreshFolder("save-pane-cp437") + "/pane.txt";
+    ASSERT_TRUE(SaveShownPane(air.station(), path));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream saved;
+    saved << in.rdbuf();
+    EXPECT_TRUE(Has(saved.str(), "╔══╗\n╚══╝\n")) << Hex(saved.str());
+
+    air.sentText();
+    QTest::keyClick(air.w().TxtConverse, Qt::Key_Return);
+    std::vector<std::string> sent;
+    EXPECT_TRUE(WaitFor([&] { return !(sent = air.sentText()).empty(); }));
+    EXPECT_EQ(Hex(sent.empty() ? "" : sent[0]), Hex("über 😀\r"));
 }
 
 // The pane read back and written by the station: its characters as UTF-8,
