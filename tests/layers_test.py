@@ -38,7 +38,7 @@ def source_files(src):
 
 # The station's procedures are grouped in folders of their own; each must be
 # one of these, so that a new one is placed on purpose. They sit in one layer.
-STATION_PARTS = {"channel", "transport", "console", "screens", "tools"}
+STATION_PARTS = {"channel", "transport", "console", "screens", "tools", "actions"}
 
 
 def folder_of(relpath):

@@ -1,8 +1,6 @@
 #include "app/console_terminal.h"
 
 #include "app/console_input.h"
-#include "app/console_serial_commands.h"
-#include "app/console_tool_commands.h"
 #include "app/console_stream.h"
 
 #include <QCoreApplication>
@@ -12,9 +10,7 @@
 #include <utility>
 #include <unistd.h>
 
-#include "core/code_pages.h"
-#include "core/send_text.h"
-#include "setup/text_settings.h"
+#include "station/actions/operator_actions.h"
 #include "station/console/console_output.h"
 #include "station/console/entries.h"
 #include "setup/store_settings.h"
@@ -35,52 +31,8 @@ namespace {
 
 constexpr std::size_t kConsoleConverseLimit = 1 << 20;
 
-std::string LinkLine(const LinkSettings& s) {
-    const std::string sizes = s.pacLen ? std::to_string(*s.pacLen)
-                                       : "200 on channel 1, 256 on channels 2 to 5";
-    return "LINK: MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + ", YAPP block " +
-           std::to_string(s.yappBlockSize) + "\n";
-}
-
-std::string TextLine(const TextSettings& s) {
-    return "TEXT: Send " + std::string(SendCharsetName(s.send)) + ", fallback " +
-           std::string(CodePageName(s.fallback)) + "\n";
-}
-
-constexpr const char* kHelp =
-    "Commands:\n"
-    "  /call CALL     set the station callsign box\n"
-    "  /tcp           open or close the link to the sound modem's KISS TCP port (the window's\n"
-    "                 \"Connect SOUND MODEM TNC\" while [Tnc] Protocol is KISS, the default)\n"
-    "  /agw           open or close the link to the sound modem's AGW port (--agw HOST:PORT,\n"
-    "                 else [Agw] Host and Port, else 127.0.0.1:8000)\n"
-    "  /beacon [N]    press the beacon button (N: set the interval in minutes first)\n"
-    "  /disconnect    press \"Manual Disconnect\"\n"
-    "  /cmd           Ctrl+C: the next line is a local command\n"
-    "  /pane N        show pane N (0 monitor, 1..5 channels); text for the others\n"
-    "                 is printed on lines starting \"CH n: \"\n"
-    "  /detail on|off the monitor shows every frame in detail, ours included\n"
-    "  /send PATH     \"Send Mail by YAPP\" on the shown channel with that file\n"
-    "  /cancel        Cancel in the progress window: the shown pane's transfer, or the\n"
-    "                 only one running\n"
-    "  /soundmodem    press \"  Sound Modem\": start the modem program chosen in the file set-up\n"
-    "  /soundmodem-reset  press \"Reset Soundmodem\" and answer Yes\n"
-    "  /mailbox       press \"Personal Mailbox\" (L, Rn, Dn, B; a delete is confirmed by Y or N)\n"
-    "  /mailbox-enable yes|no  callers may leave messages on your call with SSID 3\n"
-    "  /link          show the link settings; /link maxframe N (1..7 I frames in flight),\n"
-    "                 /link paclen N (32..256 bytes a frame), /link yappblock N (1..256 file bytes\n"
-    "                 a YAPP data packet; 250 for QtTermTCP) set and keep them\n"
-    "  /serial        press \"Connect Serial TNC\" (port, rate and mode from the settings files)\n"
-    "  /setkiss MODEL press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)\n"
-    "  /serial-setup PORT RATE HANDSHAKE MODE\n"
-    "                 \"Start\" of the serial set-up screen (/serial-setup /dev/ttyUSB0 9600 NONE KISS)\n"
-    "  /unproto DEST [VIA D1[,D2...]] TEXT\n"
-    "                 send TEXT as a UI frame to DEST (CQ, a call), through up to 8 digipeaters\n"
-    "  /heard         the stations heard, newest first: last time, frames, last path\n"
-    "  /timestamps on|off  received lines start with the time (HH:MM); kept for the next start\n"
-    "  /charset       show how text is sent and read; /charset send utf-8|latin-1 (the bytes\n"
-    "                 typed text goes out as), /charset fallback latin-1|cp1252|cp437 (how a\n"
-    "                 station's text that is not UTF-8 is read) set and keep them\n"
+// The console's own lines of /help, after the actions'.
+constexpr const char* kConsoleHelp =
     "  /quit          leave\n"
     "  /help          this list\n"
     "Any other line is typed into the converse box and ENTER pressed.\n"
@@ -88,6 +40,19 @@ constexpr const char* kHelp =
     "it cannot show is written <U+XXXX>, a control character <0xNN>.\n"
     "Output: converse text as it is; monitor lines start with \"MON: \", status changes with\n"
     "\"STATUS: \", message boxes with \"BOX: \", the progress window with \"YAPP: \".\n";
+
+// An action's answers as tagged lines.
+class ConsoleReply : public ActionReply {
+public:
+    explicit ConsoleReply(std::function<void(std::string_view)> tagged) : tagged_(std::move(tagged)) {}
+    void box(std::string_view text) override { info("BOX", text); }
+    void info(std::string_view tag, std::string_view text) override {
+        tagged_(std::string(tag) + ": " + std::string(text) + "\n");
+    }
+
+private:
+    std::function<void(std::string_view)> tagged_;
+};
 
 // Longer than any line a station sends; held no longer than this.
 constexpr std::size_t kMaxHeldLine = 64 * 1024;
@@ -333,105 +298,22 @@ bool ConsoleTerminal::command(const std::string& line) {
     std::string name = Upper(line.substr(0, space));
     std::string arg = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
     if (name == "/QUIT") return false;
-    if (name == "/CALL") {
-        EditCallsignBox(station_, arg);
-    } else if (name == "/TCP" || name == "/AGW") {
-        const bool agw = name == "/AGW";
-        // The window hides the button while the serial link is open.
-        if (agw && !station_.io.controls.button(ButtonId::SoundModemTnc).visible())
-            tagged("BOX: The AGW link opens while the serial link is closed (/serial closes it)\n");
-        else if (auto refused = ToggleTncLink(station_, agw ? TncProtocol::Agw : TncProtocol::Kiss))
-            tagged("BOX: " + *refused + "\n");
-    } else if (name == "/BEACON") {
-        if (!arg.empty()) EditBeaconInterval(station_, arg);
-        CmdBeaconToggleClick(station_);
-        tagged("BEACON: " + station_.shown.beacon + "\n");
-    } else if (name == "/DISCONNECT") {
-        CmdDisconnectClick(station_);
-    } else if (name == "/CMD") {
-        int key = kKeyC;
-        ConverseKeyDown(station_, key, kShiftCtrl);
-    } else if (name == "/PANE") {
-        if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '5') showPane(arg[0] - '0');
-        else tagged("BOX: Use /pane N: 0 is the monitor, 1 to 5 the channels\n");
-    } else if (name == "/DETAIL") {
-        const std::string on = Upper(arg);
-        if (on == "ON" || on == "OFF") station_.MonitorDetail = on == "ON";
-        else tagged("BOX: Use /detail on or /detail off\n");
-    } else if (name == "/SEND") {
-        if (arg.empty()) tagged("BOX: Use /send PATH\n");
-        else SendFileOnShownChannel(station_, arg);
-    } else if (name == "/CANCEL") {
-        if (const int n = TransferToCancel(station_); n != 0) CmdCancelTransferClick(station_, n);
-        else tagged("BOX: No transfer to cancel on the shown pane (/pane N shows another)\n");
-    } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
-    } else if (ToolConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
-    } else if (name == "/SOUNDMODEM") {
-        CmdSoundModemClick(station_);
-        tagged("MODEM: " + station_.shown.soundModem + "\n");
-    } else if (name == "/SOUNDMODEM-RESET") {
-        // Typing the command is the confirmation.
-        ResetSoundModem(station_);
-    } else if (name == "/MAILBOX") {
-        CmdLocalMailboxClick(station_);
-    } else if (name == "/MAILBOX-ENABLE") {
-        const std::string on = Upper(arg);
-        if (on != "YES" && on != "NO") tagged("BOX: Use /mailbox-enable yes or /mailbox-enable no\n");
-        else if (!SetMailboxEnabled(station_, on == "YES")) tagged("BOX: The mailbox setting could not be kept\n");
-        else if (on == "YES" && station_.mailbox.MailboxCallsign.empty())
-            tagged("BOX: The mailbox answers once a valid callsign is set\n");
-        else tagged("MAILBOX: " + std::string(on == "YES" ? "on, answering " + station_.mailbox.MailboxCallsign : "off") + "\n");
-    } else if (name == "/LINK") {
-        linkCommand(arg);
-    } else if (name == "/CHARSET") {
-        charsetCommand(arg);
-    } else if (name == "/HELP") {
-        tagged(kHelp);
-    } else {
+    if (name == "/HELP") {
+        tagged("Commands:\n" + OperatorActionHelp() + kConsoleHelp);
+    } else if (!FindOperatorAction(name)) {
         tagged("BOX: Unknown console command " + name + " (try /help)\n");
+    } else if (name == "/PANE" && arg.size() == 1 && arg[0] >= '0' && arg[0] <= '5') {
+        // The console's stream follows the pane it shows.
+        showPane(arg[0] - '0');
+    } else {
+        runAction(line);
     }
     return true;
 }
 
-void ConsoleTerminal::linkCommand(const std::string& arg) {
-    LinkSettings s = station_.linkSettings;
-    if (!arg.empty()) {
-        const auto space = arg.find(' ');
-        const std::string what = Upper(arg.substr(0, space));
-        const std::string value = space == std::string::npos ? std::string() : Trim(arg.substr(space + 1));
-        if (what == "MAXFRAME" && ParseMaxFrame(value)) {
-            s.maxFrame = *ParseMaxFrame(value);
-        } else if (what == "PACLEN" && ParsePacLen(value)) {
-            s.pacLen = ParsePacLen(value);
-        } else if (what == "YAPPBLOCK" && ParseYappBlockSize(value)) {
-            s.yappBlockSize = *ParseYappBlockSize(value);
-        } else {
-            tagged("BOX: Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256) or /link yappblock N "
-                   "(1 to 256)\n");
-            return;
-        }
-        if (!SetLinkSettings(station_, s)) tagged("BOX: The link settings could not be kept\n");
-    }
-    tagged(LinkLine(station_.linkSettings));
-}
-
-void ConsoleTerminal::charsetCommand(const std::string& arg) {
-    TextSettings s = station_.text;
-    if (!arg.empty()) {
-        const auto space = arg.find(' ');
-        const std::string what = Upper(arg.substr(0, space));
-        const std::string value = space == std::string::npos ? std::string() : Trim(arg.substr(space + 1));
-        if (what == "SEND" && SendCharsetNamed(value)) {
-            s.send = *SendCharsetNamed(value);
-        } else if (what == "FALLBACK" && CodePageNamed(value)) {
-            s.fallback = *CodePageNamed(value);
-        } else {
-            tagged("BOX: Use /charset, /charset send utf-8|latin-1 or /charset fallback latin-1|cp1252|cp437\n");
-            return;
-        }
-        if (!SetTextSettings(station_, s.fallback, s.send)) tagged("BOX: The text settings could not be kept\n");
-    }
-    tagged(TextLine(station_.text));
+void ConsoleTerminal::runAction(std::string_view line) {
+    ConsoleReply reply([this](std::string_view l) { tagged(l); });
+    RunOperatorAction(station_, line, reply);
 }
 
 void ConsoleTerminal::hiddenPaneText(int pane, std::string_view text, bool received) {
@@ -518,7 +400,7 @@ void ConsoleTerminal::showPane(int to) {
     }
     // What the other panes held back comes out before this one is shown.
     flushHeldLines(false);
-    SelectPane(station_, to);
+    runAction("pane " + std::to_string(to));
     if (!leaving.empty()) {
         held_[from] = HeldLine{std::move(leaving), true};
         heldTimer_.start(kHeldLineQuietMs);

@@ -63,12 +63,12 @@ private:
 
     void readStdin();
     void typeLine(const std::string& line);
-    void linkCommand(const std::string& arg);
-    void charsetCommand(const std::string& arg);
     // After ENTER: a line the station refused (a character the send charset
     // cannot hold) is not left in the box to join the next one.
     void dropRefusedInput();
     bool command(const std::string& line);
+    // Every station-side command goes through the operator actions.
+    void runAction(std::string_view line);
     void out(std::string_view text);
     // Every byte to stdout goes through here, in the terminal's encoding.
     void write(std::string_view text);
