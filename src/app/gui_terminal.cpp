@@ -16,6 +16,7 @@
 #include "app/date_text.h"
 #include "app/qt_text.h"
 #include "app/serial_config_dialog.h"
+#include "station/actions/operator_actions.h"
 #include "station/console/entries.h"
 #include "station/console/console_output.h"
 #include "station/transport/serial_link.h"
@@ -37,6 +38,29 @@
 #include "station/transport/tcp_link.h"
 
 namespace harbor {
+
+namespace {
+
+// An action's problems and answers in a message box; its tagged lines are
+// the console's, the window shows the same on its own controls.
+class WindowReply : public ActionReply {
+public:
+    explicit WindowReply(MessageBoxes& boxes) : boxes_(boxes) {}
+    void box(std::string_view text) override { boxes_.show(text, kAppTitle, BoxIcon::Information); }
+    void info(std::string_view, std::string_view) override {}
+
+private:
+    MessageBoxes& boxes_;
+};
+
+}  // namespace
+
+void GuiTerminal::runAction(std::string line) {
+    host_.deliver([this, line = std::move(line)] {
+        WindowReply reply(messages_);
+        RunOperatorAction(station_, line, reply);
+    });
+}
 
 GuiTerminal::GuiTerminal(const Options& options)
     : log_(options.monitorLog.empty() ? nullptr : std::make_unique<MonitorLog>(options.monitorLog)),
@@ -109,7 +133,8 @@ GuiTerminal::GuiTerminal(const Options& options)
     auto* detail = new QAction(QStringLiteral("Monitor detail"), w.TxtMonitor);
     detail->setCheckable(true);
     detail->setChecked(options.monitorDetail);
-    QObject::connect(detail, &QAction::toggled, &window_, [this](bool on) { station_.MonitorDetail = on; });
+    QObject::connect(detail, &QAction::toggled, &window_,
+                     [this](bool on) { runAction(on ? "detail on" : "detail off"); });
     w.TxtMonitor->addAction(detail);
     auto* heard = new QAction(QStringLiteral("Stations heard..."), w.TxtMonitor);
     QObject::connect(heard, &QAction::triggered, &window_, [this] { showHeardWindow(); });
@@ -192,29 +217,33 @@ void GuiTerminal::wireButtons() {
     auto on = [&](QPushButton* b, std::function<void()> action) {
         QObject::connect(b, &QPushButton::clicked, &window_, [this, action] { host_.deliver(action); });
     };
-    on(w.CmdConnectTCP, [this] { CmdConnectTCPClick(station_); });
+    // A button that is an operator action runs it by name, as the console's command does.
+    auto act = [&](QPushButton* b, std::string action) {
+        QObject::connect(b, &QPushButton::clicked, &window_, [this, action] { runAction(action); });
+    };
+    act(w.CmdConnectTCP, "tnc");
     QObject::connect(w.cmdTncSettings, &QPushButton::clicked, &window_, [this] { showTncSettings(); });
-    on(w.cmdBeaconToggle, [this] { CmdBeaconToggleClick(station_); });
-    on(w.cmdMonitor, [this] { SelectPane(station_, 0); });
+    act(w.cmdBeaconToggle, "beacon");
+    act(w.cmdMonitor, "pane 0");
     for (int k = 0; k < 5; ++k)
-        on(w.cmdChannel[static_cast<std::size_t>(k)], [this, k] { SelectPane(station_, k + 1); });
+        act(w.cmdChannel[static_cast<std::size_t>(k)], "pane " + std::to_string(k + 1));
     // Alt+0 the monitor, Alt+1..5 the channels, wherever the focus is.
     for (int k = 0; k <= 5; ++k) {
         auto* key = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + k)), &window_);
         key->setContext(Qt::WindowShortcut);
-        QObject::connect(key, &QShortcut::activated, &window_, [this, k] { host_.deliver([this, k] { SelectPane(station_, k); }); });
+        QObject::connect(key, &QShortcut::activated, &window_, [this, k] { runAction("pane " + std::to_string(k)); });
     }
-    on(w.cmdDisconnect, [this] { CmdDisconnectClick(station_); });
-    on(w.CmdSendYapp, [this] { CmdSendYappClick(station_); });
-    on(w.cmdLocalMailbox, [this] { CmdLocalMailboxClick(station_); });
-    on(w.Command4, [this] { CmdSoundModemClick(station_); });
+    act(w.cmdDisconnect, "disconnect");
+    act(w.CmdSendYapp, "yapp");
+    act(w.cmdLocalMailbox, "mailbox");
+    act(w.Command4, "soundmodem");
     on(w.Command8, [this] { CmdResetSoundModemClick(station_); });
-    progress_.onButton = [this](int channel) {
-        host_.deliver([this, channel] { CmdCancelTransferClick(station_, channel); });
-    };
-    on(w.cmdConnectSerial, [this] { CmdConnectSerialClick(station_); });
-    on(w.Cmdsetkiss, [this] {
-        CmdsetkissClick(station_, FromQt(window_.CboTNC->currentText()), window_.CboTNC->currentIndex() >= 0);
+    progress_.onButton = [this](int channel) { runAction("cancel " + std::to_string(channel)); };
+    act(w.cmdConnectSerial, "serial");
+    QObject::connect(w.Cmdsetkiss, &QPushButton::clicked, &window_, [this] {
+        // A model the list does not hold is no choice.
+        const bool chosen = window_.CboTNC->currentIndex() >= 0;
+        runAction("setkiss " + (chosen ? FromQt(window_.CboTNC->currentText()) : std::string()));
     });
     QObject::connect(w.Cmdserialport, &QPushButton::clicked, &window_, [this] {
         // The window hides while the screen is up; links and timers go on.
@@ -227,7 +256,7 @@ void GuiTerminal::wireButtons() {
         window_.hide();
         setup->showMaximized();
     });
-    on(w.CmdClearConverse, [this] { CmdClearConverseClick(station_); });
+    act(w.CmdClearConverse, "clear");
     QObject::connect(w.CmdReturntoDirectory, &QPushButton::clicked, &window_, [this] { openFileSetup(); });
     // EXIT: the start screen comes forward; the links and timers go on behind it.
     on(w.Command1, [this] {

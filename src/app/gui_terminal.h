@@ -50,6 +50,8 @@ public:
 
 private:
     void wireButtons();
+    // A button, key or menu entry: the operator action, through the gate.
+    void runAction(std::string line);
     void showClock();
     void unload();
     bool mayClose();

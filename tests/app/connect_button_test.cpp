@@ -140,6 +140,26 @@ TEST_F(MainWindowTcp, TypedConnectCommandSendsASabm) {
     EXPECT_NE(converse().find("*** Connecting to N0CALL-2..."), std::string::npos);
 }
 
+// The monitor's menu turns the detail on through the station's gate: the
+// frames we send show from then on.
+TEST_F(MainWindowTcp, MonitorDetailFromTheMenuShowsOurOwnFrames) {
+    QTcpSocket* peer = openLink();
+    ASSERT_NE(peer, nullptr);
+    QAction* detail = nullptr;
+    for (QAction* a : w().TxtMonitor->actions())
+        if (a->text() == QStringLiteral("Monitor detail")) detail = a;
+    ASSERT_NE(detail, nullptr);
+    detail->trigger();
+    QTest::keyClicks(w().TxtConverse, "c n0call-2");
+    QTest::keyClick(w().TxtConverse, Qt::Key_Return);
+    auto shown = [&] {
+        for (const auto& line : w().TxtMonitor->model().lines())
+            if (line.contains(QStringLiteral("sent N0CALL > N0CALL-2 [SABM"))) return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(shown));
+}
+
 TEST_F(MainWindowTcp, PeerCloseReconnectsUntilTheButtonStopsIt) {
     QTcpSocket* peer = openLink();
     ASSERT_NE(peer, nullptr);
