@@ -12,18 +12,11 @@
 
 #include "station/actions/operator_actions.h"
 #include "station/console/console_output.h"
-#include "station/console/entries.h"
 #include "setup/store_settings.h"
 #include "station/channel/file_transfer.h"
 #include "station/channel/links.h"
-#include "station/console/local_viewer.h"
-#include "station/channel/personal_mailbox.h"
-#include "station/screens/sound_modem.h"
-#include "station/channel/panes.h"
-#include "station/tools/beacon.h"
 #include "station/console/keyboard.h"
 #include "station/screens/terminal_window.h"
-#include "station/transport/tcp_link.h"
 
 namespace harbor {
 
