@@ -39,7 +39,8 @@ std::string LinkLine(const LinkSettings& s) {
     const std::string sizes = s.pacLen ? std::to_string(*s.pacLen)
                                        : "200 on channel 1, 256 on channels 2 to 5";
     return "LINK: MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + ", YAPP block " +
-           std::to_string(s.yappBlockSize) + "\n";
+           std::to_string(s.yappBlockSize) + ", answer on free channels " + (s.answerOnFreeChannels ? "Yes" : "No") +
+           "\n";
 }
 
 std::string TextLine(const TextSettings& s) {
@@ -70,6 +71,7 @@ constexpr const char* kHelp =
     "  /link          show the link settings; /link maxframe N (1..7 I frames in flight),\n"
     "                 /link paclen N (32..256 bytes a frame), /link yappblock N (1..256 file bytes\n"
     "                 a YAPP data packet; 250 for QtTermTCP) set and keep them\n"
+    "                 /link answer yes|no: a caller while channel 1 is up takes a free channel 2..5\n"
     "  /serial        press \"Connect Serial TNC\" (port, rate and mode from the settings files)\n"
     "  /setkiss MODEL press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)\n"
     "  /serial-setup PORT RATE HANDSHAKE MODE\n"
@@ -405,9 +407,11 @@ void ConsoleTerminal::linkCommand(const std::string& arg) {
             s.pacLen = ParsePacLen(value);
         } else if (what == "YAPPBLOCK" && ParseYappBlockSize(value)) {
             s.yappBlockSize = *ParseYappBlockSize(value);
+        } else if (what == "ANSWER" && (Upper(value) == "YES" || Upper(value) == "NO")) {
+            s.answerOnFreeChannels = Upper(value) == "YES";
         } else {
-            tagged("BOX: Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256) or /link yappblock N "
-                   "(1 to 256)\n");
+            tagged("BOX: Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256), /link yappblock N "
+                   "(1 to 256) or /link answer yes|no\n");
             return;
         }
         if (!SetLinkSettings(station_, s)) tagged("BOX: The link settings could not be kept\n");

@@ -164,12 +164,14 @@ LinkSettings LoadLinkSettings(const SettingsStore& store) {
     if (auto k = ParseMaxFrame(store.get(kStoreApp, "Link", "MaxFrame", ""))) s.maxFrame = *k;
     s.pacLen = ParsePacLen(store.get(kStoreApp, "Link", "PacLen", ""));
     if (auto b = ParseYappBlockSize(store.get(kStoreApp, "Yapp", "BlockSize", ""))) s.yappBlockSize = *b;
+    s.answerOnFreeChannels = Upper(Trim(store.get(kStoreApp, "Link", "AnswerOnFreeChannels", "No"))) == "YES";
     return s;
 }
 
 bool SaveLinkSettings(SettingsStore& store, const LinkSettings& link) {
     bool saved = store.save(kStoreApp, "Link", "MaxFrame", std::to_string(link.maxFrame));
     saved = store.save(kStoreApp, "Link", "PacLen", link.pacLen ? std::to_string(*link.pacLen) : "") && saved;
+    saved = store.save(kStoreApp, "Link", "AnswerOnFreeChannels", link.answerOnFreeChannels ? "Yes" : "No") && saved;
     return store.save(kStoreApp, "Yapp", "BlockSize", std::to_string(link.yappBlockSize)) && saved;
 }
 

@@ -52,10 +52,13 @@ inline constexpr int kMaxPacLen = 256;
 // suits receivers that take a length of 0 for an empty packet (QtTermTCP).
 inline constexpr int kMinYappBlock = 1;
 inline constexpr int kMaxYappBlock = 256;
+// "Link" / "AnswerOnFreeChannels" (Yes/No, default No): a caller while
+// channel 1 is up is taken on the lowest free channel 2..5 instead of refused.
 struct LinkSettings {
     int maxFrame = 1;
     std::optional<int> pacLen;
     int yappBlockSize = kMaxYappBlock;
+    bool answerOnFreeChannels = false;
 };
 LinkSettings LoadLinkSettings(const SettingsStore& store);
 // False when the store refused a value.
