@@ -56,6 +56,7 @@ DisplaySettings LoadDisplaySettings(const SettingsStore& store) {
     auto size = ParseStoredDecimal(store.get(kStoreApp, kColors, "FontSize", "12"));
     // A size beyond what the box can show is brought into range.
     d.ConverseFontSize = size && *size > 0.0f ? std::clamp(*size, kMinFontSize, kMaxFontSize) : kDefaultFontSize;
+    d.ConverseFontFamily = TrimBlank(store.get(kStoreApp, kColors, "FontFamily", ""));
     d.ConverseBackColor = ReadColour(store, "BackColor", 16777215);
     d.ConverseTextColor = ReadColour(store, "TextColor", 0);
     d.ConverseReceiveColor = ReadColour(store, "ReceiveColor", 16711680);
@@ -69,6 +70,7 @@ bool SaveDisplaySettings(SettingsStore& store, const DisplaySettings& d) {
     (void)ec;
     bool saved =
         store.save(kStoreApp, kColors, "FontSize", std::string_view(size, static_cast<std::size_t>(end - size)));
+    saved = store.save(kStoreApp, kColors, "FontFamily", d.ConverseFontFamily) && saved;
     auto colour = [&](std::string_view key, OleColor c) {
         saved = SaveStoredColour(store, key, c) && saved;
     };

@@ -12,10 +12,11 @@ namespace harbor {
 
 class SettingsStore;
 
-// Converse colours and size; a value that is missing or not a number gives
-// the default, a size of 0 or less gives 12.
+// Converse colours, size and font family; a value that is missing or not a
+// number gives the default, a size of 0 or less gives 12, no family the
+// window's own.
 DisplaySettings LoadDisplaySettings(const SettingsStore& store);
-// False when the store refused any of the five values.
+// False when the store refused any of the six values.
 bool SaveDisplaySettings(SettingsStore& store, const DisplaySettings& display);
 // One of "BackColor", "TextColor", "ReceiveColor", "TransmitColor".
 bool SaveStoredColour(SettingsStore& store, std::string_view key, OleColor colour);
