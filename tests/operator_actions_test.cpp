@@ -89,8 +89,9 @@ TEST(OperatorActions, AnswersAsTheOperatorReadsThem) {
         {"/timestamps maybe", {"BOX: Use /timestamps on or /timestamps off"}},
         {"/timestamps on", {"TIMESTAMPS: on"}},
         {"/link paclen 300",
-         {"BOX: Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256) or /link yappblock N (1 to 256)"}},
-        {"/link   MAXFRAME   4  ", {"LINK: MaxFrame 4, PacLen 200 on channel 1, 256 on channels 2 to 5, YAPP block 256"}},
+         {"BOX: Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256), /link yappblock N (1 to 256) or "
+          "/link answer yes|no"}},
+        {"/link   MAXFRAME   4  ", {"LINK: MaxFrame 4, PacLen 200 on channel 1, 256 on channels 2 to 5, YAPP block 256, answer on free channels No"}},
         {"/charset send utf-8", {"TEXT: Send UTF-8, fallback Latin-1"}},
         {"/charset fallback cp437", {"TEXT: Send Latin-1, fallback CP437"}},
         {"/mailbox-enable maybe", {"BOX: Use /mailbox-enable yes or /mailbox-enable no"}},

@@ -3,9 +3,11 @@
 #include <dirent.h>
 
 #include <QColorDialog>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFileSystemModel>
 #include <QCloseEvent>
 #include <QStorageInfo>
@@ -53,6 +55,14 @@ std::optional<std::string> UnreadableFolder(const QString& path) {
 
 }  // namespace
 
+QStringList FontFamilyChoices(const QString& stored) {
+    QStringList families{QString()};
+    for (const QString& f : {QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), QStringLiteral("Monospace"),
+                             stored.trimmed()})
+        if (!f.isEmpty() && !families.contains(f)) families.append(f);
+    return families;
+}
+
 QStringList DriveChoices() {
     QStringList drives{QStringLiteral("/"), QDir::homePath()};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
@@ -94,6 +104,10 @@ FileSetupScreen::FileSetupScreen(Station& st, Runner run, const QString& start, 
         openFolder(g, start);
     }
     ui_->cboTerminalFontSize->setCurrentIndex(setup_->sizeChoice() ? int(*setup_->sizeChoice()) : -1);
+    for (const QString& family : FontFamilyChoices(ToQt(setup_->fontFamily())))
+        ui_->cboTerminalFontFamily->addItem(family.isEmpty() ? QStringLiteral("Standard") : family, family);
+    ui_->cboTerminalFontFamily->setCurrentIndex(
+        std::max(0, ui_->cboTerminalFontFamily->findData(ToQt(setup_->fontFamily()))));
     ui_->chkPersonalMailbox->setChecked(setup_->mailboxTicked());
     ui_->spnMaxFrame->setValue(setup_->link().maxFrame);
     // The lowest value stands for "no PacLen set".
@@ -256,12 +270,14 @@ void FileSetupScreen::pickColour(FileSetup::Colour which, const QString& title) 
 void FileSetupScreen::returnToTerminal() {
     const int size = ui_->cboTerminalFontSize->currentIndex();
     const bool mailbox = ui_->chkPersonalMailbox->isChecked();
+    const std::string family = FromQt(ui_->cboTerminalFontFamily->currentData().toString());
     LinkSettings link;
     link.maxFrame = ui_->spnMaxFrame->value();
     if (ui_->spnPacLen->value() != ui_->spnPacLen->minimum()) link.pacLen = ui_->spnPacLen->value();
     if (onShowMainWindow) onShowMainWindow();
     run_([&] {
         setup_->setLink(link);
+        setup_->setFontFamily(family);
         setup_->returnToTerminal(size >= 0 ? std::optional<std::size_t>(size) : std::nullopt, mailbox);
     });
     finish(nullptr);

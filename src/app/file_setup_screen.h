@@ -30,6 +30,9 @@ struct Station;
 // The drives an operator can start from: "/", the home folder, and every
 // mounted file system under /media, /run/media and /mnt.
 QStringList DriveChoices();
+// The pane font families offered: the window's own (empty) first, then the
+// system's fixed-width family and "Monospace", and a stored one not among them.
+QStringList FontFamilyChoices(const QString& stored);
 
 class FileSetupScreen : public QWidget {
 public:

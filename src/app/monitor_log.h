@@ -51,6 +51,7 @@ public:
     void clear() override { inner_.clear(); }
     std::string text() const override { return inner_.text(); }
     void setMaxLines(int lines) override { inner_.setMaxLines(lines); }
+    void setFontFamily(std::string_view family) override { inner_.setFontFamily(family); }
 
 private:
     MonitorBox& inner_;

@@ -377,6 +377,15 @@ void QtConverseBox::setBaseFont(float points, bool bold) {
     edit_.setTypingFormat(typing);
 }
 
+void QtConverseBox::setFontFamily(std::string_view family) {
+    const Writing writing(edit_);
+    if (!ownFamily_) ownFamily_ = edit_.font().family();
+    QFont f = edit_.font();
+    f.setFamily(family.empty() ? *ownFamily_ : ToQt(family));
+    // The runs name no family: they all follow the box's.
+    edit_.setFont(f);
+}
+
 void QtConverseBox::redraw() { edit_.viewport()->update(); }
 
 }  // namespace harbor

@@ -6,6 +6,7 @@
 
 #include <QTextEdit>
 #include <functional>
+#include <optional>
 
 #include "platform/converse_box.h"
 
@@ -75,6 +76,7 @@ public:
     void replaceInput(std::string_view text) override;
     void setBackColor(OleColor colour) override;
     void setBaseFont(float points, bool bold) override;
+    void setFontFamily(std::string_view family) override;
     void redraw() override;
 
 private:
@@ -89,6 +91,8 @@ private:
     // selectAll: the attributes set next apply to the whole text (never the
     // operator's selection, which stays as it is).
     bool allSelected_ = false;
+    // The box's family before any was chosen, for going back to it.
+    std::optional<QString> ownFamily_;
 };
 
 }  // namespace harbor

@@ -35,6 +35,13 @@ void QtMonitorBox::clear() {
 
 void QtMonitorBox::setMaxLines(int lines) { maxLines_ = lines; }
 
+void QtMonitorBox::setFontFamily(std::string_view family) {
+    if (!ownFamily_) ownFamily_ = view_.font().family();
+    QFont f = view_.font();
+    f.setFamily(family.empty() ? *ownFamily_ : ToQt(family));
+    view_.setFont(f);
+}
+
 std::string QtMonitorBox::text() const {
     flushPending();
     std::string out;

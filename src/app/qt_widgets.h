@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/monitor_view.h"
 #include "platform/platform.h"
@@ -27,10 +28,13 @@ public:
     void clear() override;
     std::string text() const override;
     void setMaxLines(int lines) override;
+    void setFontFamily(std::string_view family) override;
     void flushPending() const;
 
 private:
     MonitorView& view_;
+    // The view's family before any was chosen, for going back to it.
+    std::optional<QString> ownFamily_;
     mutable QStringList pending_;
     int maxLines_ = kDefaultMonitorLines;
 };

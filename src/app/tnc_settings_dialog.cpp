@@ -62,6 +62,10 @@ TncSettingsDialog::TncSettingsDialog(QWidget* parent) : QDialog(parent) {
     yappBlockSize->setToolTip(QStringLiteral(
         "File bytes in each YAPP data packet sent: 256 is the standard; 250 for QtTermTCP and other receivers "
         "that stop at a full block"));
+    linkForm->addRow(answerOnFreeChannels = new QCheckBox(QStringLiteral("Answer calls on free channels")));
+    answerOnFreeChannels->setToolTip(QStringLiteral(
+        "A caller while channel 1 is busy is taken on the lowest free channel 2 to 5 instead of refused; "
+        "the mailbox answers on channel 1 only"));
 
     auto* beacon = new QGroupBox(QStringLiteral("Beacon"));
     auto* beaconForm = new QFormLayout(beacon);
@@ -113,6 +117,7 @@ void TncSettingsDialog::setForm(const TncSettingsForm& f) {
     maxFrame->setValue(f.maxFrame);
     pacLen->setValue(f.pacLen == 0 ? kPacLenDefault : f.pacLen);
     yappBlockSize->setValue(f.yappBlockSize);
+    answerOnFreeChannels->setChecked(f.answerOnFreeChannels);
     beaconText->setPlainText(ToQt(f.beaconText));
     beaconDestination->setText(ToQt(f.beaconDestination));
     beaconPath->setText(ToQt(f.beaconPath));
@@ -132,6 +137,7 @@ TncSettingsForm TncSettingsDialog::form() const {
     f.maxFrame = maxFrame->value();
     f.pacLen = pacLen->value() == kPacLenDefault ? 0 : pacLen->value();
     f.yappBlockSize = yappBlockSize->value();
+    f.answerOnFreeChannels = answerOnFreeChannels->isChecked();
     f.beaconText = FromQt(beaconText->toPlainText());
     f.beaconDestination = FromQt(beaconDestination->text());
     f.beaconPath = FromQt(beaconPath->text());

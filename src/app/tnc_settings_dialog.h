@@ -5,6 +5,7 @@
 // or accepted() later, so the links run on meanwhile.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -41,6 +42,7 @@ public:
     QSpinBox* maxFrame;
     QSpinBox* pacLen;
     QSpinBox* yappBlockSize;
+    QCheckBox* answerOnFreeChannels;
     QPlainTextEdit* beaconText;
     QLineEdit* beaconDestination;
     QLineEdit* beaconPath;

@@ -68,6 +68,8 @@ public:
 
     virtual void setBackColor(OleColor colour) = 0;
     virtual void setBaseFont(float points, bool bold) = 0;
+    // Every run's font family, shown and to come; empty: the box's own.
+    virtual void setFontFamily(std::string_view family) = 0;
     virtual void redraw() = 0;
 };
 

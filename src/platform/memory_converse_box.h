@@ -35,6 +35,7 @@ public:
     void replaceInput(std::string_view text) override;
     void setBackColor(OleColor colour) override { backColor_ = colour; }
     void setBaseFont(float points, bool bold) override;
+    void setFontFamily(std::string_view family) override { fontFamily_ = family; }
     void redraw() override {}
 
     std::size_t size() const { return size_; }
@@ -45,6 +46,7 @@ public:
     void dropOldest(std::size_t excess);
     const TextAttributes& typing() const { return typing_; }
     OleColor backColor() const { return backColor_; }
+    const std::string& fontFamily() const { return fontFamily_; }
     // Text inserted through insertText, as it is inserted.
     std::function<void(std::string_view)> onInsert;
 
@@ -63,6 +65,7 @@ private:
     bool allSelected_ = false;
     std::size_t inputStart_ = 0;
     OleColor backColor_ = 16777215;
+    std::string fontFamily_;
 };
 
 }  // namespace harbor

@@ -23,11 +23,14 @@ public:
     void clear() override { lines_.clear(); }
     std::string text() const override;
     void setMaxLines(int lines) override { maxLines_ = static_cast<std::size_t>(lines); }
+    void setFontFamily(std::string_view family) override { fontFamily_ = family; }
     const std::deque<std::string>& lines() const { return lines_; }
+    const std::string& fontFamily() const { return fontFamily_; }
     std::function<void(std::string_view)> onLine;
 
 private:
     std::deque<std::string> lines_;
+    std::string fontFamily_;
     std::size_t maxLines_ = kDefaultMonitorLines;
 };
 

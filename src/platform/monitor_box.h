@@ -15,6 +15,8 @@ public:
     // Plain text, each line followed by CR LF.
     virtual std::string text() const = 0;
     virtual void setMaxLines(int lines) = 0;
+    // Empty: the box's own family.
+    virtual void setFontFamily(std::string_view family) = 0;
 };
 
 inline constexpr int kDefaultMonitorLines = 10000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/colour.h"
 
 namespace harbor {
@@ -14,6 +16,9 @@ struct DisplaySettings {
     OleColor ConverseReceiveColor = 16711680;
     OleColor ConverseTransmitColor = 32768;
     float ConverseFontSize = kDefaultFontSize;
+    // The converse panes' and the monitor's font family; empty: the
+    // window's own.
+    std::string ConverseFontFamily;
     // Received lines of the converse panes start with the time.
     bool Timestamps = false;
 };

@@ -56,6 +56,7 @@ DisplaySettings LoadDisplaySettings(const SettingsStore& store) {
     auto size = ParseStoredDecimal(store.get(kStoreApp, kColors, "FontSize", "12"));
     // A size beyond what the box can show is brought into range.
     d.ConverseFontSize = size && *size > 0.0f ? std::clamp(*size, kMinFontSize, kMaxFontSize) : kDefaultFontSize;
+    d.ConverseFontFamily = TrimBlank(store.get(kStoreApp, kColors, "FontFamily", ""));
     d.ConverseBackColor = ReadColour(store, "BackColor", 16777215);
     d.ConverseTextColor = ReadColour(store, "TextColor", 0);
     d.ConverseReceiveColor = ReadColour(store, "ReceiveColor", 16711680);
@@ -69,6 +70,7 @@ bool SaveDisplaySettings(SettingsStore& store, const DisplaySettings& d) {
     (void)ec;
     bool saved =
         store.save(kStoreApp, kColors, "FontSize", std::string_view(size, static_cast<std::size_t>(end - size)));
+    saved = store.save(kStoreApp, kColors, "FontFamily", d.ConverseFontFamily) && saved;
     auto colour = [&](std::string_view key, OleColor c) {
         saved = SaveStoredColour(store, key, c) && saved;
     };
@@ -164,12 +166,14 @@ LinkSettings LoadLinkSettings(const SettingsStore& store) {
     if (auto k = ParseMaxFrame(store.get(kStoreApp, "Link", "MaxFrame", ""))) s.maxFrame = *k;
     s.pacLen = ParsePacLen(store.get(kStoreApp, "Link", "PacLen", ""));
     if (auto b = ParseYappBlockSize(store.get(kStoreApp, "Yapp", "BlockSize", ""))) s.yappBlockSize = *b;
+    s.answerOnFreeChannels = Upper(Trim(store.get(kStoreApp, "Link", "AnswerOnFreeChannels", "No"))) == "YES";
     return s;
 }
 
 bool SaveLinkSettings(SettingsStore& store, const LinkSettings& link) {
     bool saved = store.save(kStoreApp, "Link", "MaxFrame", std::to_string(link.maxFrame));
     saved = store.save(kStoreApp, "Link", "PacLen", link.pacLen ? std::to_string(*link.pacLen) : "") && saved;
+    saved = store.save(kStoreApp, "Link", "AnswerOnFreeChannels", link.answerOnFreeChannels ? "Yes" : "No") && saved;
     return store.save(kStoreApp, "Yapp", "BlockSize", std::to_string(link.yappBlockSize)) && saved;
 }
 

@@ -12,10 +12,11 @@ namespace harbor {
 
 class SettingsStore;
 
-// Converse colours and size; a value that is missing or not a number gives
-// the default, a size of 0 or less gives 12.
+// Converse colours, size and font family; a value that is missing or not a
+// number gives the default, a size of 0 or less gives 12, no family the
+// window's own.
 DisplaySettings LoadDisplaySettings(const SettingsStore& store);
-// False when the store refused any of the five values.
+// False when the store refused any of the six values.
 bool SaveDisplaySettings(SettingsStore& store, const DisplaySettings& display);
 // One of "BackColor", "TextColor", "ReceiveColor", "TransmitColor".
 bool SaveStoredColour(SettingsStore& store, std::string_view key, OleColor colour);
@@ -52,10 +53,13 @@ inline constexpr int kMaxPacLen = 256;
 // suits receivers that take a length of 0 for an empty packet (QtTermTCP).
 inline constexpr int kMinYappBlock = 1;
 inline constexpr int kMaxYappBlock = 256;
+// "Link" / "AnswerOnFreeChannels" (Yes/No, default No): a caller while
+// channel 1 is up is taken on the lowest free channel 2..5 instead of refused.
 struct LinkSettings {
     int maxFrame = 1;
     std::optional<int> pacLen;
     int yappBlockSize = kMaxYappBlock;
+    bool answerOnFreeChannels = false;
 };
 LinkSettings LoadLinkSettings(const SettingsStore& store);
 // False when the store refused a value.

@@ -93,6 +93,13 @@ def main(exe):
     check(out.count("BOX: Use /link") == 2, "/link refuses values out of range", out)
     rc, out = run(exe, home, ["/link"])
     check("LINK: MaxFrame 4, PacLen 256" in out, "the link settings are kept", out)
+    # Callers on free channels: off unless chosen, switched, refused when neither yes nor no, kept.
+    rc, out = run(exe, home, ["/link answer yes", "/link answer maybe"])
+    check("answer on free channels No" not in out and "answer on free channels Yes" in out
+          and out.count("BOX: Use /link") == 1, "/link answer yes switches it on; other words are refused", out)
+    rc, out = run(exe, home, ["/link", "/link answer no"])
+    check("LINK: MaxFrame 4, PacLen 256, YAPP block 256, answer on free channels Yes" in out
+          and "answer on free channels No" in out, "the switch is kept, and /link answer no turns it off", out)
 
     p = subprocess.run([exe, "--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
     check(p.returncode == 0 and b"usage: harbor-terminal" in p.stdout, "--help prints usage", p.stdout.decode())

@@ -27,6 +27,7 @@ struct StoreDefaults {
         store.save(kStoreApp, "Tnc", "Protocol", "KISS");
         store.save(kStoreApp, "Link", "MaxFrame", "1");
         store.save(kStoreApp, "Link", "PacLen", "");
+        store.save(kStoreApp, "Link", "AnswerOnFreeChannels", "No");
         store.save(kStoreApp, "Beacon", "Destination", "CQ");
         store.save(kStoreApp, "Beacon", "Text", "");
         store.save(kStoreApp, "Text", "Send", "Latin-1");
@@ -51,6 +52,7 @@ TEST(TncSettingsDialog, ABadFieldIsNamedAGoodFormAppliesAndCloses) {
     EXPECT_EQ(d->agwPort->text(), "8000");
     EXPECT_EQ(d->maxFrame->value(), 1);
     EXPECT_EQ(d->pacLen->text(), "each channel's own");
+    EXPECT_FALSE(d->answerOnFreeChannels->isChecked());
 
     d->maxFrame->setValue(4);
     d->beaconDestination->setText("BAD-99");
@@ -66,7 +68,7 @@ TEST(TncSettingsDialog, ABadFieldIsNamedAGoodFormAppliesAndCloses) {
     EXPECT_TRUE(d->problems->isHidden());
 
     d->maxFrame->setValue(4);
-
+    d->answerOnFreeChannels->setChecked(true);
     d->beaconDestination->setText("ID");
     d->protocol->setCurrentIndex(1);
     d->accept();
@@ -78,6 +80,9 @@ TEST(TncSettingsDialog, ABadFieldIsNamedAGoodFormAppliesAndCloses) {
     EXPECT_EQ(d->protocol->currentText(), "AGW");
     EXPECT_EQ(d->beaconDestination->text(), "ID");
     EXPECT_EQ(d->maxFrame->value(), 4);
+    EXPECT_TRUE(d->answerOnFreeChannels->isChecked());
+    EXPECT_TRUE(gui.station().linkSettings.answerOnFreeChannels);
+    EXPECT_EQ(QtSettingsStore().get(kStoreApp, "Link", "AnswerOnFreeChannels", ""), "Yes");
     d->reject();
 }
 

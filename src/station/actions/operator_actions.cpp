@@ -47,7 +47,8 @@ constexpr OperatorAction kActions[] = {
     {"link", "",
      "show the link settings; /link maxframe N (1..7 I frames in flight),\n"
      "/link paclen N (32..256 bytes a frame), /link yappblock N (1..256 file bytes\n"
-     "a YAPP data packet; 250 for QtTermTCP) set and keep them",
+     "a YAPP data packet; 250 for QtTermTCP) set and keep them\n"
+     "/link answer yes|no: a caller while channel 1 is up takes a free channel 2..5",
      &LinkAction},
     {"serial", "", "press \"Connect Serial TNC\" (port, rate and mode from the settings files)", &SerialAction},
     {"setkiss", "MODEL", "press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)",

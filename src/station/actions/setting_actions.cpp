@@ -27,7 +27,7 @@ std::pair<std::string, std::string> Setting(std::string_view args) {
 std::string LinkLine(const LinkSettings& s) {
     const std::string sizes = s.pacLen ? std::to_string(*s.pacLen) : "200 on channel 1, 256 on channels 2 to 5";
     return "MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + ", YAPP block " +
-           std::to_string(s.yappBlockSize);
+           std::to_string(s.yappBlockSize) + ", answer on free channels " + (s.answerOnFreeChannels ? "Yes" : "No");
 }
 
 std::string TextLine(const TextSettings& s) {
@@ -60,9 +60,11 @@ void LinkAction(Station& st, std::string_view args, ActionReply& reply) {
             s.pacLen = ParsePacLen(value);
         } else if (what == "YAPPBLOCK" && ParseYappBlockSize(value)) {
             s.yappBlockSize = *ParseYappBlockSize(value);
+        } else if (what == "ANSWER" && (Upper(value) == "YES" || Upper(value) == "NO")) {
+            s.answerOnFreeChannels = Upper(value) == "YES";
         } else {
-            reply.box("Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256) or /link yappblock N "
-                      "(1 to 256)");
+            reply.box("Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256), /link yappblock N "
+                      "(1 to 256) or /link answer yes|no");
             return;
         }
         if (!SetLinkSettings(st, s)) reply.box("The link settings could not be kept");

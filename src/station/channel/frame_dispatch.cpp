@@ -47,8 +47,20 @@ void RefusePollWithoutLink(Station& st, const ReceivedFrame& f) {
     if (f.polledCommand() && AddressedToUs(st, f.destination) && IsValidCallsign(f.source)) Refuse(st, f);
 }
 
-// A call to us always takes the primary connection; a second caller while it
-// is busy is refused.
+// With AnswerOnFreeChannels, a caller to the station's call while channel 1
+// is up gets the lowest channel without a link; the mailbox answers on
+// channel 1 only.
+Channel* FreeChannelFor(Station& st, const ReceivedFrame& f) {
+    if (!st.linkSettings.answerOnFreeChannels || IsMailboxCall(st, f.destination) ||
+        !SameCall(f.destination, st.StationCallsign))
+        return nullptr;
+    for (Channel& c : st.channels)
+        if (!c.role.takesCalls && !c.link.InUse()) return &c;
+    return nullptr;
+}
+
+// A call to us takes the primary connection; a second caller while it is
+// busy is refused, or taken on a free channel when the operator wants that.
 void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
     if (n >= 1) {
         st.channels[n].link.accept(st.Now(), f);
@@ -64,6 +76,12 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
         // attempt of ours gives way: the caller is on the air now, and the
         // pane says whom the link is with.
         if (c.link.Connected()) {
+            if (Channel* free = FreeChannelFor(st, f)) {
+                free->link.accept(st.Now(), f);
+                // Answered now: the dispatch drains channel 1 and the frame's own link only.
+                DrainLinks(st);
+                return;
+            }
             Refuse(st, f);
             if (st.refusedCallers.refused(f.source, st.Now())) {
                 const std::string why = f.source + " called and was refused: channel " + std::to_string(c.number) + " is busy";

@@ -44,6 +44,7 @@ public:
     void replaceInput(std::string_view text) override;
     void setBackColor(OleColor colour) override;
     void setBaseFont(float points, bool bold) override;
+    void setFontFamily(std::string_view family) override { view_.setFontFamily(family); }
     void redraw() override { view_.redraw(); }
 
 private:

@@ -77,6 +77,7 @@ FileSetup::FileSetup(Station& st) : st_(st) {
     const DisplaySettings d = LoadDisplaySettings(st.io.store);
     colours_ = {d.ConverseBackColor, d.ConverseTextColor, d.ConverseReceiveColor, d.ConverseTransmitColor};
     st.display.ConverseFontSize = d.ConverseFontSize;
+    fontFamily_ = d.ConverseFontFamily;
     const auto& sizes = FontSizeChoices();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (std::stof(sizes[i]) == d.ConverseFontSize) {
@@ -231,8 +232,10 @@ void FileSetup::returnToTerminal(std::optional<std::size_t> sizeChoice, bool mai
     const auto& sizes = FontSizeChoices();
     st_.display.ConverseFontSize =
         sizeChoice && *sizeChoice < sizes.size() ? std::stof(sizes[*sizeChoice]) : kDefaultFontSize;
+    st_.display.ConverseFontFamily = fontFamily_;
     DisplaySettings d;
     d.ConverseFontSize = st_.display.ConverseFontSize;
+    d.ConverseFontFamily = fontFamily_;
     d.ConverseBackColor = colours_[0];
     d.ConverseTextColor = colours_[1];
     d.ConverseReceiveColor = colours_[2];

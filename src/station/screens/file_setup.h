@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/colour.h"
 #include "setup/store_settings.h"
 
@@ -37,6 +38,10 @@ public:
     // Index into FontSizeChoices(); nothing when the stored size is not offered.
     std::optional<std::size_t> sizeChoice() const { return sizeChoice_; }
     bool mailboxTicked() const { return mailboxTicked_; }
+    // The panes' font family as stored (empty: the window's own); "Return to
+    // Terminal" keeps and applies what setFontFamily() last gave.
+    const std::string& fontFamily() const { return fontFamily_; }
+    void setFontFamily(std::string_view family) { fontFamily_ = Trim(family); }
     // MaxFrame and PacLen as stored; "Return to Terminal" keeps and applies
     // what setLink() last gave.
     const LinkSettings& link() const { return link_; }
@@ -68,6 +73,7 @@ private:
     std::array<OleColor, 4> colours_{};
     std::optional<std::size_t> sizeChoice_;
     bool mailboxTicked_ = false;
+    std::string fontFamily_;
     LinkSettings link_;
     LinkSettings linkShown_;
 };

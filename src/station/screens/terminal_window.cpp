@@ -21,6 +21,15 @@
 
 namespace harbor {
 
+namespace {
+
+void ApplyFontFamily(Station& st) {
+    st.converse.setFontFamily(st.display.ConverseFontFamily);
+    st.io.monitor.setFontFamily(st.display.ConverseFontFamily);
+}
+
+}  // namespace
+
 void TerminalLoad(Station& st) {
     auto& box = st.converse;
     auto& controls = st.io.controls;
@@ -74,6 +83,7 @@ void TerminalLoad(Station& st) {
     box.setSelFontSize(st.display.ConverseFontSize);
     box.setSelBold(true);
     st.io.monitor.clear();
+    ApplyFontFamily(st);
 
     if (auto enabled = files.readTruthField("buttonstates.dat"))
         controls.button(ButtonId::StartSoundModem).setEnabled(*enabled);
@@ -111,6 +121,7 @@ void ApplyTerminalColors(Station& st) {
     box.moveCaretToEnd();
     box.setSelFontSize(d.ConverseFontSize);
     box.setSelColor(SessionActive(st) ? d.ConverseTransmitColor : d.ConverseTextColor);
+    ApplyFontFamily(st);
     box.redraw();
 }
 

@@ -45,6 +45,7 @@ TncSettingsForm ReadTncSettingsForm(const Station& st) {
     f.maxFrame = st.linkSettings.maxFrame;
     f.pacLen = st.linkSettings.pacLen.value_or(0);
     f.yappBlockSize = st.linkSettings.yappBlockSize;
+    f.answerOnFreeChannels = st.linkSettings.answerOnFreeChannels;
     f.beaconText = BeaconTextForForm(st.beacon.Text);
     f.beaconDestination = st.beacon.Destination;
     for (const auto& call : st.beacon.Path) f.beaconPath.append(f.beaconPath.empty() ? "" : ",").append(call);
@@ -68,6 +69,7 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     keep(&TncSettingsForm::maxFrame);
     keep(&TncSettingsForm::pacLen);
     keep(&TncSettingsForm::yappBlockSize);
+    keep(&TncSettingsForm::answerOnFreeChannels);
     keep(&TncSettingsForm::beaconText);
     keep(&TncSettingsForm::beaconDestination);
     keep(&TncSettingsForm::beaconPath);
@@ -106,6 +108,7 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     link.maxFrame = f.maxFrame;
     if (f.pacLen != 0) link.pacLen = f.pacLen;
     link.yappBlockSize = f.yappBlockSize;
+    link.answerOnFreeChannels = f.answerOnFreeChannels;
     bool kept = SetLinkSettings(st, link);
     st.beacon.Text = beacon.text;
     st.beacon.Destination = beacon.destination;

@@ -23,6 +23,7 @@ struct TncSettingsForm {
     int maxFrame = 1;                 // 1..7
     int pacLen = 0;                   // 32..256; 0: each channel's own
     int yappBlockSize = 256;          // 1..256: file bytes in a YAPP data packet
+    bool answerOnFreeChannels = false;   // a caller while channel 1 is up takes a free channel
     std::string beaconText;           // lines as typed; empty: the standard text
     std::string beaconDestination;
     std::string beaconPath;           // "D1,D2"
