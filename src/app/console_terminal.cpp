@@ -114,6 +114,7 @@ ConsoleTerminal::ConsoleTerminal(const Options& options, const std::string& term
     station_.onHiddenPaneText = [this](int pane, std::string_view text, bool received) {
         hiddenPaneText(pane, text, received);
     };
+    station_.alerts.onAlert = [this](const Alert& a) { tagged("ALERT: " + a.text + "\n"); };
     station_.shown.onChange = [this](ShownValue which, const std::string& text) {
         if (which == ShownValue::Status) tagged("STATUS: " + text + "\n");
     };

@@ -158,6 +158,7 @@ GuiTerminal::GuiTerminal(const Options& options)
     auto* saveAs = new QAction(QStringLiteral("Save As…"), w.TxtConverse);
     QObject::connect(saveAs, &QAction::triggered, &window_, [this] { chooseSavePath(); });
     w.TxtConverse->addAction(saveAs);
+    alerts_ = std::make_unique<WindowAlerts>(window_, *w.TxtConverse, station_, host_, messages_);
     w.CboTNC->setEditable(true);
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& model : TncModels()) w.CboTNC->addItem(ToQt(model));

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/alerts_window.h"
 #include "app/file_setup_screen.h"
 #include "app/heard_window.h"
 #include "app/main_window.h"
@@ -44,6 +45,7 @@ public:
     // "TNC Settings": the dialog, filled from the station; OK applies it there.
     void showTncSettings();
     TncSettingsDialog* tncSettings() { return tncSettings_; }
+    WindowAlerts& alerts() { return *alerts_; }
     // "Save As…" on the panes' menu: a file dialog, the pane written when a name is chosen.
     void chooseSavePath();
     QFileDialog* saveDialog() { return saveDialog_; }
@@ -95,6 +97,7 @@ private:
     // What the dialog showed when it opened: fields left so keep later changes made elsewhere.
     TncSettingsForm tncShown_;
     HeardWindow* heard_ = nullptr;
+    std::unique_ptr<WindowAlerts> alerts_;
     bool unloaded_ = false;
     // "Disconnect and exit?" is open.
     bool asking_ = false;

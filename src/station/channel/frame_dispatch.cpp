@@ -87,6 +87,7 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
                 const std::string why = f.source + " called and was refused: channel " + std::to_string(c.number) + " is busy";
                 PrintToChannel(st, c.number, "*** " + why + "\r\n");
                 PrintMonitor(st, "*** " + why);
+                RaiseAlert(st, AlertTrigger::CallerRefused, c.number, f.source, why);
             }
             return;
         }

@@ -14,6 +14,7 @@
 #include "station/channel/panes.h"
 #include "station/channel/personal_mailbox.h"
 #include "station/station.h"
+#include "station/tools/alerts.h"
 
 namespace harbor {
 
@@ -47,6 +48,10 @@ void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
     switch (e.kind) {
     case LinkEvent::Kind::Connected:
         UpdateChannelConnection(st, n);
+        if (e.accepted)
+            RaiseAlert(st, AlertTrigger::IncomingConnect, n, call,
+                       call + " connected" + (c.role.mailbox && IsMailboxLink(st, c.link) ? " to the mailbox" : "") +
+                           " on channel " + std::to_string(n));
         if (e.accepted && c.role.mailbox && IsMailboxLink(st, c.link)) {
             // The dialogue tells the operator, greets the caller and sets the status.
             StartMailboxSession(st);
@@ -60,6 +65,8 @@ void ChannelEvent(Station& st, Channel& c, const LinkEvent& e) {
     case LinkEvent::Kind::Disconnected:
         UpdateChannelConnection(st, n);
         notice((c.role.promptedNotices ? "\r\n" : "") + EndMessage(e.end, call) + "\r\n");
+        if (e.end == LinkEnd::LinkFailure)
+            RaiseAlert(st, AlertTrigger::LinkFailure, n, call, EndMessage(e.end, call).substr(4) + " on channel " + std::to_string(n));
         // The link counts bytes: in UTF-8 a character not sent may count up to four.
         if (e.unsent > 0) notice("*** " + std::to_string(e.unsent) + " characters not sent\r\n");
         // Released by the operator's own DISC on channels 2..5: no prompt.

@@ -124,6 +124,7 @@ void AddReceivedTextToChannel(Station& st, int ch, std::string_view text, std::s
     // As in the shown pane: a line the station's last frame left open goes on.
     const bool goesOn = doc.inputLength == 0 && !from.empty() && open && open->from == from &&
                         doc.lastLine() == open->tail;
+    AlertOnOwnCall(st, ch, goesOn ? doc.lastLine() : std::string(), text, from);
     const std::string shown = ReceivedLines(st, text, from, !goesOn);
     // A hidden pane's text goes to its document; the box is not touched.
     if (st.onHiddenPaneText) st.onHiddenPaneText(ch, shown, !from.empty());
