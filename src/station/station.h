@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "station/tools/beacon_state.h"
 #include "station/tools/heard_list.h"
+#include "station/tools/macro_state.h"
 #include "station/tools/unproto_state.h"
 #include "setup/display_settings.h"
 #include "setup/store_settings.h"
@@ -87,6 +88,7 @@ struct Station {
     CallAttempts refusedCallers;
     HeardList heard;
     UnprotoState unproto;
+    MacroState macros;
 
     float Now() const { return io.clock.secondsSinceMidnight(); }
 };
