@@ -1,6 +1,7 @@
 #include "app/console_terminal.h"
 
 #include "app/console_input.h"
+#include "app/console_macro_commands.h"
 #include "app/console_serial_commands.h"
 #include "app/console_tool_commands.h"
 #include "app/console_stream.h"
@@ -78,6 +79,8 @@ constexpr const char* kHelp =
     "                 send TEXT as a UI frame to DEST (CQ, a call), through up to 8 digipeaters\n"
     "  /heard         the stations heard, newest first: last time, frames, last path\n"
     "  /timestamps on|off  received lines start with the time (HH:MM); kept for the next start\n"
+    "  /macro N       run macro F1..F12 (N 1..12) or Shift+F1..F12 (N S1..S12)\n"
+    "  /macros        the macros set, each on one line (\\n between its lines)\n"
     "  /charset       show how text is sent and read; /charset send utf-8|latin-1 (the bytes\n"
     "                 typed text goes out as), /charset fallback latin-1|cp1252|cp437 (how a\n"
     "                 station's text that is not UTF-8 is read) set and keep them\n"
@@ -366,6 +369,7 @@ bool ConsoleTerminal::command(const std::string& line) {
         else tagged("BOX: No transfer to cancel on the shown pane (/pane N shows another)\n");
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (ToolConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
+    } else if (MacroConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); }, [this](std::string_view l) { return command(std::string(l)); })) {
     } else if (name == "/SOUNDMODEM") {
         CmdSoundModemClick(station_);
         tagged("MODEM: " + station_.shown.soundModem + "\n");
