@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "app/date_text.h"
+#include "app/macro_keys.h"
 #include "app/qt_text.h"
 #include "app/serial_config_dialog.h"
 #include "station/console/entries.h"
@@ -133,6 +134,7 @@ GuiTerminal::GuiTerminal(const Options& options)
     auto* saveAs = new QAction(QStringLiteral("Save As…"), w.TxtConverse);
     QObject::connect(saveAs, &QAction::triggered, &window_, [this] { chooseSavePath(); });
     w.TxtConverse->addAction(saveAs);
+    new MacroKeys(w, station_, [this](std::function<void()> work) { host_.deliver(std::move(work)); }, nullptr);
     w.CboTNC->setEditable(true);
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& model : TncModels()) w.CboTNC->addItem(ToQt(model));
