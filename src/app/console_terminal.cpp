@@ -10,6 +10,7 @@
 #include <utility>
 #include <unistd.h>
 
+#include "station/actions/macro_actions.h"
 #include "station/actions/operator_actions.h"
 #include "station/console/console_output.h"
 #include "setup/store_settings.h"
@@ -296,6 +297,17 @@ bool ConsoleTerminal::command(const std::string& line) {
         tagged("Commands:\n" + OperatorActionHelp() + kConsoleHelp);
     } else if (!FindOperatorAction(name)) {
         tagged("BOX: Unknown console command " + name + " (try /help)\n");
+    } else if (name == "/MACRO") {
+        // Its "/" lines are console commands: /pane keeps the console's stream
+        // with the pane. The console would end under the macro's feet on /quit.
+        ConsoleReply reply([this](std::string_view l) { tagged(l); });
+        RunMacroByName(station_, arg, reply, [&](std::string_view l) {
+            if (Upper(l.substr(0, l.find(' '))) == "/QUIT") {
+                tagged("BOX: A macro does not run /quit\n");
+                return false;
+            }
+            return command(std::string(l));
+        });
     } else if (name == "/PANE" && arg.size() == 1 && arg[0] >= '0' && arg[0] <= '5') {
         // The console's stream follows the pane it shows.
         showPane(arg[0] - '0');

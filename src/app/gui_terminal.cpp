@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "app/date_text.h"
+#include "app/macro_keys.h"
 #include "app/qt_text.h"
 #include "app/serial_config_dialog.h"
 #include "station/actions/operator_actions.h"
@@ -159,6 +160,12 @@ GuiTerminal::GuiTerminal(const Options& options)
     QObject::connect(saveAs, &QAction::triggered, &window_, [this] { chooseSavePath(); });
     w.TxtConverse->addAction(saveAs);
     alerts_ = std::make_unique<WindowAlerts>(window_, *w.TxtConverse, station_, host_, messages_);
+    // A macro runs inside the gate; its "/" lines are operator actions.
+    new MacroKeys(w, station_, [this](std::function<void()> work) { host_.deliver(std::move(work)); },
+                  [this](std::string_view line) {
+                      WindowReply reply(messages_);
+                      return RunOperatorAction(station_, line, reply);
+                  });
     w.CboTNC->setEditable(true);
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& model : TncModels()) w.CboTNC->addItem(ToQt(model));

@@ -13,6 +13,7 @@
 #include "station/tools/alerts.h"
 #include "station/tools/beacon_state.h"
 #include "station/tools/heard_list.h"
+#include "station/tools/macro_state.h"
 #include "station/tools/unproto_state.h"
 #include "setup/display_settings.h"
 #include "setup/store_settings.h"
@@ -90,6 +91,7 @@ struct Station {
     UnprotoState unproto;
     // Which events call the operator, and the front end that hears them.
     AlertState alerts;
+    MacroState macros;
 
     float Now() const { return io.clock.secondsSinceMidnight(); }
 };

@@ -7,6 +7,7 @@
 #include "station/actions/button_actions.h"
 #include "station/actions/setting_actions.h"
 // ---- headers of rows added by features ----
+#include "station/actions/macro_actions.h"
 
 namespace harbor {
 
@@ -66,6 +67,8 @@ constexpr OperatorAction kActions[] = {
      "station's text that is not UTF-8 is read) set and keep them",
      &CharsetAction},
     // ---- rows added by features ----
+    {"macro", "N", "run macro F1..F12 (N 1..12) or Shift+F1..F12 (N S1..S12)", &MacroAction},
+    {"macros", "", "the macros set, each on one line (\\n between its lines)", &MacrosAction},
 };
 
 std::string_view WithoutSlash(std::string_view name) {
