@@ -10,6 +10,7 @@
 
 #include "kiss/kiss_receiver.h"
 #include "platform/platform.h"
+#include "station/tools/address_book_state.h"
 #include "station/tools/beacon_state.h"
 #include "station/tools/heard_list.h"
 #include "station/tools/unproto_state.h"
@@ -87,6 +88,7 @@ struct Station {
     CallAttempts refusedCallers;
     HeardList heard;
     UnprotoState unproto;
+    AddressBookState addressBook;
 
     float Now() const { return io.clock.secondsSinceMidnight(); }
 };
