@@ -1,5 +1,6 @@
 #include "app/console_terminal.h"
 
+#include "app/console_book_command.h"
 #include "app/console_input.h"
 #include "app/console_serial_commands.h"
 #include "app/console_tool_commands.h"
@@ -77,6 +78,7 @@ constexpr const char* kHelp =
     "  /unproto DEST [VIA D1[,D2...]] TEXT\n"
     "                 send TEXT as a UI frame to DEST (CQ, a call), through up to 8 digipeaters\n"
     "  /heard         the stations heard, newest first: last time, frames, last path\n"
+    "  /book [NAME]   the address book's entries (AddressBook.txt); /book NAME connects, runs its steps\n"
     "  /timestamps on|off  received lines start with the time (HH:MM); kept for the next start\n"
     "  /charset       show how text is sent and read; /charset send utf-8|latin-1 (the bytes\n"
     "                 typed text goes out as), /charset fallback latin-1|cp1252|cp437 (how a\n"
@@ -366,6 +368,7 @@ bool ConsoleTerminal::command(const std::string& line) {
         else tagged("BOX: No transfer to cancel on the shown pane (/pane N shows another)\n");
     } else if (SerialConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (ToolConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
+    } else if (BookConsoleCommand(station_, name, arg, [this](std::string_view l) { tagged(l); })) {
     } else if (name == "/SOUNDMODEM") {
         CmdSoundModemClick(station_);
         tagged("MODEM: " + station_.shown.soundModem + "\n");
