@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/address_book_window.h"
 #include "app/date_text.h"
 #include "app/qt_text.h"
 #include "app/serial_config_dialog.h"
@@ -133,6 +134,7 @@ GuiTerminal::GuiTerminal(const Options& options)
     auto* saveAs = new QAction(QStringLiteral("Save As…"), w.TxtConverse);
     QObject::connect(saveAs, &QAction::triggered, &window_, [this] { chooseSavePath(); });
     w.TxtConverse->addAction(saveAs);
+    AddAddressBookMenu(w.TxtConverse, &window_, host_, station_);
     w.CboTNC->setEditable(true);
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& model : TncModels()) w.CboTNC->addItem(ToQt(model));
