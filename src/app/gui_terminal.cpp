@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/address_book_window.h"
 #include "app/date_text.h"
 #include "app/macro_keys.h"
 #include "app/qt_text.h"
@@ -166,6 +167,7 @@ GuiTerminal::GuiTerminal(const Options& options)
                       WindowReply reply(messages_);
                       return RunOperatorAction(station_, line, reply);
                   });
+    AddAddressBookMenu(w.TxtConverse, &window_, host_, station_);
     w.CboTNC->setEditable(true);
     w.CboTNC->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& model : TncModels()) w.CboTNC->addItem(ToQt(model));

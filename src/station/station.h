@@ -11,6 +11,7 @@
 #include "kiss/kiss_receiver.h"
 #include "platform/platform.h"
 #include "station/tools/alerts.h"
+#include "station/tools/address_book_state.h"
 #include "station/tools/beacon_state.h"
 #include "station/tools/heard_list.h"
 #include "station/tools/macro_state.h"
@@ -92,6 +93,7 @@ struct Station {
     // Which events call the operator, and the front end that hears them.
     AlertState alerts;
     MacroState macros;
+    AddressBookState addressBook;
 
     float Now() const { return io.clock.secondsSinceMidnight(); }
 };

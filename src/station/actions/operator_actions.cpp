@@ -7,6 +7,7 @@
 #include "station/actions/button_actions.h"
 #include "station/actions/setting_actions.h"
 // ---- headers of rows added by features ----
+#include "station/actions/book_actions.h"
 #include "station/actions/macro_actions.h"
 
 namespace harbor {
@@ -68,6 +69,8 @@ constexpr OperatorAction kActions[] = {
      &CharsetAction},
     // ---- rows added by features ----
     {"macro", "N", "run macro F1..F12 (N 1..12) or Shift+F1..F12 (N S1..S12)", &MacroAction},
+    {"book", "[NAME]", "the address book's entries (AddressBook.txt);\n/book NAME connects and runs its steps",
+     &BookAction},
     {"macros", "", "the macros set, each on one line (\\n between its lines)", &MacrosAction},
 };
 

@@ -15,6 +15,7 @@
 #include "station/channel/personal_mailbox.h"
 #include "station/station.h"
 #include "station/tools/alerts.h"
+#include "station/tools/address_book_script.h"
 
 namespace harbor {
 
@@ -85,6 +86,7 @@ void EndSessions(Station& st, Channel& c) {
     // The last character of a station cut short is still its own.
     ShowHeldStationText(st, c);
     TransferLinkDown(st, c.number);
+    BookScriptLinkDown(st, c.number);
     c.session->onLinkDown(st, c);
     c.session = std::make_unique<ConverseSession>();
     c.status.clear();
@@ -111,6 +113,7 @@ void HandleEvent(Station& st, Channel& c, const LinkEvent& e) {
         break;
     }
     ChannelEvent(st, c, e);
+    if (e.kind == LinkEvent::Kind::Connected) BookScriptLinkUp(st, n);
 }
 
 }  // namespace
@@ -122,6 +125,7 @@ void ConverseSession::onData(Station& st, Channel& c, std::uint8_t pid, ByteView
     const std::string text = c.received.feed(ToText(info), st.text.fallback, st.Now());
     if (text.empty()) return;
     AddReceivedTextToChannel(st, c.number, ReceivedTextForDisplay(ToBytes(text)), c.link.RemoteCall());
+    BookScriptReceived(st, c.number, text);
 }
 
 void ShowHeldStationText(Station& st, Channel& c) {

@@ -21,16 +21,15 @@ std::string HeardPathOf(const Station& st, std::string_view call) {
     return {};
 }
 
-// Shown channel first; then 2..5, so channel 1 stays free for callers.
-int FreeChannel(const Station& st) {
+}  // namespace
+
+int FreeConnectChannel(const Station& st) {
     const int shown = st.panes.ActiveChannel == 0 ? 1 : st.panes.ActiveChannel;
     if (!ChannelLink(st, shown).InUse()) return shown;
     for (int n = 2; n <= kChannelCount; ++n)
         if (!ChannelLink(st, n).InUse()) return n;
     return ChannelLink(st, 1).InUse() ? 0 : 1;
 }
-
-}  // namespace
 
 std::vector<std::string> PathBack(std::string_view heardPath) {
     std::vector<std::string> back;
@@ -70,7 +69,7 @@ int ConnectHeardStation(Station& st, std::string_view picked) {
         PrintConverse(st, "*** " + c.link.RemoteCall() + " is already on channel " + std::to_string(c.number) + "\r\n");
         return 0;
     }
-    const int n = FreeChannel(st);
+    const int n = FreeConnectChannel(st);
     if (n == 0) {
         PrintConverse(st, "*** No free channel to connect to " + call + ": channels 1 to 5 are in use\r\n");
         return 0;

@@ -15,6 +15,11 @@ struct Station;
 // when a repeated address is no callsign.
 std::vector<std::string> PathBack(std::string_view heardPath);
 
+// The channel for a connect the operator asks for: the shown one (the
+// monitor's is channel 1) when free, else the lowest free of 2..5, channel 1
+// last since it takes calls; 0 when all are in use.
+int FreeConnectChannel(const Station& st);
+
 // Connects to call by the path it was last heard on: on the shown channel
 // (the monitor's is channel 1) when it is free, else on the lowest free of
 // channels 2..5, channel 1 last, since it takes calls; its pane is shown.

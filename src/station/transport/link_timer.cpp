@@ -8,6 +8,7 @@
 #include "station/transport/tnc_setup.h"
 #include "station/transport/tcp_link.h"
 #include "station/station.h"
+#include "station/tools/address_book_script.h"
 
 namespace harbor {
 
@@ -24,13 +25,14 @@ void LinkTimerTick(Station& st) {
     LinksTick(st);
     BeaconCheck(st);
     TransferTick(st);
+    BookScriptTick(st);
 }
 
 std::optional<float> LinkTimerDeadline(const Station& st) {
     if (TncSetupRunning(st)) return TncSetupDue(st);
     std::optional<float> due;
     for (auto d : {SerialDeadline(st), KissQuietDeadline(st), TcpDeadline(st), LinksDeadline(st), BeaconDeadline(st),
-                   TransferDeadline(st)})
+                   TransferDeadline(st), BookScriptDeadline(st)})
         if (d && (!due || *d < *due)) due = d;
     return due;
 }
