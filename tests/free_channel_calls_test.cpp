@@ -11,6 +11,7 @@
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
 #include "station/channel/personal_mailbox.h"
+#include "station/tools/alerts.h"
 #include "support/test_station.h"
 
 namespace harbor {
@@ -86,6 +87,21 @@ TEST_F(BusyOperator, SwitchedOnChannel2TakesTheCallerAndTextGoesBothWays) {
     EXPECT_FALSE(Has(test::PaneText(op(), 1), "and back from N0CCC"));
     EXPECT_TRUE(Has(g[1].converse(), "still on channel 1"));
     EXPECT_FALSE(Has(g[1].converse(), "hello from channel 2"));
+}
+
+// The caller taken on channel 2 calls the operator as one on channel 1 would:
+// its button shows the call and the alert names the channel.
+TEST_F(BusyOperator, SwitchedOnTheCallerOnChannel2IsAnAlert) {
+    AnswerOnFreeChannels(op(), true);
+    std::vector<Alert> heard;
+    op().st.alerts.onAlert = [&](const Alert& a) { heard.push_back(a); };
+    ASSERT_TRUE(calls(2)) << g[2].converse();
+    EXPECT_EQ(op().channelCaption(2), "N0CCC");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].trigger, AlertTrigger::IncomingConnect);
+    EXPECT_EQ(heard[0].channel, 2);
+    EXPECT_EQ(heard[0].call, "N0CCC");
+    EXPECT_EQ(heard[0].text, "N0CCC connected on channel 2");
 }
 
 // With channel 1 free, a caller still takes channel 1.

@@ -15,7 +15,8 @@ static void RegisterAlertSound() { Q_INIT_RESOURCE(alert_sounds); }
 
 namespace harbor {
 
-DesktopAlerts::DesktopAlerts(QWidget* window, std::optional<QDBusConnection> bus) : window_(window), bus_(std::move(bus)) {}
+DesktopAlerts::DesktopAlerts(QWidget* window, std::optional<QDBusConnection> bus)
+    : askAttention([](QWidget& w) { QApplication::alert(&w, 0); }), window_(window), bus_(std::move(bus)) {}
 
 DesktopAlerts::~DesktopAlerts() = default;
 
@@ -28,9 +29,9 @@ bool DesktopAlerts::canPlaySound() {
 }
 
 void DesktopAlerts::raise(const Alert& a) {
-    // Qt sets the hint only while the window is not the active one, and
-    // clears it when the operator comes back to it.
-    if (a.wants(AlertKind::Attention) && window_) QApplication::alert(window_, 0);
+    // Only while the operator looks elsewhere: Qt clears the hint when the
+    // window is active again.
+    if (a.wants(AlertKind::Attention) && window_ && !window_->isActiveWindow() && askAttention) askAttention(*window_);
     if (a.wants(AlertKind::Sound)) play();
     if (a.wants(AlertKind::Notify)) notify(a);
 }

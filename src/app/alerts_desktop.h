@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ public:
     void raise(const Alert& a);
     // Whether this build plays sounds (Qt Multimedia was found).
     static bool canPlaySound();
+    // How the window asks for attention; QApplication::alert unless a test
+    // watches it (the hint cannot be seen offscreen).
+    std::function<void(QWidget&)> askAttention;
 
 private:
     void notify(const Alert& a);

@@ -20,6 +20,7 @@ public:
     ~WindowAlerts();
     void showDialog();
     AlertsDialog* dialog() { return dialog_; }
+    DesktopAlerts& desktop() { return desktop_; }
 
 private:
     QWidget& window_;

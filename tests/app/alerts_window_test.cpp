@@ -96,6 +96,50 @@ TEST(WindowAlerts, ACallerIsADesktopNotificationAndTheDialogSwitchesItOff) {
     EXPECT_FALSE(LoadAlertSettings(win.gui->station().io.store).on(AlertKind::Notify));
 }
 
+// The urgency hint: asked for while the operator is in another window, not
+// while this one is active, and not once switched off.
+TEST(WindowAlerts, ACallerAsksForAttentionOnlyWhileTheWindowIsNotActiveAndSwitchedOn) {
+    Window win("alerts-attention");
+    int asked = 0;
+    win.gui->alerts().desktop().askAttention = [&](QWidget&) { ++asked; };
+    QWidget elsewhere;
+    elsewhere.show();
+    auto activate = [](QWidget& w) {
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    };
+    auto connects = [&](const char* call) {
+        Write(win.peer, test::UFrame("N0CALL", call, 0x3F, true));
+        return WaitFor([&] { return win.gui->station().channels[1].link.Connected(); });
+    };
+    auto leaves = [&](const char* call) {
+        Write(win.peer, test::UFrame("N0CALL", call, 0x53, true));
+        return WaitFor([&] { return !win.gui->station().channels[1].link.InUse(); });
+    };
+
+    ASSERT_TRUE(activate(elsewhere));
+    ASSERT_TRUE(connects("PEER"));
+    EXPECT_TRUE(WaitFor([&] { return asked == 1; }));
+    ASSERT_TRUE(leaves("PEER"));
+
+    ASSERT_TRUE(activate(win.gui->window()));
+    ASSERT_TRUE(connects("W2FAR"));
+    QTest::qWait(100);
+    EXPECT_EQ(asked, 1) << "the operator is looking";
+    ASSERT_TRUE(leaves("W2FAR"));
+
+    win.gui->alerts().showDialog();
+    AlertsDialog* dialog = win.gui->alerts().dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->kinds[static_cast<std::size_t>(AlertKind::Attention)]->setChecked(false);
+    dialog->accept();
+    ASSERT_TRUE(WaitFor([&] { return !win.gui->station().alerts.settings.on(AlertKind::Attention); }));
+    ASSERT_TRUE(activate(elsewhere));
+    ASSERT_TRUE(connects("W3XYZ"));
+    QTest::qWait(100);
+    EXPECT_EQ(asked, 1) << "switched off";
+}
+
 TEST(WindowAlerts, NoNotificationDaemonIsNoProblem) {
     Window win("alerts-no-daemon");
     Write(win.peer, test::UFrame("N0CALL", "PEER", 0x3F, true));

@@ -23,6 +23,8 @@ def main(exe):
                               "/cmd", "/cancel", "/call w1aw "])
     check(rc == 0, "ends cleanly at the end of stdin", out)
     check("/call CALL" in out and "MON: " in out, "/help lists the commands and the prefixes", out)
+    check(all('"%s: "' % tag in out for tag in ("ALERT", "BOOK", "MACRO", "TEXT")),
+          "/help names the tagged lines of alerts, the book, macros and the charset", out)
     check("BOX: Unknown console command /BOGUS" in out, "an unknown command is named", out)
     check("*** Open TCP or Serial first" in out, "a connect without a TNC is refused", out)
     check("*** Not connected - type C <callsign> to connect" in out, "a line without a link says how to connect", out)

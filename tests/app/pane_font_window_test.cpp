@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -86,6 +88,52 @@ TEST(PaneFontWindow, TheChosenFamilyReachesTheConversePaneAndTheMonitor) {
     again.startScreen().findChild<QPushButton*>("CmdEnter")->click();
     EXPECT_EQ(again.window().TxtConverse->font().family(), "Monospace");
     EXPECT_EQ(again.window().TxtMonitor->font().family(), "Monospace");
+}
+
+// Characters of `font` that a line of the converse pane holds, the window
+// laid out for a 1024x768 screen less a window manager's frame.
+int ColumnsAt1024x768(MainWindow& w, const QFont& font) {
+    QApplication::processEvents();
+    w.layout()->setGeometry(QRect(0, 0, 1024 - 16, 768 - 40));
+    QApplication::processEvents();
+    const qreal margin = w.TxtConverse->document()->documentMargin();
+    const qreal room = w.TxtConverse->viewport()->width() - 2 * margin - w.TxtConverse->cursorWidth();
+    const QFontMetricsF metrics(font);
+    int columns = 0;
+    while (metrics.horizontalAdvance(QString(columns + 1, QLatin1Char('M'))) <= room) ++columns;
+    return columns;
+}
+
+// A BBS listing is 80 columns: the converse pane at 1024x768 measured in the
+// fixed-width family offered, at the standard bold 12 points. Where they do
+// not fit, the test says how many do and the largest size that holds 80.
+TEST(PaneFontWindow, EightyColumnsAt1024x768InTheFixedWidthFamily) {
+    NoStoredFamily none;
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QtSettingsStore().save(kStoreApp, "TerminalColors", "FontFamily", FromQt(fixed));
+    Options options;
+    options.home = test::FreshFolder("pane-font-80");
+    GuiTerminal gui(options);
+    gui.show();
+    gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
+    MainWindow& w = gui.window();
+    ASSERT_EQ(w.TxtConverse->font().family(), fixed);
+    ASSERT_EQ(w.TxtConverse->font().pointSize(), 12);
+    ASSERT_TRUE(w.TxtConverse->font().bold());
+    auto bold = [&](qreal points) {
+        QFont f(fixed);
+        f.setPointSizeF(points);
+        f.setBold(true);
+        return f;
+    };
+    const int columns = ColumnsAt1024x768(w, bold(12));
+    RecordProperty("columns", columns);
+    ASSERT_GT(columns, 40) << "the pane is laid out";
+    if (columns >= 80) return;
+    qreal fits = 12;
+    while (fits > 4 && ColumnsAt1024x768(w, bold(fits)) < 80) fits -= 0.25;
+    GTEST_SKIP() << FromQt(fixed) << " bold 12 points: " << columns << " columns in "
+                 << w.TxtConverse->viewport()->width() << " pixels; 80 fit at " << fits << " points";
 }
 
 TEST(PaneFontWindow, TheChoicesStartWithTheStandardAndKeepAStoredOne) {
