@@ -214,7 +214,7 @@ TEST_F(FileSetupTest, TextSizeNotOfferedSelectsNothingAndReturnSaves12) {
         std::optional<std::size_t> choice;
         const char* saved;
     };
-    for (const auto& c : {Case{"13", std::nullopt, "12"}, Case{"16", 6, "16"}, Case{"0", 4, "12"}}) {
+    for (const auto& c : {Case{"13", std::nullopt, "12"}, Case{"16", 7, "16"}, Case{"0", 5, "12"}}) {
         t.mp.store.save(kStoreApp, "TerminalColors", "FontSize", c.stored);
         FileSetup s(t.st);
         EXPECT_EQ(s.sizeChoice(), c.choice) << c.stored;
@@ -222,7 +222,7 @@ TEST_F(FileSetupTest, TextSizeNotOfferedSelectsNothingAndReturnSaves12) {
         EXPECT_EQ(stored("TerminalColors", "FontSize"), c.saved);
     }
     FileSetup s(t.st);
-    s.returnToTerminal(10, false);  // "24"
+    s.returnToTerminal(11, false);  // "24"
     t.typeOnly("x");
     EXPECT_EQ(t.mp.converse.runs().back().attributes.size, 24.0f);
 }

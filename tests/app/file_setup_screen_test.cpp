@@ -90,8 +90,9 @@ TEST_F(FileSetupScreenTest, ShowsTheSavedChoicesUnderTheirCaptions) {
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), "K1XYZ-7");
     auto* size = find<QComboBox>(*s, "cboTerminalFontSize");
-    EXPECT_EQ(size->count(), 11);
-    EXPECT_EQ(size->itemText(5), "14");
+    EXPECT_EQ(size->count(), 12);
+    EXPECT_EQ(size->itemText(0), "7");
+    EXPECT_EQ(size->itemText(6), "14");
     EXPECT_EQ(size->currentIndex(), -1);  // 13 is not offered
     EXPECT_TRUE(find<QCheckBox>(*s, "chkPersonalMailbox")->isChecked());
     EXPECT_EQ(find<QFrame>(*s, "Picbackcolor")->palette().color(QPalette::Window), QColor(255, 0, 0));

@@ -12,6 +12,10 @@
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "station/screens/file_setup.h"
+
 #include "app/file_setup_screen.h"
 #include "app/gui_terminal.h"
 #include "app/qt_text.h"
@@ -129,11 +133,12 @@ TEST(PaneFontWindow, EightyColumnsAt1024x768InTheFixedWidthFamily) {
     const int columns = ColumnsAt1024x768(w, bold(12));
     RecordProperty("columns", columns);
     ASSERT_GT(columns, 40) << "the pane is laid out";
-    if (columns >= 80) return;
-    qreal fits = 12;
-    while (fits > 4 && ColumnsAt1024x768(w, bold(fits)) < 80) fits -= 0.25;
-    GTEST_SKIP() << FromQt(fixed) << " bold 12 points: " << columns << " columns in "
-                 << w.TxtConverse->viewport()->width() << " pixels; 80 fit at " << fits << " points";
+    // The default size keeps the Parts' look; the smallest size offered
+    // holds an 80-column BBS listing.
+    const float smallest = std::stof(FontSizeChoices().front());
+    EXPECT_GE(ColumnsAt1024x768(w, bold(smallest)), 80)
+        << FromQt(fixed) << " bold " << smallest << " points; at 12 points " << columns << " columns in "
+        << w.TxtConverse->viewport()->width() << " pixels";
 }
 
 TEST(PaneFontWindow, TheChoicesStartWithTheStandardAndKeepAStoredOne) {

@@ -54,7 +54,7 @@ def main(exe, loss=0.1, size=2000, modem=9600):
             # Pane 3 is shown: its text comes plain; the others' on "CH n: " lines.
             lines = term.text().split("\n")
             if n == len(FARS):
-                return "".join(l for l in lines if not l.startswith(("MON: ", "STATUS: ", "BOX: ", "BEACON: ", "CH ")))
+                return "".join(l for l in lines if not l.startswith(("MON: ", "STATUS: ", "BOX: ", "BEACON: ", "ALERT: ", "CH ")))
             return "".join(l[len("CH n: "):] for l in lines if l.startswith("CH %d: " % n))
 
         def arrived():

@@ -201,7 +201,7 @@ class Terminal(Process):
 def converse_only(text):
     """The console's converse text: tagged lines left out, line ends removed."""
     return "".join(line for line in text.split("\n")
-                   if not line.startswith(("MON: ", "STATUS: ", "BOX: ", "BEACON: ")))
+                   if not line.startswith(("MON: ", "STATUS: ", "BOX: ", "BEACON: ", "ALERT: ")))
 
 
 class Checks:

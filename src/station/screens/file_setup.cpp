@@ -66,7 +66,8 @@ struct ProgramTexts {
 }  // namespace
 
 const std::vector<std::string>& FontSizeChoices() {
-    static const std::vector<std::string> choices = {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24"};
+    // 7 points: 80 columns of a fixed-width family fit the pane at 1024x768.
+    static const std::vector<std::string> choices = {"7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24"};
     return choices;
 }
 
