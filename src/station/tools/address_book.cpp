@@ -130,8 +130,10 @@ AddressBook ParseAddressBook(std::string_view file) {
         file = lastBreak == std::string_view::npos ? std::string_view() : file.substr(0, lastBreak + 1);
         cut = true;
     }
-    // The entry the step lines below belong to; its index or none.
-    std::optional<std::size_t> current;
+    // The entry the step lines below belong to: its index, or none. A plain
+    // index, since GCC's -O2 takes an optional's value here for unset.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone;
     // Steps below an entry line that was named as bad are not named again.
     bool skipSteps = false;
     std::vector<bool> leftOut;
@@ -157,37 +159,37 @@ AddressBook ParseAddressBook(std::string_view file) {
         else if (!IsValidUtf8(line) || HasControl(line)) unreadable = "not plain UTF-8 text";
         if (!unreadable.empty()) {
             if (!step) {
-                current.reset();
+                current = kNone;
                 skipSteps = true;
             } else if (skipSteps) {
                 continue;
-            } else if (current) {
-                unreadable += ": " + book.entries[*current].name + " is left out";
-                leftOut[*current] = true;
+            } else if (current != kNone) {
+                unreadable += ": " + book.entries[current].name + " is left out";
+                leftOut[current] = true;
             }
             problem(unreadable);
             continue;
         }
         if (step) {
             if (skipSteps) continue;
-            if (!current) {
+            if (current == kNone) {
                 problem("a step before any entry: " + std::string(kEntryForm) + ", steps below it");
                 continue;
             }
-            BookEntry& e = book.entries[*current];
+            BookEntry& e = book.entries[current];
             BookStep s;
             if (std::string why = ParseStep(text, s); !why.empty()) {
                 problem(why + ": " + e.name + " is left out");
-                leftOut[*current] = true;
+                leftOut[current] = true;
             } else if (e.steps.size() == kAddressBookMaxSteps) {
                 problem("more than " + std::to_string(kAddressBookMaxSteps) + " steps: " + e.name + " is left out");
-                leftOut[*current] = true;
+                leftOut[current] = true;
             } else {
                 e.steps.push_back(std::move(s));
             }
             continue;
         }
-        current.reset();
+        current = kNone;
         skipSteps = true;
         const std::size_t eq = text.find('=');
         if (eq == std::string_view::npos) {
