@@ -3,7 +3,7 @@
 # those already present. Run as root (or through sudo).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkgconf ccache libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-serialport-dev qt6-multimedia-dev dbus-daemon libxkbcommon-dev libxcb1-dev xvfb xauth socat direwolf python3
+          qt6-base-dev qt6-serialport-dev qt6-multimedia-dev dbus-daemon fonts-dejavu-core locales libxkbcommon-dev libxcb1-dev xvfb xauth socat direwolf python3
           util-linux iproute2 procps dpkg-dev)
 if [[ "${HARBOR_FUZZ:-0}" == 1 ]]; then packages+=(clang-16 libclang-rt-16-dev); fi
 missing=()
