@@ -10,6 +10,7 @@
 #include <utility>
 #include <unistd.h>
 
+#include "core/utf8.h"
 #include "station/actions/macro_actions.h"
 #include "station/actions/operator_actions.h"
 #include "station/console/console_output.h"
@@ -191,10 +192,8 @@ void ConsoleTerminal::out(std::string_view text) {
     if (converse_.size() > 2 * kConsoleConverseLimit) {
         // A headless station runs for weeks: keep only the recent tail.
         std::string all = converse_.text();
-        std::size_t from = all.size() - kConsoleConverseLimit;
         // Not inside a character.
-        while (from < all.size() && (static_cast<unsigned char>(all[from]) & 0xC0) == 0x80) ++from;
-        std::string tail = all.substr(from);
+        std::string tail = all.substr(CharacterBoundary(all, all.size() - kConsoleConverseLimit));
         echoing_ = false;
         converse_.setText(tail);
         echoing_ = true;

@@ -6,6 +6,7 @@
 #include "ax25/address_line.h"
 #include "core/callsign.h"
 #include "core/elapsed.h"
+#include "core/utf8.h"
 
 namespace harbor {
 
@@ -498,7 +499,7 @@ std::size_t Link::frontTake(std::size_t room, bool frameEmpty) const {
     const std::size_t take = std::min(room, p.bytes.size() - frontTaken_);
     const std::size_t end = frontTaken_ + take;
     if (p.cut != TextCut::Utf8 || end == p.bytes.size()) return take;
-    auto inside = [&](std::size_t at) { return (static_cast<unsigned char>(p.bytes[at]) & 0xC0) == 0x80; };
+    auto inside = [&](std::size_t at) { return IsContinuationByte(p.bytes[at]); };
     // Back to the start of the character the cut falls in; a character is at
     // most 4 bytes, so bytes that are no UTF-8 are cut where they fall.
     std::size_t start = end;

@@ -22,14 +22,12 @@ void AppendPiece(std::string& out, std::string_view piece, CodePage fallback) {
     else out.append(DecodeCodePage(piece, fallback));
 }
 
-bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // The piece shows broken halves of characters at the ends it may have been
 // cut at; false when it does not read as UTF-8 between them.
 bool AppendCutPiece(std::string& out, std::string_view piece, bool cutAtStart, bool cutAtEnd) {
     constexpr std::string_view kBroken = "\xEF\xBF\xBD";
     std::size_t lead = 0;
-    while (cutAtStart && lead < 3 && lead < piece.size() && Continuation(piece[lead])) ++lead;
+    while (cutAtStart && lead < 3 && lead < piece.size() && IsContinuationByte(piece[lead])) ++lead;
     const std::size_t tail = cutAtEnd ? IncompleteTailLength(piece.substr(lead)) : 0;
     if (lead == 0 && tail == 0) return false;
     const std::string_view middle = piece.substr(lead, piece.size() - lead - tail);
@@ -38,6 +36,23 @@ bool AppendCutPiece(std::string& out, std::string_view piece, bool cutAtStart, b
     out.append(middle);
     if (tail > 0) out.append(kBroken);
     return true;
+}
+
+// Line piece by line piece; `frame`: the bytes are one frame read by itself,
+// whose first and last pieces may hold halves of a cut character.
+void AppendPieces(std::string& out, std::string_view bytes, CodePage fallback, bool frame) {
+    if (Ascii(bytes)) {
+        out.append(bytes);
+        return;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && !LineEnd(bytes[i])) continue;
+        const std::string_view piece = bytes.substr(start, i - start);
+        if (!frame || !AppendCutPiece(out, piece, start == 0, i == bytes.size())) AppendPiece(out, piece, fallback);
+        if (i < bytes.size()) out.push_back(bytes[i]);
+        start = i + 1;
+    }
 }
 
 }  // namespace
@@ -50,18 +65,7 @@ std::string DecodeFrameText(std::string_view bytes, CodePage fallback) {
 }
 
 void AppendFrameText(std::string& out, std::string_view bytes, CodePage fallback) {
-    if (Ascii(bytes)) {
-        out.append(bytes);
-        return;
-    }
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= bytes.size(); ++i) {
-        if (i < bytes.size() && !LineEnd(bytes[i])) continue;
-        const std::string_view piece = bytes.substr(start, i - start);
-        if (!AppendCutPiece(out, piece, start == 0, i == bytes.size())) AppendPiece(out, piece, fallback);
-        if (i < bytes.size()) out.push_back(bytes[i]);
-        start = i + 1;
-    }
+    AppendPieces(out, bytes, fallback, true);
 }
 
 std::string DecodeStationText(std::string_view bytes, CodePage fallback) {
@@ -72,18 +76,7 @@ std::string DecodeStationText(std::string_view bytes, CodePage fallback) {
 }
 
 void AppendStationText(std::string& out, std::string_view bytes, CodePage fallback) {
-    if (Ascii(bytes)) {
-        out.append(bytes);
-        return;
-    }
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (!LineEnd(bytes[i])) continue;
-        AppendPiece(out, bytes.substr(start, i - start), fallback);
-        out.push_back(bytes[i]);
-        start = i + 1;
-    }
-    AppendPiece(out, bytes.substr(start), fallback);
+    AppendPieces(out, bytes, fallback, false);
 }
 
 std::size_t CutCharacterLength(std::string_view bytes) {

@@ -20,6 +20,8 @@ struct CodePointAt {
 // surrogates and code points past U+10FFFF are not well formed.
 CodePointAt NextCodePoint(std::string_view s, std::size_t i);
 bool IsValidUtf8(std::string_view s);
+// A byte inside a character, after its first.
+inline bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 // Valid, with at least one character of more than one byte.
 bool IsMultibyteUtf8(std::string_view s);
 // The bytes at the end that begin a well-formed sequence cut short (0..3):
