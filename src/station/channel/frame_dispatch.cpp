@@ -20,7 +20,7 @@ namespace {
 // A heard frame's information field as the station's text: UTF-8, or its
 // bytes in the fallback code page.
 void AppendInfoText(std::string& line, const Station& st, ByteView info) {
-    AppendFrameText(line, {reinterpret_cast<const char*>(info.data()), info.size()}, st.text.fallback);
+    AppendFrameText(line, AsText(info), st.text.fallback);
 }
 
 std::string Prefix(const ReceivedFrame& f) {

@@ -121,17 +121,18 @@ void HandleEvent(Station& st, Channel& c, const LinkEvent& e) {
 void ConverseSession::onData(Station& st, Channel& c, std::uint8_t pid, ByteView info) {
     if (pid != kPidNoLayer3 && pid != kPidEscape) return;
     // The log keeps the station's bytes; the pane shows its characters.
-    LogSession(st, c.number, ReceivedTextForDisplay(info));
-    const std::string text = c.received.feed(ToText(info), st.text.fallback, st.Now());
+    if (!st.SessionLogFolder.empty()) LogSession(st, c.number, ReceivedTextForDisplay(info));
+    const std::string text = c.received.feed(AsText(info), st.text.fallback, st.Now());
     if (text.empty()) return;
-    AddReceivedTextToChannel(st, c.number, ReceivedTextForDisplay(ToBytes(text)), c.link.RemoteCall());
+    AddReceivedTextToChannel(st, c.number, ReceivedTextForDisplay(AsBytes(text)), c.link.RemoteCall());
     BookScriptReceived(st, c.number, text);
 }
 
 void ShowHeldStationText(Station& st, Channel& c) {
     if (!c.received.holding()) return;
     const std::string text = c.received.flush(st.text.fallback);
-    AddReceivedTextToChannel(st, c.number, ReceivedTextForDisplay(ToBytes(text)), c.link.RemoteCall());
+    AddReceivedTextToChannel(st, c.number, ReceivedTextForDisplay(AsBytes(text)), c.link.RemoteCall());
+    BookScriptReceived(st, c.number, text);
 }
 
 void LogSession(Station& st, int n, std::string_view text) {
