@@ -41,7 +41,7 @@ void BM_IFrameIntoHiddenPane(benchmark::State& state) {
     QtMonitorBox monitorBox(view);
     NativeFileSystem fs;
     MemoryPlatform mp(fs);
-    Platform platform{converse, monitorBox, mp.controls, mp.clock, mp.tcp, mp.serial, mp.messages, mp.store, fs, mp.progress, mp.chooser,
+    Platform platform{converse, monitorBox, mp.controls, mp.clock, mp.devices, mp.messages, mp.store, fs, mp.progress, mp.chooser,
                       mp.programs};
     Station st(platform, "/nonexistent-harbor-bench");
     TerminalLoad(st);

@@ -38,7 +38,7 @@ struct Side {
     NativeFileSystem files;
     MemoryPlatform mp{files};
     LatestProgress progress;
-    Platform platform{mp.converse, mp.monitor, mp.controls, mp.clock, mp.tcp, mp.serial,
+    Platform platform{mp.converse, mp.monitor, mp.controls, mp.clock, mp.devices,
                       mp.messages, mp.store, files, progress, mp.chooser, mp.programs};
     Station st;
 };

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Station st(mp.platform, "/nonexistent");
     st.tnc.protocol = TncProtocol::Agw;
     st.StationCallsign = "N0CALL";
-    st.tcp.Protocol = TncProtocol::Agw;
-    st.tcp.TcpLinkOpen = true;
+    st.ports[1].tcp.Protocol = TncProtocol::Agw;
+    st.ports[1].tcp.TcpLinkOpen = true;
     mp.tcp.setState(TcpState::Connected);
     WskissConnect(st);
     if (data[0] & 1) WskissDataArrival(st, RawSabm());

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryPlatform mp(fs);
     Station st(mp.platform, "/nonexistent");
     st.StationCallsign = "N0CALL";
-    st.ActiveTransport = PortKind::Tcp;
-    st.tcp.TcpLinkOpen = true;
+    st.ports[1].active = PortKind::Tcp;
+    st.ports[1].tcp.TcpLinkOpen = true;
     mp.tcp.setState(TcpState::Connected);
     if (data[0] & 1) WskissDataArrival(st, Kissed(Sabm()));
     if (data[0] & 2) {

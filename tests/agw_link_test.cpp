@@ -62,7 +62,7 @@ TEST_F(AgwLink, TheButtonOpensTheAgwPortAndAsksForRawFramesOnly) {
     EXPECT_EQ(t.mp.tcp.remotePort(), 8000);
     EXPECT_EQ(caption(), "AGW ON");
     EXPECT_EQ(t.status(), "Opening AGW...");
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::Agw);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::Agw);
     EXPECT_TRUE(written().empty()) << "nothing before the socket is up";
 
     t.mp.tcp.setState(TcpState::Connected);
@@ -79,7 +79,7 @@ TEST_F(AgwLink, TheButtonOpensTheAgwPortAndAsksForRawFramesOnly) {
 
     CmdConnectTCPClick(t.st);
     EXPECT_EQ(caption(), "AGW OFF");
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::None);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::None);
     EXPECT_EQ(t.mp.tcp.state(), TcpState::Closed);
     EXPECT_TRUE(t.converse().ends_with("*** AGW disconnected\r\n")) << t.converse();
     EXPECT_EQ(t.status(), "Ready");
@@ -212,9 +212,9 @@ TEST_F(AgwLink, ALostLinkIsTriedAgainEveryTenSecondsAndAsksForRawFramesAnew) {
 TEST_F(AgwLink, TheOtherProtocolsLinkIsClosedFirst) {
     open();
     EXPECT_EQ(ToggleTncLink(t.st, TncProtocol::Kiss), "The AGW link is open (/agw closes it)");
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::Agw);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::Agw);
     EXPECT_EQ(ToggleTncLink(t.st, TncProtocol::Agw), std::nullopt);
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::None);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::None);
     // The KISS port, whatever the button would open.
     EXPECT_EQ(ToggleTncLink(t.st, TncProtocol::Kiss), std::nullopt);
     EXPECT_EQ(t.mp.tcp.remotePort(), 8100);
@@ -284,8 +284,8 @@ TEST(TncSettings, AnUnusableProtocolIsSaidOnceAndTheButtonOpensKiss) {
 // channel: what works over KISS works over AGW.
 TEST(AgwSession, EverythingTheTerminalDoesOverKissItDoesOverAgw) {
     test::StationPair p("N0AAA", "N0BBB", 0.10, 21, 0.1f, test::Wire::Agw, test::Wire::Kiss);
-    ASSERT_EQ(p.a.st.ActiveTransport, PortKind::Agw);
-    ASSERT_EQ(p.b.st.ActiveTransport, PortKind::Tcp);
+    ASSERT_EQ(p.a.st.ports[1].active, PortKind::Agw);
+    ASSERT_EQ(p.b.st.ports[1].active, PortKind::Tcp);
     auto runUntil = [&](const std::function<bool()>& done, int seconds) {
         for (int i = 0; i < seconds && !done(); ++i) p.run(1.0f);
         return done();

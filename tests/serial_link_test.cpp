@@ -87,7 +87,7 @@ TEST_F(SerialLink, OpensThePortTheFilesNameWithTheirRateAndFlowControl) {
         EXPECT_EQ(s.converse(), "*** Serial " + c.shown + " open\r\n\r\ncmd:");
         EXPECT_EQ(s.mp.controls.button(ButtonId::SerialTnc).caption(), "Serial ON");
         EXPECT_FALSE(s.mp.controls.button(ButtonId::SoundModemTnc).visible());
-        EXPECT_EQ(s.st.ActiveTransport, PortKind::Serial);
+        EXPECT_EQ(s.st.ports[1].active, PortKind::Serial);
         EXPECT_EQ(s.st.StationCallsign, "N0CALL");
     }
 }
@@ -140,7 +140,7 @@ TEST_F(SerialLink, EveryRefusalIsABoxAndLeavesTheLinkClosed) {
         EXPECT_EQ(t.mp.messages.shown.back().icon, c.icon) << c.name;
         EXPECT_EQ(t.mp.messages.shown.back().title, "HARBOR Terminal");
         EXPECT_FALSE(t.mp.serial.isOpen()) << c.name;
-        EXPECT_EQ(t.st.ActiveTransport, PortKind::None) << c.name;
+        EXPECT_EQ(t.st.ports[1].active, PortKind::None) << c.name;
         EXPECT_TRUE(tcpShown()) << c.name;
         EXPECT_EQ(button().caption(), "Connect Serial TNC") << c.name;
     }
@@ -252,7 +252,7 @@ TEST_F(SerialLink, ClosingWaitsForThePrimaryConnectionToBeReleased) {
     EXPECT_FALSE(t.mp.serial.isOpen());
     EXPECT_EQ(button().caption(), "Serial OFF");
     EXPECT_TRUE(tcpShown());
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::None);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::None);
     EXPECT_EQ(t.status(), "Ready");
     EXPECT_TRUE(t.converse().ends_with("*** Serial port closed\r\n"));
 }
@@ -270,7 +270,7 @@ TEST_F(SerialLink, ALostPortEndsEveryLinkAndClosesTheLink) {
     EXPECT_FALSE(t.linkUp());
     EXPECT_EQ(button().caption(), "Serial OFF");
     EXPECT_TRUE(tcpShown());
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::None);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::None);
     EXPECT_EQ(t.status(), "Ready");
     t.type("C N0CALL-2");
     EXPECT_TRUE(t.converse().ends_with("*** Open TCP or Serial first\r\n\r\ncmd:"));

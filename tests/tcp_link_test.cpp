@@ -30,7 +30,7 @@ TEST_F(TcpLink, OpensConnectsAndCloses) {
     EXPECT_FALSE(serialShown());
     EXPECT_EQ(t.status(), "Opening TCP...");
     EXPECT_EQ(t.mp.controls.field(FieldId::PortDisplay).text(), "8100");
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::Tcp);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::Tcp);
 
     t.mp.tcp.setState(TcpState::Connected);
     WskissConnect(t.st);
@@ -40,7 +40,7 @@ TEST_F(TcpLink, OpensConnectsAndCloses) {
     CmdConnectTCPClick(t.st);
     EXPECT_EQ(caption(), "TCP OFF");
     EXPECT_TRUE(serialShown());
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::None);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::None);
     EXPECT_EQ(t.mp.tcp.state(), TcpState::Closed);
     EXPECT_NE(t.converse().find("*** TCP disconnected\r\n"), std::string::npos);
     EXPECT_EQ(t.status(), "Ready");
@@ -52,7 +52,7 @@ TEST_F(TcpLink, EmptyCallsignOpensNothing) {
     ASSERT_EQ(t.mp.messages.shown.size(), 1u);
     EXPECT_EQ(t.mp.messages.shown[0].text, "Enter your callsign first.");
     EXPECT_EQ(t.mp.tcp.connectCalls, 0);
-    EXPECT_FALSE(t.st.tcp.TcpLinkOpen);
+    EXPECT_FALSE(t.st.ports[1].tcp.TcpLinkOpen);
 }
 
 TEST_F(TcpLink, RefusedAttemptIsReportedAndClosed) {
@@ -63,8 +63,8 @@ TEST_F(TcpLink, RefusedAttemptIsReportedAndClosed) {
     EXPECT_EQ(t.status(), "Ready");
     EXPECT_EQ(caption(), "TCP OFF");
     EXPECT_TRUE(serialShown());
-    EXPECT_FALSE(t.st.tcp.TcpLinkOpen);
-    EXPECT_EQ(t.st.ActiveTransport, PortKind::None);
+    EXPECT_FALSE(t.st.ports[1].tcp.TcpLinkOpen);
+    EXPECT_EQ(t.st.ports[1].active, PortKind::None);
 }
 
 TEST_F(TcpLink, UnansweredAttemptFailsAfterTenSeconds) {
@@ -164,18 +164,18 @@ TEST_F(TcpLink, ButtonDisconnectsAConnectionBeforeClosingTheLink) {
     auto sent = t.takeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][14], 0x53);
-    EXPECT_TRUE(t.st.tcp.TcpLinkOpen);
+    EXPECT_TRUE(t.st.ports[1].tcp.TcpLinkOpen);
 }
 
 TEST_F(TcpLink, NothingIsSentWhileConnectingOrWithoutTransport) {
     Bytes ui = test::UiFrame("CQ", "N0CALL", "x");
-    SendAx25(t.st, ui);
+    t.st.ports[1].sendFrame(ui);
     CmdConnectTCPClick(t.st);
-    SendAx25(t.st, ui);
+    t.st.ports[1].sendFrame(ui);
     EXPECT_TRUE(t.mp.tcp.sent.empty());
     t.mp.tcp.setState(TcpState::Connected);
     WskissConnect(t.st);
-    SendAx25(t.st, ui);
+    t.st.ports[1].sendFrame(ui);
     EXPECT_EQ(t.mp.tcp.sent.size(), 1u);
 }
 
@@ -194,7 +194,7 @@ TEST_F(TcpLink, ReadLargerThanTheBufferCapLosesNoFrame) {
 }
 
 TEST_F(TcpLink, SerialBytesAreCutOnlyAfterAQuietSpell) {
-    t.st.ActiveTransport = PortKind::Serial;
+    t.st.ports[1].active = PortKind::Serial;
     t.mp.serial.open();
     Bytes frame = test::Kiss(test::UiFrame("CQ", "TEST", "slow"));
     // Bytes keep arriving every 30 ms: nothing may be cut while they stream.

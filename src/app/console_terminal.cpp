@@ -88,10 +88,10 @@ ConsoleTerminal::ConsoleTerminal(const Options& options, const std::string& term
     : encoding_(terminalCodeset),
       log_(options.monitorLog.empty() ? nullptr : std::make_unique<MonitorLog>(options.monitorLog)),
       monitor_(monitorBox_, log_.get()),
-      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_,
+      platform_{converse_, monitor_, controls_, clock_, devices_, messages_, store_, files_, progress_, chooser_,
                 programs_},
       station_(platform_, options.home),
-      host_(station_, tcp_, [this] { flush(); }),
+      host_(station_, devices_, [this] { flush(); }),
       stdin_(STDIN_FILENO, QSocketNotifier::Read) {
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     messages_.write = [this](std::string_view line) {
@@ -127,7 +127,6 @@ ConsoleTerminal::ConsoleTerminal(const Options& options, const std::string& term
     connect(&promptTimer_, &QTimer::timeout, this, [this] { releasePrompts(); });
     deferTimer_.setSingleShot(true);
     connect(&deferTimer_, &QTimer::timeout, this, [this] { flushDeferred(); });
-    host_.attachSerial(serial_);
     TerminalLoad(station_);
     ApplyOptions(options, station_);
     host_.startTimers();
@@ -460,7 +459,7 @@ void ConsoleTerminal::leaveStep() {
             progressAt_ = now;
         }
         if (sending && now - progressAt_ > seconds(60)) sending = false;
-        if (sending && station_.ActiveTransport != PortKind::None) {
+        if (sending && station_.ports.openCount() > 0) {
             if (!waitSaid_) tagged("*** Sending the queued text before disconnecting\n");
             waitSaid_ = true;
             flush();

@@ -20,8 +20,7 @@
 #include "app/console_stream.h"
 #include "app/monitor_log.h"
 #include "app/options.h"
-#include "app/qt_serial_port.h"
-#include "app/qt_tcp_client.h"
+#include "app/qt_port_devices.h"
 #include "app/qt_widgets.h"
 #include "app/terminal_host.h"
 #include "platform/memory_platform.h"
@@ -111,8 +110,7 @@ private:
     // nowhere, and the values are read from the station itself.
     MemoryControls controls_;
     SystemClock clock_;
-    QtTcpClient tcp_;
-    QtSerialPort serial_;
+    QtPortDevices devices_;
     ConsoleMessageBoxes messages_;
     ConsoleProgressWindow progress_;
     ConsoleFileChooser chooser_;

@@ -72,10 +72,10 @@ GuiTerminal::GuiTerminal(const Options& options)
       messages_(&window_),
       progress_(&window_),
       chooser_(&window_),
-      platform_{converse_, monitor_, controls_, clock_, tcp_, serial_, messages_, store_, files_, progress_, chooser_,
+      platform_{converse_, monitor_, controls_, clock_, devices_, messages_, store_, files_, progress_, chooser_,
                 programs_},
       station_(platform_, options.home),
-      host_(station_, tcp_, [this] {
+      host_(station_, devices_, [this] {
           FlushMonitorLog(log_.get(), station_);
       }) {
     home_ = options.home;
@@ -143,7 +143,6 @@ GuiTerminal::GuiTerminal(const Options& options)
     w.TxtMonitor->addAction(heard);
     w.TxtMonitor->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    host_.attachSerial(serial_);
     TerminalLoad(station_);
     ApplyOptions(options, station_);
     auto* stamps = new QAction(QStringLiteral("Timestamps on received lines"), w.TxtConverse);

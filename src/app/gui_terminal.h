@@ -16,8 +16,7 @@
 #include "app/qt_programs.h"
 #include "app/start_screen.h"
 #include "app/x11_window_raiser.h"
-#include "app/qt_serial_port.h"
-#include "app/qt_tcp_client.h"
+#include "app/qt_port_devices.h"
 #include "app/qt_widgets.h"
 #include "app/terminal_host.h"
 #include "app/tnc_settings_dialog.h"
@@ -73,8 +72,7 @@ private:
     QtMonitorBox monitorBox_;
     TeeMonitorBox monitor_;
     SystemClock clock_;
-    QtTcpClient tcp_;
-    QtSerialPort serial_;
+    QtPortDevices devices_;
     QtMessageBoxes messages_;
     QtProgressWindow progress_;
     QtFileChooser chooser_;

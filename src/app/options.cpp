@@ -76,12 +76,12 @@ void ApplyOptions(const Options& options, Station& st) {
     st.MonitorDetail = options.monitorDetail;
     if (!options.logDir.empty()) st.SessionLogFolder = options.logDir;
     if (auto kiss = ParseTcpAddress(options.kiss)) {
-        st.tcp.Host = kiss->host;
-        st.tcp.Port = kiss->port;
+        st.ports[1].tcp.Host = kiss->host;
+        st.ports[1].tcp.Port = kiss->port;
     }
     if (auto agw = ParseTcpAddress(options.agw)) {
-        st.agw.Host = agw->host;
-        st.agw.Port = agw->port;
+        st.ports[1].agw.Host = agw->host;
+        st.ports[1].agw.Port = agw->port;
         st.tnc.protocol = TncProtocol::Agw;
     }
     ShowTcpAddress(st);

@@ -5,8 +5,7 @@
 #include <cmath>
 
 #include "app/qt_text.h"
-#include "app/qt_serial_port.h"
-#include "app/qt_tcp_client.h"
+#include "app/qt_port_devices.h"
 #include "station/transport/link_timer.h"
 #include "station/transport/serial_link.h"
 #include "station/transport/tnc_setup.h"
@@ -15,34 +14,17 @@
 
 namespace harbor {
 
-TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> afterInput)
-    : st_(st), tcp_(tcp) {
+TerminalHost::TerminalHost(Station& st, QtPortDevices& devices, std::function<void()> afterInput)
+    : st_(st), devices_(devices) {
     gate_.afterEach = [this, after = std::move(afterInput)] {
         if (after) after();
         armSetupTimer();
         armLinkTimer();
     };
-    QTcpSocket& socket = tcp_.socket();
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(&socket, &QTcpSocket::connected, this, [this] { deliver([this] { WskissConnect(st_); }); });
-    connect(&socket, &QTcpSocket::readyRead, this, [this] {
-        // Read when handled: a read held back behind a handler takes everything that came meanwhile.
-        deliver([this] {
-            QByteArray data = tcp_.socket().readAll();
-            if (data.isEmpty()) return;
-            WskissDataArrival(st_, ByteView(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                            static_cast<std::size_t>(data.size())));
-        });
-    });
-    connect(&socket, &QTcpSocket::disconnected, this, [this] { deliver([this] { WskissClose(st_); }); });
-    connect(&socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        deliver([this] {
-            // Only an attempt that never came up is reported; a link that was
-            // up ends through the disconnected signal.
-            if (tcp_.socket().state() != QAbstractSocket::ConnectedState)
-                WskissError(st_, FromQt(tcp_.socket().errorString()));
-        });
-    });
+    for (int port = 1; port <= kMaxPorts; ++port) {
+        attachSocket(port);
+        attachSerial(port);
+    }
     setupTimer_.setSingleShot(true);
     setupTimer_.setTimerType(Qt::PreciseTimer);
     connect(&setupTimer_, &QTimer::timeout, this, [this] { deliver([this] { TncSetupStep(st_); }); });
@@ -59,9 +41,39 @@ TerminalHost::TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> 
     });
 }
 
-void TerminalHost::attachSerial(QtSerialPort& serial) {
-    serial.onReceive = [this] { deliver([this] { SerialReceiveEvent(st_); }); };
-    serial.onLost = [this](const std::string& reason) { deliver([this, reason] { SerialPortLost(st_, reason); }); };
+void TerminalHost::attachSocket(int port) {
+    QTcpSocket& socket = devices_.tcp(port).socket();
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(&socket, &QTcpSocket::connected, this, [this, port] { deliver([this, port] { WskissConnect(st_, port); }); });
+    connect(&socket, &QTcpSocket::readyRead, this, [this, port] {
+        // Read when handled: a read held back behind a handler takes everything that came meanwhile.
+        deliver([this, port] {
+            QByteArray data = devices_.tcp(port).socket().readAll();
+            if (data.isEmpty()) return;
+            WskissDataArrival(st_,
+                              ByteView(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                       static_cast<std::size_t>(data.size())),
+                              port);
+        });
+    });
+    connect(&socket, &QTcpSocket::disconnected, this,
+            [this, port] { deliver([this, port] { WskissClose(st_, port); }); });
+    connect(&socket, &QTcpSocket::errorOccurred, this, [this, port](QAbstractSocket::SocketError) {
+        deliver([this, port] {
+            // Only an attempt that never came up is reported; a link that was
+            // up ends through the disconnected signal.
+            QTcpSocket& s = devices_.tcp(port).socket();
+            if (s.state() != QAbstractSocket::ConnectedState) WskissError(st_, FromQt(s.errorString()), port);
+        });
+    });
+}
+
+void TerminalHost::attachSerial(int port) {
+    QtSerialPort& serial = devices_.serial(port);
+    serial.onReceive = [this, port] { deliver([this, port] { SerialReceiveEvent(st_, port); }); };
+    serial.onLost = [this, port](const std::string& reason) {
+        deliver([this, port, reason] { SerialPortLost(st_, reason, port); });
+    };
 }
 
 void TerminalHost::armSetupTimer() {

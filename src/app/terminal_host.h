@@ -13,14 +13,12 @@
 namespace harbor {
 
 struct Station;
-class QtTcpClient;
-class QtSerialPort;
+class QtPortDevices;
 
 class TerminalHost : public QObject {
 public:
-    TerminalHost(Station& st, QtTcpClient& tcp, std::function<void()> afterInput);
-    // The serial port's events: received bytes, and the port failing while open.
-    void attachSerial(QtSerialPort& serial);
+    // Every port's socket and serial device report to the station with the port's number.
+    TerminalHost(Station& st, QtPortDevices& devices, std::function<void()> afterInput);
     void startTimers();
     void stopTimers();
     // Operator actions (buttons, keys, console lines) enter here.
@@ -30,8 +28,10 @@ public:
 private:
     void armSetupTimer();
     void armLinkTimer();
+    void attachSocket(int port);
+    void attachSerial(int port);
     Station& st_;
-    QtTcpClient& tcp_;
+    QtPortDevices& devices_;
     HandlerGate gate_;
     // Single shot, armed for the station's next deadline after each handler.
     QTimer timer1_;

@@ -2,6 +2,7 @@
 // terminal on these.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -198,6 +199,22 @@ private:
     std::map<std::string, std::string> values_;
 };
 
+// Port 1's devices are the platform's `tcp` and `serial`; the other ports
+// get their own.
+class MemoryPortDevices : public PortDevices {
+public:
+    MemoryPortDevices(MemoryTcpClient& tcp1, MemorySerialPort& serial1) : tcp1_(tcp1), serial1_(serial1) {}
+    MemoryTcpClient& tcp(int n) override { return n <= 1 ? tcp1_ : tcp_[Index(n)]; }
+    MemorySerialPort& serial(int n) override { return n <= 1 ? serial1_ : serial_[Index(n)]; }
+
+private:
+    static std::size_t Index(int n) { return static_cast<std::size_t>(std::min(n, kMaxPorts) - 2); }
+    MemoryTcpClient& tcp1_;
+    MemorySerialPort& serial1_;
+    std::array<MemoryTcpClient, kMaxPorts - 1> tcp_;
+    std::array<MemorySerialPort, kMaxPorts - 1> serial_;
+};
+
 // Everything a station needs, in memory; the file system is supplied.
 struct MemoryPlatform {
     explicit MemoryPlatform(FileSystem& fs) : files(fs) {}
@@ -213,7 +230,8 @@ struct MemoryPlatform {
     MemoryProgressWindow progress;
     MemoryFileChooser chooser;
     MemoryPrograms programs;
-    Platform platform{converse, monitor, controls, clock, tcp, serial, messages, store, files, progress, chooser,
+    MemoryPortDevices devices{tcp, serial};
+    Platform platform{converse, monitor, controls, clock, devices, messages, store, files, progress, chooser,
                       programs};
 };
 

@@ -10,9 +10,8 @@
 #include "platform/monitor_box.h"
 #include "platform/programs.h"
 #include "platform/progress_window.h"
-#include "platform/serial_port.h"
+#include "platform/port_devices.h"
 #include "platform/settings_store.h"
-#include "platform/tcp_client.h"
 
 namespace harbor {
 
@@ -21,8 +20,8 @@ struct Platform {
     MonitorBox& monitor;
     Controls& controls;
     Clock& clock;
-    TcpClient& tcp;
-    SerialPort& serial;
+    // Each TNC port's socket and serial device.
+    PortDevices& devices;
     MessageBoxes& messages;
     SettingsStore& store;
     FileSystem& files;

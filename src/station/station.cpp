@@ -6,8 +6,7 @@
 namespace harbor {
 
 Station::Station(Platform& platform, std::string programFolder)
-    : io(platform), converse(platform.converse), ProgramFolder(std::move(programFolder)) {
-    KissResetBuffer(kiss);
+    : io(platform), converse(platform.converse), ProgramFolder(std::move(programFolder)), ports(*this, platform.devices) {
     InitFileTransfers(*this);
     InitMailbox(*this);
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "kiss/kiss_receiver.h"
 #include "platform/platform.h"
 #include "station/tools/alerts.h"
 #include "station/tools/address_book_state.h"
@@ -28,15 +27,9 @@
 #include "station/console/shown_values.h"
 #include "setup/text_settings.h"
 #include "setup/tnc_settings.h"
-#include "station/transport/agw_state.h"
-#include "station/transport/serial_state.h"
-#include "station/transport/tcp_link_state.h"
+#include "station/transport/tnc_port.h"
 
 namespace harbor {
-
-// Where frames go: the one port that is open (KISS over TCP, KISS on a
-// serial port, or an AGW engine over TCP).
-enum class PortKind { None, Tcp, Serial, Agw };
 
 struct Station {
     Station(Platform& platform, std::string programFolder);
@@ -48,10 +41,6 @@ struct Station {
     std::string ProgramFolder;
 
     std::string StationCallsign;
-    PortKind ActiveTransport = PortKind::None;
-    // The radio port of the TNC link that is open: a new setting waits for the
-    // next opening, so links up on this radio are not moved to another.
-    int RadioPortInUse = 0;
     // The monitor shows every frame in detail, ours included.
     bool MonitorDetail = false;
     // Where each link's converse text is kept, one file per call and day; empty: nowhere.
@@ -68,12 +57,10 @@ struct Station {
     // front end can tell it from the terminal's own lines.
     bool ShowingReceivedText = false;
 
-    KissState kiss;
-    TcpLinkState tcp;
-    AgwState agw;
+    // The TNC ports; port 1 is the one the main window's buttons open.
+    PortList ports;
     // What the sound-modem button opens, and the modem's radio port.
     TncSettings tnc;
-    SerialState serial;
     ChannelTable channels;
     PaneState panes;
     Entries entries;

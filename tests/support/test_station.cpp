@@ -64,10 +64,10 @@ std::string PaneText(TestStation& t, int pane) {
     return text;
 }
 
-bool TestStation::overAgw() const { return st.tcp.Protocol == TncProtocol::Agw; }
+bool TestStation::overAgw() const { return st.ports[1].tcp.Protocol == TncProtocol::Agw; }
 
 void TestStation::receive(const Bytes& ax25) {
-    WskissDataArrival(st, overAgw() ? AgwRaw(ax25, st.RadioPortInUse) : Kiss(ax25));
+    WskissDataArrival(st, overAgw() ? AgwRaw(ax25, st.ports[1].radioPortInUse) : Kiss(ax25));
 }
 
 std::vector<Bytes> TestStation::framesIn(const Bytes& written) const {

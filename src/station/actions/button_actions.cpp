@@ -49,19 +49,19 @@ void KissTcpAction(Station& st, std::string_view, ActionReply& reply) { ToggleSo
 
 void AgwAction(Station& st, std::string_view, ActionReply& reply) {
     // One TNC link at a time: the window hides this button while the serial link is open.
-    if (st.serial.SerialLinkOpen) reply.box("The AGW link opens while the serial link is closed (/serial closes it)");
+    if (st.ports[1].serial.SerialLinkOpen) reply.box("The AGW link opens while the serial link is closed (/serial closes it)");
     else ToggleSocket(st, TncProtocol::Agw, reply);
 }
 
 void TncAction(Station& st, std::string_view, ActionReply& reply) {
-    if (st.serial.SerialLinkOpen)
+    if (st.ports[1].serial.SerialLinkOpen)
         reply.box("The sound modem's link opens while the serial link is closed (/serial closes it)");
     else CmdConnectTCPClick(st);
 }
 
 void SerialAction(Station& st, std::string_view, ActionReply& reply) {
     // One TNC link at a time: the window hides this button while the TCP link is open.
-    if (st.tcp.TcpLinkOpen) reply.box("The serial link opens while the TCP link is closed (/tcp closes it)");
+    if (st.ports[1].tcp.TcpLinkOpen) reply.box("The serial link opens while the TCP link is closed (/tcp closes it)");
     else CmdConnectSerialClick(st);
 }
 

@@ -15,12 +15,12 @@ ChannelTable::ChannelTable() {
     }
 }
 
-int FindChannelByCalls(const ChannelTable& table, std::string_view remote, std::string_view local) {
+int FindChannelByCalls(const ChannelTable& table, std::string_view remote, std::string_view local, int port) {
     std::string r;
     std::string l;
     bool canonical = false;
     for (const Channel& c : table) {
-        if (!c.link.InUse()) continue;
+        if (!c.link.InUse() || c.port != port) continue;
         // Only when some link is in use: pure listening stays cheap.
         if (!canonical) {
             r = NormalCall(remote);

@@ -60,6 +60,8 @@ struct Pane {
 struct Channel {
     int number = 0;
     ChannelRole role;
+    // The TNC port its link goes out on (and a caller came in on).
+    int port = 1;
     Link link;
     // File transfer sees the link's fields first; the rest go to the session.
     std::unique_ptr<YappSession> transfer;
@@ -105,8 +107,9 @@ private:
     Pane monitorPane_;
 };
 
-// Lowest channel whose link is up, being made or being ended with exactly
-// these calls (remote = the frame's source, local = its destination); 0 for none.
-int FindChannelByCalls(const ChannelTable& table, std::string_view remote, std::string_view local);
+// Lowest channel whose link on `port` is up, being made or being ended with
+// exactly these calls (remote = the frame's source, local = its destination);
+// 0 for none.
+int FindChannelByCalls(const ChannelTable& table, std::string_view remote, std::string_view local, int port = 1);
 
 }  // namespace harbor

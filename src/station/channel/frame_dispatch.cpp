@@ -7,7 +7,6 @@
 #include "core/station_text.h"
 #include "ax25/monitor_detail.h"
 #include "station/console/console_output.h"
-#include "station/transport/frame_out.h"
 #include "station/channel/links.h"
 #include "station/channel/panes.h"
 #include "station/station.h"
@@ -39,12 +38,12 @@ bool AddressedToUs(const Station& st, const std::string& destination) {
     return SameCall(destination, st.StationCallsign) || IsMailboxCall(st, destination);
 }
 
-void Refuse(Station& st, const ReceivedFrame& f) { SendAx25(st, DmReplyTo(f.bytes)); }
+void Refuse(Station& st, const ReceivedFrame& f, int port) { st.ports.sink(port).sendFrame(DmReplyTo(f.bytes)); }
 
 // A station that still holds a link we no longer have (our TNC went away
 // meanwhile) polls us: a DM ends its link now rather than after all its retries.
-void RefusePollWithoutLink(Station& st, const ReceivedFrame& f) {
-    if (f.polledCommand() && AddressedToUs(st, f.destination) && IsValidCallsign(f.source)) Refuse(st, f);
+void RefusePollWithoutLink(Station& st, const ReceivedFrame& f, int port) {
+    if (f.polledCommand() && AddressedToUs(st, f.destination) && IsValidCallsign(f.source)) Refuse(st, f, port);
 }
 
 // With AnswerOnFreeChannels, a caller to the station's call while channel 1
@@ -61,7 +60,12 @@ Channel* FreeChannelFor(Station& st, const ReceivedFrame& f) {
 
 // A call to us takes the primary connection; a second caller while it is
 // busy is refused, or taken on a free channel when the operator wants that.
-void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
+void Accept(Station& st, Channel& c, const ReceivedFrame& f, int port) {
+    c.port = port;
+    c.link.accept(st.Now(), f);
+}
+
+void HandleSabm(Station& st, const ReceivedFrame& f, int n, int port) {
     if (n >= 1) {
         st.channels[n].link.accept(st.Now(), f);
         return;
@@ -77,12 +81,12 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
         // pane says whom the link is with.
         if (c.link.Connected()) {
             if (Channel* free = FreeChannelFor(st, f)) {
-                free->link.accept(st.Now(), f);
+                Accept(st, *free, f, port);
                 // Answered now: the dispatch drains channel 1 and the frame's own link only.
                 DrainLinks(st);
                 return;
             }
-            Refuse(st, f);
+            Refuse(st, f, port);
             if (st.refusedCallers.refused(f.source, st.Now())) {
                 const std::string why = f.source + " called and was refused: channel " + std::to_string(c.number) + " is busy";
                 PrintToChannel(st, c.number, "*** " + why + "\r\n");
@@ -96,23 +100,23 @@ void HandleSabm(Station& st, const ReceivedFrame& f, int n) {
         if (!attempt.empty())
             PrintToChannel(st, c.number,
                            "\r\n*** Connect attempt to " + attempt + " given up: " + f.source + " called\r\n");
-        c.link.accept(st.Now(), f);
+        Accept(st, c, f, port);
         return;
     }
 }
 
-void HandleUFrame(Station& st, const ReceivedFrame& f, int n) {
+void HandleUFrame(Station& st, const ReceivedFrame& f, int n, int port) {
     const float now = st.Now();
     switch (ClassifyControl(f.control)) {
-    case FrameKind::SABM: HandleSabm(st, f, n); break;
+    case FrameKind::SABM: HandleSabm(st, f, n, port); break;
     case FrameKind::SABME:
         // Interop: an AX.25 2.2 peer (Dire Wolf) tries SABME first and falls
         // back to SABM at once on DM; unanswered it waits several timeouts.
-        if (AddressedToUs(st, f.destination)) Refuse(st, f);
+        if (AddressedToUs(st, f.destination)) Refuse(st, f, port);
         break;
     case FrameKind::DISC:
         if (n >= 1) st.channels[n].link.onDisc(now, f);
-        else if (AddressedToUs(st, f.destination)) Refuse(st, f);
+        else if (AddressedToUs(st, f.destination)) Refuse(st, f, port);
         break;
     case FrameKind::UA:
         if (n >= 1) st.channels[n].link.onUa(now, f);
@@ -126,13 +130,13 @@ void HandleUFrame(Station& st, const ReceivedFrame& f, int n) {
         // back to SABM at once. A link keeps going.
         if (!f.command()) break;
         if (n >= 1) st.channels[n].link.onUnknownCommand(now, f);
-        else if (AddressedToUs(st, f.destination)) Refuse(st, f);
+        else if (AddressedToUs(st, f.destination)) Refuse(st, f, port);
         break;
     default: break;
     }
 }
 
-void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
+void HandleIFrame(Station& st, const ReceivedFrame& f, int n, int port) {
     ByteView info = f.info();
     // The primary connection's frames and those of no link are shown;
     // the other channels' frames are theirs alone.
@@ -149,12 +153,12 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n) {
     // A station we hold no link with gets a poll answered and nothing more:
     // its text, outside any link, would read as the partner's in a pane, and
     // each resend would show again. The monitor has shown it.
-    RefusePollWithoutLink(st, f);
+    RefusePollWithoutLink(st, f, port);
 }
 
 }  // namespace
 
-void Ax25ProcessFrame(Station& st, ByteView frame) {
+void Ax25ProcessFrame(Station& st, ByteView frame, int port) {
     auto decoded = DecodeFrame(frame);
     if (!decoded) return;
     const ReceivedFrame& f = *decoded;
@@ -163,19 +167,19 @@ void Ax25ProcessFrame(Station& st, ByteView frame) {
     // Cheap when no link is in use, so pure listening stays fast. A frame
     // still on its way through digipeaters is not for a link yet: heard
     // directly and again repeated, it would count twice.
-    const int n = f.arrived() ? FindChannelByCalls(st.channels, f.source, f.destination) : 0;
+    const int n = f.arrived() ? FindChannelByCalls(st.channels, f.source, f.destination, port) : 0;
     if (st.MonitorDetail)
         for (const auto& line : DetailLines(frame, false, st.Now(), {st.text.fallback, st.text.send}))
             PrintMonitor(st, line);
 
     if (IsIFrame(c)) {
-        HandleIFrame(st, f, n);
+        HandleIFrame(st, f, n, port);
     } else if (IsSFrame(c)) {
         if (n <= 1 && !st.MonitorDetail) PrintMonitor(st, Prefix(f) + "[S] &H" + HexNoPad(c));
         if (n >= 1) st.channels[n].link.onSFrame(st.Now(), f);
-        else if (f.arrived()) RefusePollWithoutLink(st, f);
+        else if (f.arrived()) RefusePollWithoutLink(st, f, port);
     } else if (c != kCtlUi) {
-        if (f.arrived()) HandleUFrame(st, f, n);
+        if (f.arrived()) HandleUFrame(st, f, n, port);
     } else if (frame.size() > f.k + 2 && !st.MonitorDetail) {
         ByteView info = f.info();
         std::string line = Prefix(f);

@@ -10,7 +10,6 @@
 #include "station/console/console_output.h"
 #include "station/channel/file_transfer.h"
 #include "station/console/keyboard.h"
-#include "station/transport/frame_out.h"
 #include "station/channel/panes.h"
 #include "station/channel/personal_mailbox.h"
 #include "station/station.h"
@@ -196,14 +195,16 @@ TextCut SendTextCut(const Station& st) {
     return st.text.send == SendCharset::Utf8 ? TextCut::Utf8 : TextCut::AnyByte;
 }
 
+void ResetLink(Station& st, Channel& c) {
+    if (c.link.InUse()) EndSessions(st, c);
+    c.link.reset();
+    c.link.takeFrames();
+    c.link.takeEvents();
+    UpdateChannelConnection(st, c.number);
+}
+
 void ResetAllLinks(Station& st) {
-    for (Channel& c : st.channels) {
-        if (c.link.InUse()) EndSessions(st, c);
-        c.link.reset();
-        c.link.takeFrames();
-        c.link.takeEvents();
-        UpdateChannelConnection(st, c.number);
-    }
+    for (Channel& c : st.channels) ResetLink(st, c);
 }
 
 InputBatch::InputBatch(Station& st) : st_(st) { ++st_.InputBatches; }
@@ -222,19 +223,21 @@ void DrainLinks(Station& st) {
             any = TransferDelivered(st, c.number) || any;
             if (!c.link.hasOutput()) continue;
             any = true;
-            for (const auto& frame : c.link.takeFrames()) SendAx25(st, frame);
+            FrameSink& out = st.ports.sink(c.port);
+            for (const auto& frame : c.link.takeFrames()) out.sendFrame(frame);
             for (const auto& e : c.link.takeEvents()) HandleEvent(st, c, e);
         }
         if (!any) return;
     }
 }
 
-bool EndLinksWithTransport(Station& st, std::string_view why, bool disc) {
+bool EndLinksWithTransport(Station& st, std::string_view why, bool disc, int port) {
     const int shown = st.panes.ActiveChannel;
-    const bool shownTold = ChannelTable::Valid(shown) && st.channels[shown].link.InUse();
+    const bool shownTold =
+        ChannelTable::Valid(shown) && st.channels[shown].link.InUse() && st.channels[shown].port == port;
     std::array<std::string, kChannelCount + 1> notes;
     for (const Channel& c : st.channels) {
-        if (!c.link.InUse()) continue;
+        if (!c.link.InUse() || c.port != port) continue;
         std::string& note = notes[static_cast<std::size_t>(c.number)];
         note = c.role.promptedNotices
                    ? "\r\n*** " + std::string(why) + "\r\n*** Link to " + c.link.RemoteCall() + " ended\r\n"
@@ -244,10 +247,11 @@ bool EndLinksWithTransport(Station& st, std::string_view why, bool disc) {
     if (disc) {
         // The far stations hear that the links end while the TNC can still carry it.
         for (Channel& c : st.channels)
-            if (c.link.Connected() && !c.link.Disconnecting()) c.link.disconnect(st.Now());
+            if (c.port == port && c.link.Connected() && !c.link.Disconnecting()) c.link.disconnect(st.Now());
         DrainLinks(st);
     }
-    ResetAllLinks(st);
+    for (Channel& c : st.channels)
+        if (c.port == port) ResetLink(st, c);
     for (const Channel& c : st.channels) {
         const std::string& note = notes[static_cast<std::size_t>(c.number)];
         if (note.empty()) continue;

@@ -37,6 +37,7 @@ std::string RefusedNotice(const Station& st, char32_t refused, std::string_view 
 void ShowHeldStationText(Station& st, Channel& c);
 // Every link forgotten without a frame: the TNC went away, the window closes.
 void ResetAllLinks(Station& st);
+void ResetLink(Station& st, Channel& c);
 // Sends what the links produced and acts on their events, until quiet.
 void DrainLinks(Station& st);
 // While one lives, typed text is cut into frames only when it ends (or when
@@ -58,11 +59,11 @@ private:
 };
 // Links that are up or being made or ended.
 int LinksInUse(const Station& st);
-// The TNC link closed or went away: every channel's link ends, and each pane
-// says which link ended, why, and how many typed characters never went out.
-// `disc`: the TNC can still carry a DISC to each far station. True when the
-// shown pane was told (its channel had a link).
-bool EndLinksWithTransport(Station& st, std::string_view why, bool disc);
+// Port `port`'s TNC link closed or went away: every channel's link on it
+// ends, and each pane says which link ended, why, and how many typed
+// characters never went out. `disc`: the TNC can still carry a DISC to each
+// far station. True when the shown pane was told (its channel had a link).
+bool EndLinksWithTransport(Station& st, std::string_view why, bool disc, int port = 1);
 // Closing the program: DISC on every link that is up, attempts abandoned.
 // Returns the characters that were still waiting to be sent.
 std::size_t ReleaseAllLinks(Station& st);

@@ -56,7 +56,7 @@ bool SendNonCommandAsText(Station& st, int n, const std::string& line, const std
 }
 
 void TypePlainTextLine(Station& st, std::string line) {
-    if (!st.io.serial.isOpen()) return;
+    if (!st.ports[1].device.isOpen()) return;
     if (StartsWithNoCase(line, "CMD:")) line = line.substr(4);
     const SendBytes out = EncodeForSend(Trim(line) + "\r", st.text.send);
     if (out.refused) {
@@ -71,7 +71,7 @@ void TypePlainTextLine(Station& st, std::string line) {
 // TakeTypedLine's roads. Commands are not text: "C ☺" is an invalid call,
 // not a character the send charset lacks.
 bool GoesOnAirAsText(Station& st, const std::string& line) {
-    if (PlainTextTerminal(st)) return st.io.serial.isOpen();
+    if (PlainTextTerminal(st)) return st.ports[1].device.isOpen();
     if (st.input.LocalMailboxMode) return false;
     const int n = st.panes.ActiveChannel;
     if (st.channels.pane(n).commandMode || st.input.LocalCommandMode) {
@@ -154,7 +154,7 @@ void ConnectCommand(Station& st, const std::string& text) {
         PrintConverse(st, "*** Connection attempt already in progress\r\n");
         return;
     }
-    if (st.ActiveTransport == PortKind::None) {
+    if (st.ports.openCount() == 0) {
         PrintConverse(st, "*** Open TCP or Serial first\r\n");
         return;
     }

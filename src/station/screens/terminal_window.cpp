@@ -57,22 +57,22 @@ void TerminalLoad(Station& st) {
     }
     if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::PortDisplay).setText(*v);
 
-    st.tcp = TcpLinkState{};
-    st.serial = SerialState{};
+    st.ports[1].tcp = TcpLinkState{};
+    st.ports[1].serial = SerialState{};
     const TcpAddress kiss = LoadKissAddress(st.io.store);
-    st.tcp.Host = kiss.host;
-    st.tcp.Port = kiss.port;
+    st.ports[1].tcp.Host = kiss.host;
+    st.ports[1].tcp.Port = kiss.port;
     const TcpAddress agw = LoadAgwAddress(st.io.store);
-    st.agw.Host = agw.host;
-    st.agw.Port = agw.port;
+    st.ports[1].agw.Host = agw.host;
+    st.ports[1].agw.Port = agw.port;
     st.tnc = LoadTncSettings(st.io.store);
     st.text = LoadTextSettings(st.io.store);
     ShowTcpAddress(st);
     st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
-    st.ActiveTransport = PortKind::None;
+    st.ports[1].active = PortKind::None;
     ResetAllLinks(st);
     ApplyLinkSettings(st, LoadLinkSettings(st.io.store));
-    KissResetBuffer(st.kiss);
+    KissResetBuffer(st.ports[1].kiss);
     SetStatus(st, "Ready");
 
     box.setText("");
@@ -103,12 +103,14 @@ void TerminalLoad(Station& st) {
 void TerminalUnload(Station& st) {
     const std::string& typed = st.entries.callsign;
     if (IsValidCallsign(typed)) SaveMyCallsign(st.io.store, typed);
-    if (st.io.tcp.state() != TcpState::Closed) st.io.tcp.close();
-    if (st.io.serial.isOpen()) st.io.serial.close();
-    st.tcp.TcpLinkOpen = st.tcp.Opening = st.tcp.Reconnecting = false;
-    st.serial.SerialLinkOpen = false;
-    st.serial.setup.Running = false;
-    st.ActiveTransport = PortKind::None;
+    st.ports.each([](TncPort& p) {
+        if (p.socket.state() != TcpState::Closed) p.socket.close();
+        if (p.device.isOpen()) p.device.close();
+        p.tcp.TcpLinkOpen = p.tcp.Opening = p.tcp.Reconnecting = false;
+        p.serial.SerialLinkOpen = false;
+        p.serial.setup.Running = false;
+        p.active = PortKind::None;
+    });
     ResetAllLinks(st);
 }
 

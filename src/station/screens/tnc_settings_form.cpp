@@ -37,10 +37,10 @@ std::optional<TcpAddress> CheckAddress(const std::string& host, const std::strin
 TncSettingsForm ReadTncSettingsForm(const Station& st) {
     TncSettingsForm f;
     f.agw = st.tnc.protocol == TncProtocol::Agw;
-    f.kissHost = st.tcp.Host;
-    f.kissPort = std::to_string(st.tcp.Port);
-    f.agwHost = st.agw.Host;
-    f.agwPort = std::to_string(st.agw.Port);
+    f.kissHost = st.ports[1].tcp.Host;
+    f.kissPort = std::to_string(st.ports[1].tcp.Port);
+    f.agwHost = st.ports[1].agw.Host;
+    f.agwPort = std::to_string(st.ports[1].agw.Port);
     f.radioPort = st.tnc.radioPort;
     f.maxFrame = st.linkSettings.maxFrame;
     f.pacLen = st.linkSettings.pacLen.value_or(0);
@@ -100,10 +100,10 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     // An open link goes on as it was opened, on its radio port; the next opening uses these.
     st.tnc.protocol = f.agw ? TncProtocol::Agw : TncProtocol::Kiss;
     st.tnc.radioPort = f.radioPort;
-    st.tcp.Host = kiss->host;
-    st.tcp.Port = kiss->port;
-    st.agw.Host = agw->host;
-    st.agw.Port = agw->port;
+    st.ports[1].tcp.Host = kiss->host;
+    st.ports[1].tcp.Port = kiss->port;
+    st.ports[1].agw.Host = agw->host;
+    st.ports[1].agw.Port = agw->port;
     LinkSettings link;
     link.maxFrame = f.maxFrame;
     if (f.pacLen != 0) link.pacLen = f.pacLen;

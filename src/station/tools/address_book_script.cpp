@@ -103,7 +103,7 @@ int ConnectBookEntry(Station& st, std::string_view name) {
         return 0;
     }
     const BookEntry e = *found;
-    if (st.ActiveTransport == PortKind::None || PlainTextTerminal(st)) {
+    if (st.ports.openCount() == 0 || PlainTextTerminal(st)) {
         PrintConverse(st, "*** Open TCP or Serial first\r\n");
         return 0;
     }

@@ -9,7 +9,6 @@
 #include "station/channel/links.h"
 #include "station/console/console_output.h"
 #include "station/tools/unproto.h"
-#include "station/transport/frame_out.h"
 #include "station/station.h"
 
 namespace harbor {
@@ -107,7 +106,7 @@ void SendBeacon(Station& st) {
     auto& b = st.beacon;
     if (b.Text.empty()) {
         Bytes frame = BuildBeaconFrame(st.StationCallsign);
-        if (!frame.empty()) SendAx25(st, frame);
+        if (!frame.empty()) st.ports.sink(1).sendFrame(frame);
         return;
     }
     const SendBytes info = BeaconInfo(b.Text, st.text.send);
@@ -127,7 +126,7 @@ void SendBeacon(Station& st) {
     }
     b.RefusedText.clear();
     Bytes frame = BuildUiFrame(Upper(st.StationCallsign), AddressPath{b.Destination, b.Path}, info.bytes, false);
-    if (!frame.empty()) SendAx25(st, frame);
+    if (!frame.empty()) st.ports.sink(1).sendFrame(frame);
 }
 
 }  // namespace harbor

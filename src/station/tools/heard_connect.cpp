@@ -54,7 +54,7 @@ int ConnectHeardStation(Station& st, std::string_view picked) {
         PrintConverse(st, "*** Invalid callsign: " + call + "\r\n");
         return 0;
     }
-    if (st.ActiveTransport == PortKind::None || PlainTextTerminal(st)) {
+    if (st.ports.openCount() == 0 || PlainTextTerminal(st)) {
         PrintConverse(st, "*** Open TCP or Serial first\r\n");
         return 0;
     }

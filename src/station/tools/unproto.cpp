@@ -9,7 +9,6 @@
 #include "station/channel/links.h"
 #include "station/console/console_output.h"
 #include "station/station.h"
-#include "station/transport/frame_out.h"
 
 namespace harbor {
 
@@ -48,7 +47,7 @@ Bytes BuildUiFrame(std::string_view source, const AddressPath& to, std::string_v
 }
 
 bool SendUnproto(Station& st, const AddressPath& to, std::string_view text) {
-    if (st.ActiveTransport == PortKind::None) {
+    if (st.ports.openCount() == 0) {
         PrintConverse(st, "*** Open TCP or Serial first - unproto not sent\r\n");
         return false;
     }
@@ -69,7 +68,7 @@ bool SendUnproto(Station& st, const AddressPath& to, std::string_view text) {
             size -= IncompleteTailLength(info.substr(at, size));
         Bytes frame = BuildUiFrame(st.StationCallsign, to, info.substr(at, size), true);
         if (frame.empty()) return false;
-        SendAx25(st, frame);
+        st.ports.sink(1).sendFrame(frame);
     }
     return true;
 }

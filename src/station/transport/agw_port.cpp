@@ -14,48 +14,48 @@ namespace harbor {
 
 namespace {
 
-void HandleMessage(Station& st, const AgwFrame& message) {
+void HandleMessage(Station& st, TncPort& port, const AgwFrame& message) {
     // Another radio port is another radio: a call heard there is not ours to answer here.
-    if (message.header.port != st.RadioPortInUse) return;
+    if (message.header.port != port.radioPortInUse) return;
     const ByteView ax25 = AgwRawFramePayload(message);
     if (ax25.empty()) return;
     // Interop: an engine may show its raw-monitoring clients the frames it
     // transmits for them; ours coming back are not the far station's.
-    if (st.agw.sent.takeEcho(ax25, st.Now())) return;
-    Ax25ProcessFrame(st, ax25);
+    if (port.agw.sent.takeEcho(ax25, st.Now())) return;
+    Ax25ProcessFrame(st, ax25, port.number());
 }
 
 }  // namespace
 
-void AgwLinkUp(Station& st) {
-    st.agw.receiver.reset();
-    st.agw.sent.clear();
+void AgwLinkUp(TncPort& port) {
+    port.agw.receiver.reset();
+    port.agw.sent.clear();
     // Interop: no 'X' registration of the station's call. An engine answers
     // connects to a registered call with its own link layer (Dire Wolf does),
     // and this terminal runs its own: both would answer the same SABM.
     // Raw frames need none.
-    st.io.tcp.send(AgwRawMonitoringRequest(st.RadioPortInUse));
+    port.socket.send(AgwRawMonitoringRequest(port.radioPortInUse));
 }
 
-void SendAgwAx25(Station& st, ByteView ax25) {
-    if (st.ActiveTransport != PortKind::Agw || st.io.tcp.state() != TcpState::Connected) return;
+void SendAgwAx25(Station& st, TncPort& port, ByteView ax25) {
+    if (port.active != PortKind::Agw || port.socket.state() != TcpState::Connected) return;
     const Bytes message =
-        AgwRawFrameMessage(st.RadioPortInUse, Ax25DecodeCall(ax25, kAddressLength), Ax25DecodeCall(ax25, 0), ax25);
+        AgwRawFrameMessage(port.radioPortInUse, Ax25DecodeCall(ax25, kAddressLength), Ax25DecodeCall(ax25, 0), ax25);
     if (message.empty()) return;
-    ShowSentFrame(st, ax25);
-    st.io.tcp.send(message);
-    st.agw.sent.note(ax25, st.Now());
+    ShowSentFrame(st, port, ax25);
+    port.socket.send(message);
+    port.agw.sent.note(ax25, st.Now());
 }
 
-void AgwDataArrival(Station& st, ByteView bytes) {
+void AgwDataArrival(Station& st, TncPort& port, ByteView bytes) {
     // Cut as we go, as over KISS: the buffer never holds more than a piece.
     constexpr std::size_t kPiece = 64 * 1024;
     while (!bytes.empty()) {
         const auto piece = bytes.first(std::min(kPiece, bytes.size()));
-        st.agw.receiver.append(piece);
-        while (auto message = st.agw.receiver.next()) {
+        port.agw.receiver.append(piece);
+        while (auto message = port.agw.receiver.next()) {
             try {
-                HandleMessage(st, *message);
+                HandleMessage(st, port, *message);
             } catch (const std::exception& e) {
                 // Only that frame is lost, and said.
                 ReportDroppedFrame(st, AgwRawFramePayload(*message).size(), e);

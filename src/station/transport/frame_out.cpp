@@ -8,16 +8,16 @@
 
 namespace harbor {
 
-void SendAx25(Station& st, ByteView ax25) {
-    switch (st.ActiveTransport) {
-    case PortKind::Agw: SendAgwAx25(st, ax25); break;
+void SendAx25(Station& st, TncPort& port, ByteView ax25) {
+    switch (port.active) {
+    case PortKind::Agw: SendAgwAx25(st, port, ax25); break;
     case PortKind::Tcp:
-    case PortKind::Serial: SendKissAx25(st, ax25); break;
+    case PortKind::Serial: SendKissAx25(st, port, ax25); break;
     case PortKind::None: break;
     }
 }
 
-void ShowSentFrame(Station& st, ByteView ax25) {
+void ShowSentFrame(Station& st, const TncPort&, ByteView ax25) {
     if (!st.MonitorDetail) return;
     for (const auto& line : DetailLines(ax25, true, st.Now(), {st.text.fallback, st.text.send})) PrintMonitor(st, line);
 }

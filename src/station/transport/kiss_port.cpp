@@ -15,69 +15,82 @@ namespace harbor {
 
 namespace {
 constexpr float kQuietSeconds = 0.05f;
-}
 
-void SendKissAx25(Station& st, ByteView ax25) {
-    Bytes framed = KissEncodeFrame(ax25, st.RadioPortInUse);
-    if (framed.empty()) return;
-    const bool open = (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) ||
-                      (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected);
-    if (!open) return;
-    ShowSentFrame(st, ax25);
-    KISS_SendBytes(st, framed);
-}
-
-void KISS_SendBytes(Station& st, ByteView kissFrame) {
-    if (st.ActiveTransport == PortKind::Tcp && st.io.tcp.state() == TcpState::Connected) {
-        st.io.tcp.send(kissFrame);
-    } else if (st.ActiveTransport == PortKind::Serial && st.io.serial.isOpen()) {
-        SerialWrite(st, kissFrame);
-    }
-}
-
-void KissDispatchFrame(Station& st, ByteView kissFrame) {
+void DispatchFrame(Station& st, TncPort& port, ByteView kissFrame) {
     // A TNC with several radios: only the chosen one's frames are ours to answer.
-    ByteView ax25 = KissDataPayload(kissFrame, st.RadioPortInUse);
+    ByteView ax25 = KissDataPayload(kissFrame, port.radioPortInUse);
     if (ax25.empty()) return;
     try {
-        Ax25ProcessFrame(st, ax25);
+        Ax25ProcessFrame(st, ax25, port.number());
     } catch (const std::exception& e) {
         // A fault behind one frame costs that frame, said; the frames behind it still count.
         ReportDroppedFrame(st, ax25.size(), e);
     }
 }
 
-void StationExtractFrames(Station& st) {
-    if (st.kiss.bProcessing) return;
-    st.kiss.bProcessing = true;
-    struct Done {
-        KissState& kiss;
-        ~Done() { kiss.bProcessing = false; }
-    } done{st.kiss};
-    KissExtractFrames(st.kiss, [&st](ByteView frame) { KissDispatchFrame(st, frame); });
-}
-
-void KissQuietTimeStep(Station& st) {
-    auto& kiss = st.kiss;
+void QuietTimeStep(Station& st, TncPort& port) {
+    auto& kiss = port.kiss;
     float now = st.Now();
     if (kiss.KissRxCount != kiss.KissLastCount) {
         kiss.KissLastCount = kiss.KissRxCount;
         kiss.KissLastChangeTime = now;
     }
-    if (kiss.KissRxCount > 0 && !kiss.bProcessing &&
-        ElapsedSeconds(kiss.KissLastChangeTime, now) >= kQuietSeconds) {
-        StationExtractFrames(st);
+    if (kiss.KissRxCount > 0 && !kiss.bProcessing && ElapsedSeconds(kiss.KissLastChangeTime, now) >= kQuietSeconds) {
+        StationExtractFrames(st, port);
         kiss.KissLastCount = kiss.KissRxCount;
         kiss.KissLastChangeTime = st.Now();
     }
 }
 
-std::optional<float> KissQuietDeadline(const Station& st) {
-    const auto& kiss = st.kiss;
+std::optional<float> QuietDeadline(const Station& st, const TncPort& port) {
+    const auto& kiss = port.kiss;
     if (kiss.KissRxCount == 0) return std::nullopt;
     // New bytes: the step notes when they came.
     if (kiss.KissRxCount != kiss.KissLastCount) return 0.0f;
     return std::max(0.0f, kQuietSeconds - ElapsedSeconds(kiss.KissLastChangeTime, st.Now()));
+}
+
+}  // namespace
+
+void SendKissAx25(Station& st, TncPort& port, ByteView ax25) {
+    Bytes framed = KissEncodeFrame(ax25, port.radioPortInUse);
+    if (framed.empty()) return;
+    const bool open = (port.active == PortKind::Serial && port.device.isOpen()) ||
+                      (port.active == PortKind::Tcp && port.socket.state() == TcpState::Connected);
+    if (!open) return;
+    ShowSentFrame(st, port, ax25);
+    KISS_SendBytes(st, port, framed);
+}
+
+void KISS_SendBytes(Station& st, TncPort& port, ByteView kissFrame) {
+    if (port.active == PortKind::Tcp && port.socket.state() == TcpState::Connected) {
+        port.socket.send(kissFrame);
+    } else if (port.active == PortKind::Serial && port.device.isOpen()) {
+        SerialWrite(st, kissFrame, port.number());
+    }
+}
+
+void StationExtractFrames(Station& st, TncPort& port) {
+    if (port.kiss.bProcessing) return;
+    port.kiss.bProcessing = true;
+    struct Done {
+        KissState& kiss;
+        ~Done() { kiss.bProcessing = false; }
+    } done{port.kiss};
+    KissExtractFrames(port.kiss, [&](ByteView frame) { DispatchFrame(st, port, frame); });
+}
+
+void KissQuietTimeStep(Station& st) {
+    st.ports.each([&](TncPort& port) { QuietTimeStep(st, port); });
+}
+
+std::optional<float> KissQuietDeadline(const Station& st) {
+    std::optional<float> due;
+    st.ports.each([&](const TncPort& port) {
+        const auto d = QuietDeadline(st, port);
+        if (d && (!due || *d < *due)) due = d;
+    });
+    return due;
 }
 
 }  // namespace harbor

@@ -27,57 +27,94 @@ void Box(Station& st, std::string_view text, BoxIcon icon) {
     st.io.messages.show(text, kAppTitle, icon);
 }
 
-void CloseQuietly(Station& st) {
-    if (st.io.serial.isOpen()) st.io.serial.close();
+void CloseQuietly(TncPort& p) {
+    if (p.device.isOpen()) p.device.close();
 }
 
-void ShowClosed(Station& st) {
-    st.serial.SerialLinkOpen = false;
-    if (st.ActiveTransport == PortKind::Serial) st.ActiveTransport = PortKind::None;
+bool MainPort(const TncPort& p) { return p.number() == 1; }
+
+void ShowClosed(Station& st, TncPort& p) {
+    p.serial.SerialLinkOpen = false;
+    if (p.active == PortKind::Serial) p.active = PortKind::None;
+    if (!MainPort(p)) return;
     SerialButton(st).setCaption("Serial OFF");
     TcpButton(st).setVisible(true);
 }
 
+void ShowPlainText(Station& st, TncPort& p, ByteView bytes) {
+    PrintTncText(st, p.serial.plainText.feed(ToText(bytes), st.text.fallback, st.Now()));
+}
 
-void TakeWaiting(Station& st) {
-    Bytes bytes = st.io.serial.read();
+void TakeWaiting(Station& st, TncPort& p) {
+    Bytes bytes = p.device.read();
     if (bytes.empty()) return;
-    if (NormalMode(st)) ShowPlainText(st, bytes);
-    else KissAppendBytes(st.kiss, bytes);
+    if (NormalMode(p)) ShowPlainText(st, p, bytes);
+    else KissAppendBytes(p.kiss, bytes);
 }
 
 // The cut character a plain-text TNC left, shown by itself: its read ended
 // long enough ago, or the port is closing.
-void ShowHeldPlainText(Station& st) {
-    if (st.serial.plainText.holding()) PrintTncText(st, st.serial.plainText.flush(st.text.fallback));
+void ShowHeldPlainText(Station& st, TncPort& p) {
+    if (p.serial.plainText.holding()) PrintTncText(st, p.serial.plainText.flush(st.text.fallback));
 }
 
-void SayWriteProblem(Station& st, const std::string& text) {
-    if (st.serial.WriteProblemShown) return;
-    st.serial.WriteProblemShown = true;
+void SayWriteProblem(Station& st, TncPort& p, const std::string& text) {
+    if (p.serial.WriteProblemShown) return;
+    p.serial.WriteProblemShown = true;
     PrintConverse(st, "\r\n*** " + text + "\r\n");
+}
+
+void Poll(Station& st, TncPort& p) {
+    if (p.active != PortKind::Serial || !p.device.isOpen()) return;
+    if (p.device.inBufferCount() >= 1) TakeWaiting(st, p);
+    if (p.serial.plainText.due(st.Now())) ShowHeldPlainText(st, p);
+
+    // Bytes that stop moving out (flow control held, a device that takes
+    // nothing) are said once.
+    auto& s = p.serial;
+    const std::size_t pending = p.device.bytesToWrite();
+    if (pending == 0) {
+        s.LastPending = 0;
+        return;
+    }
+    if (s.LastPending == 0 || pending < s.LastPending) s.PendingSince = st.Now();
+    s.LastPending = pending;
+    if (ElapsedSeconds(s.PendingSince, st.Now()) >= kSerialStallSeconds)
+        SayWriteProblem(st, p,
+                        "Serial write not completed: " + std::to_string(pending) +
+                            " bytes are waiting to go out to the TNC");
+}
+
+std::optional<float> Deadline(const Station& st, const TncPort& p) {
+    if (p.active != PortKind::Serial || !p.device.isOpen()) return std::nullopt;
+    const float poll = p.serial.LastPending > 0 ? 0.1f : 1.0f;
+    return std::min(poll, p.serial.plainText.deadline(st.Now()).value_or(poll));
 }
 
 }  // namespace
 
-bool NormalMode(const Station& st) { return Upper(st.serial.SerialMode) == "NORMAL"; }
+bool NormalMode(const TncPort& p) { return Upper(p.serial.SerialMode) == "NORMAL"; }
 
-bool PlainTextTerminal(const Station& st) { return st.ActiveTransport == PortKind::Serial && NormalMode(st); }
+bool PlainTextTerminal(const Station& st) {
+    const TncPort& p = st.ports[1];
+    return p.active == PortKind::Serial && NormalMode(p);
+}
 
 void SendTncBreak(Station& st) {
-    if (st.io.serial.isOpen()) SerialWrite(st, Bytes{0x03});
+    if (st.ports[1].device.isOpen()) SerialWrite(st, Bytes{0x03});
 }
 
 void CmdConnectSerialClick(Station& st) {
-    if (st.serial.SerialLinkOpen) {
+    TncPort& p = st.ports[1];
+    if (p.serial.SerialLinkOpen) {
         if (SessionActive(st)) {
             DisconnectTerminal(st);
             return;
         }
-        ShowHeldPlainText(st);
-        const bool told = EndLinksWithTransport(st, "Serial port closed", true);
-        CloseQuietly(st);
-        ShowClosed(st);
+        ShowHeldPlainText(st, p);
+        const bool told = EndLinksWithTransport(st, "Serial port closed", true, p.number());
+        CloseQuietly(p);
+        ShowClosed(st, p);
         SetStatus(st, "Ready");
         if (!told) PrintConverse(st, "*** Serial port closed\r\n");
         return;
@@ -110,28 +147,30 @@ void CmdConnectSerialClick(Station& st) {
         return;
     }
     ConnectSerial(st, *name);
-    if (st.io.serial.isOpen() && st.ActiveTransport == PortKind::Serial) {
-        st.serial.SerialLinkOpen = true;
+    if (p.device.isOpen() && p.active == PortKind::Serial) {
+        p.serial.SerialLinkOpen = true;
         SerialButton(st).setCaption("Serial ON");
         TcpButton(st).setVisible(false);
     }
 }
 
-bool IsRealComPort(Station& st, const SerialPortName& port) {
-    if (const auto* com = std::get_if<ComPort>(&port)) st.io.serial.setPortNumber(com->number);
-    else if (const auto* device = std::get_if<DevicePath>(&port)) st.io.serial.setDevice(device->path);
+bool IsRealComPort(Station& st, const SerialPortName& port, int number) {
+    SerialPort& device = st.ports[number].device;
+    if (const auto* com = std::get_if<ComPort>(&port)) device.setPortNumber(com->number);
+    else if (const auto* path = std::get_if<DevicePath>(&port)) device.setDevice(path->path);
     else return false;
-    return st.io.serial.isAvailable();
+    return device.isAvailable();
 }
 
-void ConnectSerial(Station& st, const SerialPortName& port) {
+void ConnectSerial(Station& st, const SerialPortName& port, int number) {
+    TncPort& p = st.ports[number];
     const auto* com = std::get_if<ComPort>(&port);
     if (com && com->number <= 0) {
         Box(st, "Invalid COM port number.", BoxIcon::Critical);
         return;
     }
     const std::string name = PortDisplayName(port);
-    if (!IsRealComPort(st, port)) {
+    if (!IsRealComPort(st, port, number)) {
         Box(st, name + " is not available.\r\nTNC may be powered off or disconnected.", BoxIcon::Critical);
         return;
     }
@@ -148,7 +187,7 @@ void ConnectSerial(Station& st, const SerialPortName& port) {
         return;
     }
 
-    auto& port_ = st.io.serial;
+    auto& port_ = p.device;
     try {
         if (port_.isOpen()) port_.close();
         if (com) port_.setPortNumber(com->number);
@@ -172,81 +211,73 @@ void ConnectSerial(Station& st, const SerialPortName& port) {
         port_.clearBuffers();
         if (auto error = port_.open()) throw std::runtime_error(*error);
 
-        st.ActiveTransport = PortKind::Serial;
-        st.RadioPortInUse = st.tnc.radioPort;
-        st.serial.SerialMode = ReadSerialMode(files);
-        if (!NormalMode(st)) KissResetBuffer(st.kiss);
-        st.serial.plainText = {};
-        st.serial.WriteProblemShown = false;
-        st.serial.LastPending = 0;
+        p.active = PortKind::Serial;
+        p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
+        p.serial.SerialMode = ReadSerialMode(files);
+        if (!NormalMode(p)) KissResetBuffer(p.kiss);
+        p.serial.plainText = {};
+        p.serial.WriteProblemShown = false;
+        p.serial.LastPending = 0;
         const std::string shown = name + " @ " + rate;
-        st.io.controls.field(FieldId::PortDisplay).setText(shown);
+        if (MainPort(p)) st.io.controls.field(FieldId::PortDisplay).setText(shown);
         SetStatus(st, "Serial " + shown + " Open");
         PrintConverse(st, "*** Serial " + shown + " open\r\n");
         PrintConverse(st, "\r\ncmd:");
     } catch (const std::exception& e) {
         Box(st, "Serial connect error: " + std::string(e.what()), BoxIcon::Critical);
-        CloseQuietly(st);
-        if (st.ActiveTransport == PortKind::Serial) st.ActiveTransport = PortKind::None;
-        st.serial.SerialLinkOpen = false;
+        CloseQuietly(p);
+        if (p.active == PortKind::Serial) p.active = PortKind::None;
+        p.serial.SerialLinkOpen = false;
     }
 }
 
-void SerialReceiveEvent(Station& st) {
-    if (st.serial.setup.Running || !st.io.serial.isOpen() || st.io.serial.inBufferCount() < 1) return;
-    TakeWaiting(st);
+void SerialReceiveEvent(Station& st, int port) {
+    TncPort* p = st.ports.find(port);
+    if (!p || p->serial.setup.Running || !p->device.isOpen() || p->device.inBufferCount() < 1) return;
+    TakeWaiting(st, *p);
 }
 
 void SerialPoll(Station& st) {
-    if (st.ActiveTransport != PortKind::Serial || !st.io.serial.isOpen()) return;
-    if (st.io.serial.inBufferCount() >= 1) TakeWaiting(st);
-    if (st.serial.plainText.due(st.Now())) ShowHeldPlainText(st);
-
-    // Bytes that stop moving out (flow control held, a device that takes
-    // nothing) are said once.
-    auto& s = st.serial;
-    const std::size_t pending = st.io.serial.bytesToWrite();
-    if (pending == 0) {
-        s.LastPending = 0;
-        return;
-    }
-    if (s.LastPending == 0 || pending < s.LastPending) s.PendingSince = st.Now();
-    s.LastPending = pending;
-    if (ElapsedSeconds(s.PendingSince, st.Now()) >= kSerialStallSeconds)
-        SayWriteProblem(st, "Serial write not completed: " + std::to_string(pending) +
-                                " bytes are waiting to go out to the TNC");
+    st.ports.each([&](TncPort& p) { Poll(st, p); });
 }
 
 std::optional<float> SerialDeadline(const Station& st) {
-    if (st.ActiveTransport != PortKind::Serial || !st.io.serial.isOpen()) return std::nullopt;
-    const float poll = st.serial.LastPending > 0 ? 0.1f : 1.0f;
-    return std::min(poll, st.serial.plainText.deadline(st.Now()).value_or(poll));
+    std::optional<float> due;
+    st.ports.each([&](const TncPort& p) {
+        const auto d = Deadline(st, p);
+        if (d && (!due || *d < *due)) due = d;
+    });
+    return due;
 }
 
-bool SerialWrite(Station& st, ByteView bytes) {
+bool SerialWrite(Station& st, ByteView bytes, int port) {
+    TncPort& p = st.ports[port];
     bool ok = false;
     std::string why;
     try {
-        ok = st.io.serial.write(bytes);
-        if (!ok) why = st.io.serial.lastError().description;
+        ok = p.device.write(bytes);
+        if (!ok) why = p.device.lastError().description;
     } catch (const std::exception& e) {
         why = e.what();
     }
     if (!ok) {
-        SayWriteProblem(st, "Serial write failed: " + why);
+        SayWriteProblem(st, p, "Serial write failed: " + why);
         return false;
     }
-    if (st.io.serial.bytesToWrite() == 0 && st.serial.LastPending == 0) st.serial.WriteProblemShown = false;
+    if (p.device.bytesToWrite() == 0 && p.serial.LastPending == 0) p.serial.WriteProblemShown = false;
     return true;
 }
 
-void SerialPortLost(Station& st, std::string_view reason) {
-    if (!st.serial.SerialLinkOpen && st.ActiveTransport != PortKind::Serial) return;
-    CloseQuietly(st);
-    ShowHeldPlainText(st);
+void SerialPortLost(Station& st, std::string_view reason, int port) {
+    TncPort* found = st.ports.find(port);
+    if (!found) return;
+    TncPort& p = *found;
+    if (!p.serial.SerialLinkOpen && p.active != PortKind::Serial) return;
+    CloseQuietly(p);
+    ShowHeldPlainText(st, p);
     const std::string lost = "Serial port lost: " + std::string(reason);
-    const bool told = EndLinksWithTransport(st, lost, false);
-    ShowClosed(st);
+    const bool told = EndLinksWithTransport(st, lost, false, p.number());
+    ShowClosed(st, p);
     SetStatus(st, "Ready");
     // The operator hears of it on the pane in front, whatever ran on it.
     if (!told) {
@@ -256,13 +287,11 @@ void SerialPortLost(Station& st, std::string_view reason) {
 }
 
 void ForceSerialDisconnect(Station& st) {
-    CloseQuietly(st);
-    st.serial.SerialLinkOpen = false;
-    if (st.ActiveTransport == PortKind::Serial) st.ActiveTransport = PortKind::None;
-}
-
-void ShowPlainText(Station& st, ByteView bytes) {
-    PrintTncText(st, st.serial.plainText.feed(ToText(bytes), st.text.fallback, st.Now()));
+    st.ports.each([](TncPort& p) {
+        CloseQuietly(p);
+        p.serial.SerialLinkOpen = false;
+        if (p.active == PortKind::Serial) p.active = PortKind::None;
+    });
 }
 
 }  // namespace harbor

@@ -27,45 +27,49 @@ bool Agw(TncProtocol p) { return p == TncProtocol::Agw; }
 
 // The link's name in captions and messages.
 std::string Name(TncProtocol p) { return Agw(p) ? "AGW" : "TCP"; }
-std::string Name(const Station& st) { return Name(st.tcp.Protocol); }
+std::string Name(const TncPort& p) { return Name(p.tcp.Protocol); }
 
-std::string Address(const Station& st, TncProtocol p) {
-    return Agw(p) ? st.agw.Host + ":" + std::to_string(st.agw.Port) : st.tcp.Host + ":" + std::to_string(st.tcp.Port);
+std::string Address(const TncPort& port, TncProtocol p) {
+    return Agw(p) ? port.agw.Host + ":" + std::to_string(port.agw.Port)
+                  : port.tcp.Host + ":" + std::to_string(port.tcp.Port);
 }
-std::string Address(const Station& st) { return Address(st, st.tcp.Protocol); }
+std::string Address(const TncPort& p) { return Address(p, p.tcp.Protocol); }
 
 PortKind TransportOf(TncProtocol p) { return Agw(p) ? PortKind::Agw : PortKind::Tcp; }
 
-bool OnTheSocket(const Station& st) {
-    return st.ActiveTransport == PortKind::Tcp || st.ActiveTransport == PortKind::Agw;
-}
+bool OnTheSocket(const TncPort& p) { return p.active == PortKind::Tcp || p.active == PortKind::Agw; }
 
-void ShowOpen(Station& st) {
-    TcpButton(st).setCaption(Name(st) + " ON");
+// The main window's buttons belong to port 1.
+bool MainPort(const TncPort& p) { return p.number() == 1; }
+
+void ShowOpen(Station& st, TncPort& p) {
+    if (!MainPort(p)) return;
+    TcpButton(st).setCaption(Name(p) + " ON");
     ShowTcpAddress(st);
     SerialButton(st).setVisible(false);
 }
 
-void ShowClosed(Station& st) {
-    st.tcp.TcpLinkOpen = false;
-    st.tcp.Opening = false;
-    st.tcp.Reconnecting = false;
-    if (OnTheSocket(st)) st.ActiveTransport = PortKind::None;
-    TcpButton(st).setCaption(Name(st) + " OFF");
+void ShowClosed(Station& st, TncPort& p) {
+    p.tcp.TcpLinkOpen = false;
+    p.tcp.Opening = false;
+    p.tcp.Reconnecting = false;
+    if (OnTheSocket(p)) p.active = PortKind::None;
+    if (!MainPort(p)) return;
+    TcpButton(st).setCaption(Name(p) + " OFF");
     ShowTcpAddress(st);
     SerialButton(st).setVisible(true);
 }
 
-void CloseQuietly(Station& st) { st.io.tcp.close(); }
+void CloseQuietly(TncPort& p) { p.socket.close(); }
 
 // Starts an attempt; false (with the reason) when the socket refuses at once.
-bool StartAttempt(Station& st, std::string& error) {
+bool StartAttempt(Station& st, TncPort& p, std::string& error) {
     try {
-        st.io.tcp.close();
-        if (Agw(st.tcp.Protocol)) st.io.tcp.connectTo(st.agw.Host, st.agw.Port);
-        else st.io.tcp.connectTo(st.tcp.Host, st.tcp.Port);
-        st.tcp.Opening = true;
-        st.tcp.OpeningSince = st.Now();
+        p.socket.close();
+        if (Agw(p.tcp.Protocol)) p.socket.connectTo(p.agw.Host, p.agw.Port);
+        else p.socket.connectTo(p.tcp.Host, p.tcp.Port);
+        p.tcp.Opening = true;
+        p.tcp.OpeningSince = st.Now();
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -73,83 +77,96 @@ bool StartAttempt(Station& st, std::string& error) {
     }
 }
 
-void CloseLink(Station& st) {
-    if (SessionActive(st)) {
+void CloseLink(Station& st, TncPort& p) {
+    if (MainPort(p) && SessionActive(st)) {
         DisconnectTerminal(st);
         return;
     }
-    const bool told = EndLinksWithTransport(st, Name(st) + " disconnected", true);
-    CloseQuietly(st);
-    ShowClosed(st);
-    if (!told) PrintConverse(st, "*** " + Name(st) + " disconnected\r\n");
+    const bool told = EndLinksWithTransport(st, Name(p) + " disconnected", true, p.number());
+    CloseQuietly(p);
+    ShowClosed(st, p);
+    if (!told) PrintConverse(st, "*** " + Name(p) + " disconnected\r\n");
     SetStatus(st, "Ready");
 }
 
-void OpenLink(Station& st, TncProtocol protocol) {
+void OpenLink(Station& st, TncPort& p, TncProtocol protocol) {
     ResetBeaconTimer(st);
-    st.converse.setText("");
-    st.converse.moveCaretToEnd();
+    if (MainPort(p)) {
+        st.converse.setText("");
+        st.converse.moveCaretToEnd();
+    }
     st.StationCallsign.clear();
     if (auto refused = TakeStationCallsign(st)) {
         st.io.messages.show(*refused, kAppTitle, BoxIcon::Information);
         return;
     }
-    st.tcp.Protocol = protocol;
+    p.tcp.Protocol = protocol;
     std::string error;
-    if (!StartAttempt(st, error)) {
-        ShowClosed(st);
-        st.io.messages.show(Name(st) + " connection error: " + error, kAppTitle, BoxIcon::Critical);
+    if (!StartAttempt(st, p, error)) {
+        ShowClosed(st, p);
+        st.io.messages.show(Name(p) + " connection error: " + error, kAppTitle, BoxIcon::Critical);
         return;
     }
-    st.ActiveTransport = TransportOf(protocol);
-    st.RadioPortInUse = st.tnc.radioPort;
-    SetStatus(st, "Opening " + Name(st) + "...");
+    p.active = TransportOf(protocol);
+    p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
+    SetStatus(st, "Opening " + Name(p) + "...");
     PrintConverse(st, Agw(protocol) ? "*** Opening AGW port...\r\n" : "*** Opening TCP KISS port...\r\n");
-    st.io.controls.field(FieldId::PortDisplay).setText(std::to_string(st.io.tcp.remotePort()));
-    st.tcp.TcpLinkOpen = true;
-    ShowOpen(st);
+    if (MainPort(p)) st.io.controls.field(FieldId::PortDisplay).setText(std::to_string(p.socket.remotePort()));
+    p.tcp.TcpLinkOpen = true;
+    ShowOpen(st, p);
 }
 
 }  // namespace
 
 void ShowTcpAddress(Station& st) {
+    const TncPort& port = st.ports[1];
     // Open, it names the link that is up; closed, the one a click opens.
-    const TncProtocol p = st.tcp.TcpLinkOpen ? st.tcp.Protocol : st.tnc.protocol;
-    TcpButton(st).setToolTip(std::string(st.tcp.TcpLinkOpen ? "Close" : "Open") + " the link to the sound modem's " +
-                             (Agw(p) ? "AGW" : "KISS") + " port at " + Address(st, p));
+    const TncProtocol p = port.tcp.TcpLinkOpen ? port.tcp.Protocol : st.tnc.protocol;
+    TcpButton(st).setToolTip(std::string(port.tcp.TcpLinkOpen ? "Close" : "Open") + " the link to the sound modem's " +
+                             (Agw(p) ? "AGW" : "KISS") + " port at " + Address(port, p));
 }
 
 void CmdConnectTCPClick(Station& st) {
-    if (st.tcp.TcpLinkOpen) CloseLink(st);
-    else OpenLink(st, st.tnc.protocol);
+    TncPort& p = st.ports[1];
+    if (p.tcp.TcpLinkOpen) CloseLink(st, p);
+    else OpenLink(st, p, st.tnc.protocol);
 }
 
-std::optional<std::string> ToggleTncLink(Station& st, TncProtocol protocol) {
-    if (st.tcp.TcpLinkOpen && st.tcp.Protocol != protocol)
-        return Agw(st.tcp.Protocol) ? "The AGW link is open (/agw closes it)"
-                                    : "The KISS TCP link is open (/tcp closes it)";
-    if (st.tcp.TcpLinkOpen) CloseLink(st);
-    else OpenLink(st, protocol);
+std::optional<std::string> ToggleTncLink(Station& st, TncProtocol protocol, int port) {
+    TncPort* found = st.ports.find(port);
+    if (!found) return "There is no port " + std::to_string(port);
+    TncPort& p = *found;
+    if (p.tcp.TcpLinkOpen && p.tcp.Protocol != protocol)
+        return Agw(p.tcp.Protocol) ? "The AGW link is open (/agw closes it)"
+                                   : "The KISS TCP link is open (/tcp closes it)";
+    if (p.tcp.TcpLinkOpen) CloseLink(st, p);
+    else OpenLink(st, p, protocol);
     return std::nullopt;
 }
 
-void WskissConnect(Station& st) {
-    st.tcp.TcpLinkOpen = true;
-    st.tcp.Opening = false;
-    st.tcp.Reconnecting = false;
-    st.ActiveTransport = TransportOf(st.tcp.Protocol);
-    st.RadioPortInUse = st.tnc.radioPort;
-    if (Agw(st.tcp.Protocol)) AgwLinkUp(st);
-    else KissResetBuffer(st.kiss);
-    ShowOpen(st);
-    SetStatus(st, Name(st) + " connected");
-    PrintConverse(st, "\r\n*** " + Name(st) + " connected\r\n");
+void WskissConnect(Station& st, int port) {
+    TncPort* found = st.ports.find(port);
+    if (!found) return;
+    TncPort& p = *found;
+    p.tcp.TcpLinkOpen = true;
+    p.tcp.Opening = false;
+    p.tcp.Reconnecting = false;
+    p.active = TransportOf(p.tcp.Protocol);
+    p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
+    if (Agw(p.tcp.Protocol)) AgwLinkUp(p);
+    else KissResetBuffer(p.kiss);
+    ShowOpen(st, p);
+    SetStatus(st, Name(p) + " connected");
+    PrintConverse(st, "\r\n*** " + Name(p) + " connected\r\n");
     PrintConverse(st, "\r\ncmd:");
 }
 
-void WskissDataArrival(Station& st, ByteView bytes) {
-    if (Agw(st.tcp.Protocol)) {
-        AgwDataArrival(st, bytes);
+void WskissDataArrival(Station& st, ByteView bytes, int port) {
+    TncPort* found = st.ports.find(port);
+    if (!found) return;
+    TncPort& p = *found;
+    if (Agw(p.tcp.Protocol)) {
+        AgwDataArrival(st, p, bytes);
         return;
     }
     // Cut as we go: a read larger than the buffer's cap holds complete frames
@@ -157,53 +174,61 @@ void WskissDataArrival(Station& st, ByteView bytes) {
     constexpr std::size_t kPiece = 64 * 1024;
     while (!bytes.empty()) {
         auto piece = bytes.first(std::min(kPiece, bytes.size()));
-        KissAppendBytes(st.kiss, piece);
-        if (!st.kiss.bProcessing) StationExtractFrames(st);
+        KissAppendBytes(p.kiss, piece);
+        if (!p.kiss.bProcessing) StationExtractFrames(st, p);
         bytes = bytes.subspan(piece.size());
     }
 }
 
-void WskissClose(Station& st) {
+void WskissClose(Station& st, int port) {
+    TncPort* found = st.ports.find(port);
+    if (!found) return;
+    TncPort& p = *found;
     // The socket closed by itself (closing on request is quiet): the modem
     // went away. While the operator wants the link, it is tried again.
-    const bool wanted = st.tcp.TcpLinkOpen;
-    st.tcp.Opening = false;
-    if (OnTheSocket(st)) st.ActiveTransport = PortKind::None;
-    EndLinksWithTransport(st, Name(st) + " connection closed", false);
+    const bool wanted = p.tcp.TcpLinkOpen;
+    p.tcp.Opening = false;
+    if (OnTheSocket(p)) p.active = PortKind::None;
+    EndLinksWithTransport(st, Name(p) + " connection closed", false, p.number());
     if (!wanted) {
-        ShowClosed(st);
+        ShowClosed(st, p);
         SetStatus(st, "Ready");
         return;
     }
-    st.tcp.Reconnecting = true;
-    st.tcp.RetrySince = st.Now();
+    p.tcp.Reconnecting = true;
+    p.tcp.RetrySince = st.Now();
     PrintConverse(st, "*** TNC link lost - reconnecting\r\n");
     SetStatus(st, "TNC link lost - reconnecting");
 }
 
-void WskissError(Station& st, std::string_view reason) {
+void WskissError(Station& st, std::string_view reason, int port) {
+    TncPort* found = st.ports.find(port);
+    if (!found) return;
+    TncPort& p = *found;
     // Only an attempt that never came up is reported here; a link that was up
     // ends through the close event.
-    if (!st.tcp.Opening) return;
-    CloseQuietly(st);
-    st.tcp.Opening = false;
-    if (st.tcp.Reconnecting) {
-        st.tcp.RetrySince = st.Now();   // said once already; try again later
+    if (!p.tcp.Opening) return;
+    CloseQuietly(p);
+    p.tcp.Opening = false;
+    if (p.tcp.Reconnecting) {
+        p.tcp.RetrySince = st.Now();   // said once already; try again later
         return;
     }
-    ShowClosed(st);
-    PrintConverse(st, "*** " + Name(st) + " connection failed: " + Address(st) + ": " + std::string(reason) + "\r\n");
+    ShowClosed(st, p);
+    PrintConverse(st, "*** " + Name(p) + " connection failed: " + Address(p) + ": " + std::string(reason) + "\r\n");
     SetStatus(st, "Ready");
 }
 
 void TcpCheckOpeningTimeout(Station& st) {
-    if (st.tcp.Opening && st.tcp.TcpLinkOpen &&
-        ElapsedSeconds(st.tcp.OpeningSince, st.Now()) >= kTcpOpenTimeoutSeconds)
-        WskissError(st, "no answer within 10 seconds");
-    if (st.tcp.Reconnecting && !st.tcp.Opening && ElapsedSeconds(st.tcp.RetrySince, st.Now()) >= kTcpRetrySeconds) {
-        std::string error;
-        if (!StartAttempt(st, error)) st.tcp.RetrySince = st.Now();
-    }
+    st.ports.each([&](TncPort& p) {
+        if (p.tcp.Opening && p.tcp.TcpLinkOpen &&
+            ElapsedSeconds(p.tcp.OpeningSince, st.Now()) >= kTcpOpenTimeoutSeconds)
+            WskissError(st, "no answer within 10 seconds", p.number());
+        if (p.tcp.Reconnecting && !p.tcp.Opening && ElapsedSeconds(p.tcp.RetrySince, st.Now()) >= kTcpRetrySeconds) {
+            std::string error;
+            if (!StartAttempt(st, p, error)) p.tcp.RetrySince = st.Now();
+        }
+    });
 }
 
 std::optional<float> TcpDeadline(const Station& st) {
@@ -212,17 +237,21 @@ std::optional<float> TcpDeadline(const Station& st) {
         const float left = std::max(0.0f, after - ElapsedSeconds(since, st.Now()));
         if (!due || left < *due) due = left;
     };
-    if (st.tcp.Opening && st.tcp.TcpLinkOpen) consider(st.tcp.OpeningSince, kTcpOpenTimeoutSeconds);
-    if (st.tcp.Reconnecting && !st.tcp.Opening) consider(st.tcp.RetrySince, kTcpRetrySeconds);
+    st.ports.each([&](const TncPort& p) {
+        if (p.tcp.Opening && p.tcp.TcpLinkOpen) consider(p.tcp.OpeningSince, kTcpOpenTimeoutSeconds);
+        if (p.tcp.Reconnecting && !p.tcp.Opening) consider(p.tcp.RetrySince, kTcpRetrySeconds);
+    });
     return due;
 }
 
 void ForceKissDisconnect(Station& st) {
-    CloseQuietly(st);
-    st.tcp.TcpLinkOpen = false;
-    st.tcp.Opening = false;
-    st.tcp.Reconnecting = false;
-    if (OnTheSocket(st)) st.ActiveTransport = PortKind::None;
+    st.ports.each([](TncPort& p) {
+        CloseQuietly(p);
+        p.tcp.TcpLinkOpen = false;
+        p.tcp.Opening = false;
+        p.tcp.Reconnecting = false;
+        if (OnTheSocket(p)) p.active = PortKind::None;
+    });
 }
 
 }  // namespace harbor

@@ -21,19 +21,19 @@ void ShowTcpAddress(Station& st);
 void CmdConnectTCPClick(Station& st);
 // Opens or closes the link of one protocol (the console's /tcp and /agw);
 // the refusal when the other protocol's link is open.
-std::optional<std::string> ToggleTncLink(Station& st, TncProtocol protocol);
-// Socket events.
-void WskissConnect(Station& st);
-void WskissDataArrival(Station& st, ByteView bytes);
-void WskissClose(Station& st);
+std::optional<std::string> ToggleTncLink(Station& st, TncProtocol protocol, int port = 1);
+// Socket events of port `port`'s socket; a port that does not exist hears none.
+void WskissConnect(Station& st, int port = 1);
+void WskissDataArrival(Station& st, ByteView bytes, int port = 1);
+void WskissClose(Station& st, int port = 1);
 // The attempt failed before the link was up (refused, reset, unreachable).
-void WskissError(Station& st, std::string_view reason);
+void WskissError(Station& st, std::string_view reason, int port = 1);
 // Link-timer step: an attempt unanswered for too long fails; a link that
 // dropped by itself is tried again.
 void TcpCheckOpeningTimeout(Station& st);
 // Seconds until an opening times out or the next reconnect attempt is due.
 std::optional<float> TcpDeadline(const Station& st);
-// Closes the socket quietly; the AX.25 state is left alone.
+// Closes every port's socket quietly; the AX.25 state is left alone.
 void ForceKissDisconnect(Station& st);
 
 }  // namespace harbor

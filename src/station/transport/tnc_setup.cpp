@@ -43,8 +43,8 @@ void Warn(Station& st, std::string_view text) {
 
 // Receiving comes back on whatever happened to the port.
 void ResumeReceiving(Station& st) {
-    st.serial.setup.Running = false;
-    st.io.serial.setReceiveThreshold(1);
+    st.ports[1].serial.setup.Running = false;
+    st.ports[1].device.setReceiveThreshold(1);
 }
 
 void Fail(Station& st, const SerialError& error) {
@@ -56,8 +56,8 @@ void Fail(Station& st, const SerialError& error) {
 
 // Writes the next command; false (after saying why) when the port cannot take it.
 bool WriteNext(Station& st) {
-    auto& run = st.serial.setup;
-    auto& port = st.io.serial;
+    auto& run = st.ports[1].serial.setup;
+    auto& port = st.ports[1].device;
     if (!port.isOpen() || !port.write(ToBytes(run.Commands[static_cast<std::size_t>(run.Written)] + "\r"))) {
         Fail(st, port.lastError());
         return false;
@@ -76,7 +76,7 @@ const std::vector<std::string>& TncModels() {
 }
 
 void CmdsetkissClick(Station& st, std::string_view modelText, bool selected) {
-    auto& port = st.io.serial;
+    auto& port = st.ports[1].device;
     if (!port.isOpen()) {
         Warn(st, "Open the serial port first.");
         return;
@@ -86,7 +86,7 @@ void CmdsetkissClick(Station& st, std::string_view modelText, bool selected) {
         return;
     }
     // A second sequence inside the first would interleave their commands.
-    if (st.serial.setup.Running) {
+    if (st.ports[1].serial.setup.Running) {
         Warn(st, "The TNC set-up is still running.");
         return;
     }
@@ -104,7 +104,7 @@ void CmdsetkissClick(Station& st, std::string_view modelText, bool selected) {
         ResumeReceiving(st);
         return;
     }
-    auto& run = st.serial.setup;
+    auto& run = st.ports[1].serial.setup;
     run = TncSetupRun{};
     run.Running = true;
     run.Commands = {"MYCALL " + st.StationCallsign, std::string(sequence->second), std::string(sequence->third)};
@@ -112,19 +112,19 @@ void CmdsetkissClick(Station& st, std::string_view modelText, bool selected) {
     WriteNext(st);
 }
 
-bool TncSetupRunning(const Station& st) { return st.serial.setup.Running; }
+bool TncSetupRunning(const Station& st) { return st.ports[1].serial.setup.Running; }
 
 std::optional<float> TncSetupDue(const Station& st) {
-    const auto& run = st.serial.setup;
+    const auto& run = st.ports[1].serial.setup;
     if (!run.Running) return std::nullopt;
     return std::max(0.0f, PauseAfter(run) - ElapsedSeconds(run.WrittenAt, st.Now()));
 }
 
 void TncSetupStep(Station& st) {
-    auto& run = st.serial.setup;
+    auto& run = st.ports[1].serial.setup;
     if (!run.Running) return;
     if (ElapsedSeconds(run.WrittenAt, st.Now()) < PauseAfter(run)) return;
-    auto& port = st.io.serial;
+    auto& port = st.ports[1].device;
     if (!port.isOpen()) {
         Fail(st, port.lastError());
         return;
@@ -135,7 +135,7 @@ void TncSetupStep(Station& st) {
         WriteNext(st);
         return;
     }
-    KissResetBuffer(st.kiss);
+    KissResetBuffer(st.ports[1].kiss);
     ResumeReceiving(st);
     PrintConverse(st, "\r\n" + run.Message + "\r\n");
     PrintConverse(st, "\r\ncmd:");
