@@ -284,8 +284,8 @@ void GuiTerminal::show() { start_.showMaximized(); }
 void GuiTerminal::showHeardWindow() {
     if (!heard_) {
         heard_ = new HeardWindow(station_.heard, &window_);
-        heard_->onCall = [this](const std::string& call) {
-            host_.deliver([this, call] { ConnectHeardStation(station_, call); });
+        heard_->onCall = [this](const std::string& call, int port) {
+            host_.deliver([this, call, port] { ConnectHeardStation(station_, call, port); });
             window_.activateWindow();
             window_.TxtConverse->setFocus();
         };

@@ -10,10 +10,10 @@
 namespace harbor {
 
 HeardWindow::HeardWindow(const HeardList& heard, QWidget* parent)
-    : QWidget(parent, Qt::Window), heard_(heard), table_(new QTableWidget(0, 4, this)) {
+    : QWidget(parent, Qt::Window), heard_(heard), table_(new QTableWidget(0, 5, this)) {
     setWindowTitle(QStringLiteral("Stations Heard"));
     table_->setHorizontalHeaderLabels(
-        {QStringLiteral("Call"), QStringLiteral("Last heard"), QStringLiteral("Frames"), QStringLiteral("Last path")});
+        {QStringLiteral("Call"), QStringLiteral("Last heard"), QStringLiteral("Frames"), QStringLiteral("Last path"), QStringLiteral("Port")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -25,7 +25,8 @@ HeardWindow::HeardWindow(const HeardList& heard, QWidget* parent)
     resize(520, 360);
     QObject::connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const QTableWidgetItem* item = table_->item(row, 0);
-        if (item && onCall) onCall(FromQt(item->text()));
+        const QTableWidgetItem* port = table_->item(row, 4);
+        if (item && port && onCall) onCall(FromQt(item->text()), port->text().toInt());
     });
     // The list changes with every frame heard: refreshed at most once a second while shown.
     poll_.setInterval(1000);
@@ -49,8 +50,8 @@ void HeardWindow::refresh() {
     int row = 0;
     for (const auto& s : stations) {
         const QString cells[] = {ToQt(s.call), ToQt(TimeOfDay(s.lastHeard, true)),
-                                 QString::number(s.frames), ToQt(s.path)};
-        for (int col = 0; col < 4; ++col) {
+                                 QString::number(s.frames), ToQt(s.path), QString::number(s.port)};
+        for (int col = 0; col < 5; ++col) {
             QTableWidgetItem* item = table_->item(row, col);
             if (!item) table_->setItem(row, col, item = new QTableWidgetItem);
             item->setText(cells[col]);

@@ -16,8 +16,8 @@ class HeardList;
 class HeardWindow : public QWidget {
 public:
     explicit HeardWindow(const HeardList& heard, QWidget* parent = nullptr);
-    // The call of the station double-clicked.
-    std::function<void(const std::string& call)> onCall;
+    // The call of the station double-clicked and the port it was heard on.
+    std::function<void(const std::string& call, int port)> onCall;
     // Shows the list as it is now.
     void refresh();
     QTableWidget* table() { return table_; }

@@ -133,4 +133,40 @@ bool SaveBeaconSettings(SettingsStore& store, const BeaconSettings& beacon) {
     return store.save(kStoreApp, kBeacon, "Path", path) && saved;
 }
 
+std::optional<std::vector<int>> ParseBeaconPorts(std::string_view text) {
+    std::vector<int> ports;
+    const std::string list = Trim(text);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        const std::string item = Trim(std::string_view(list).substr(start, comma == std::string::npos ? comma : comma - start));
+        if (item.size() != 1 || item[0] < '1' || item[0] > '8') return std::nullopt;
+        const int port = item[0] - '0';
+        if (std::find(ports.begin(), ports.end(), port) != ports.end()) return std::nullopt;
+        ports.push_back(port);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return ports;
+}
+
+std::string BeaconPortsText(const std::vector<int>& ports) {
+    std::string text;
+    for (int port : ports) text.append(text.empty() ? "" : ",").append(std::to_string(port));
+    return text;
+}
+
+std::vector<int> LoadBeaconPorts(const SettingsStore& store, std::vector<std::string>& problems) {
+    const std::string stored = store.get(kStoreApp, kBeacon, "Ports", "");
+    if (Trim(stored).empty()) return {1};
+    if (auto ports = ParseBeaconPorts(stored)) return *ports;
+    problems.push_back("*** The stored beacon ports " + QuotedValue(stored) +
+                       " are not a list of ports 1 to 8 - port 1 is used");
+    return {1};
+}
+
+bool SaveBeaconPorts(SettingsStore& store, const std::vector<int>& ports) {
+    return store.save(kStoreApp, kBeacon, "Ports", BeaconPortsText(ports));
+}
+
 }  // namespace harbor

@@ -2,6 +2,7 @@
 // lines, and the beacon's own text, destination and path.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,13 @@ BeaconSettings CheckBeaconSettings(std::string_view storedText, std::string_view
 SendBytes BeaconInfo(std::string_view text, SendCharset send);
 // False when the store refused a value; the standard text is kept as empty.
 bool SaveBeaconSettings(SettingsStore& store, const BeaconSettings& beacon);
+// "Beacon" / "Ports": the TNC ports the beacon goes out on, "1,2"; port 1
+// when missing. A bad list is named in problems and port 1 used.
+std::vector<int> LoadBeaconPorts(const SettingsStore& store, std::vector<std::string>& problems);
+// "1,2" from a typed list, or nothing when it is not 1..8, each once.
+std::optional<std::vector<int>> ParseBeaconPorts(std::string_view text);
+std::string BeaconPortsText(const std::vector<int>& ports);
+bool SaveBeaconPorts(SettingsStore& store, const std::vector<int>& ports);
 // The stored form of a text: "\n" for each line break, "\\" for a backslash.
 // ReadBeaconText undoes it (a real line break counts too).
 std::string StoredBeaconText(std::string_view text);

@@ -9,6 +9,7 @@
 // ---- headers of rows added by features ----
 #include "station/actions/book_actions.h"
 #include "station/actions/macro_actions.h"
+#include "station/actions/pane_port_actions.h"
 
 namespace harbor {
 
@@ -57,8 +58,10 @@ constexpr OperatorAction kActions[] = {
      &SetKissAction},
     {"serial-setup", "PORT RATE HANDSHAKE MODE",
      "\"Start\" of the serial set-up screen (/serial-setup /dev/ttyUSB0 9600 NONE KISS)", &SerialSetupAction},
-    {"unproto", "DEST [VIA D1[,D2...]] TEXT",
-     "send TEXT as a UI frame to DEST (CQ, a call), through up to 8 digipeaters", &UnprotoAction},
+    {"unproto", "[N:]DEST [VIA D1[,D2...]] TEXT",
+     "send TEXT as a UI frame to DEST (CQ, a call), through up to 8 digipeaters,\n"
+     "on TNC port N (1 without)",
+     &UnprotoAction},
     {"heard", "", "the stations heard, newest first: last time, frames, last path", &HeardAction},
     {"timestamps", "on|off", "received lines start with the time (HH:MM); kept for the next start",
      &TimestampsAction},
@@ -71,6 +74,12 @@ constexpr OperatorAction kActions[] = {
     {"macro", "N", "run macro F1..F12 (N 1..12) or Shift+F1..F12 (N S1..S12)", &MacroAction},
     {"book", "[NAME]", "the address book's entries (AddressBook.txt);\n/book NAME connects and runs its steps",
      &BookAction},
+    {"port", "[N [open|close]]",
+     "the shown pane's TNC port; /port N: its connects go out on port N (C N:CALL\n"
+     "picks one for a single connect); /port N open|close opens or closes port N",
+     &PanePortAction},
+    {"beacon-ports", "[LIST]", "the TNC ports the beacon goes out on (1 unless set); /beacon-ports 1,2\nsets and keeps them",
+     &BeaconPortsAction},
     {"macros", "", "the macros set, each on one line (\\n between its lines)", &MacrosAction},
 };
 

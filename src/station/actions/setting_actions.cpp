@@ -6,6 +6,7 @@
 #include "core/code_pages.h"
 #include "core/send_text.h"
 #include "core/text.h"
+#include "setup/operator_settings.h"
 #include "setup/store_settings.h"
 #include "setup/text_settings.h"
 #include "station/actions/operator_actions.h"
@@ -13,6 +14,7 @@
 #include "station/channel/personal_mailbox.h"
 #include "station/console/console_output.h"
 #include "station/station.h"
+#include "station/tools/beacon.h"
 
 namespace harbor {
 
@@ -94,6 +96,18 @@ void CharsetAction(Station& st, std::string_view args, ActionReply& reply) {
         if (!SetTextSettings(st, s.fallback, s.send)) reply.box("The text settings could not be kept");
     }
     reply.info("TEXT", TextLine(st.text));
+}
+
+void BeaconPortsAction(Station& st, std::string_view args, ActionReply& reply) {
+    if (!Trim(args).empty()) {
+        const auto ports = ParseBeaconPorts(args);
+        if (!ports) {
+            reply.box("Use /beacon-ports LIST: ports 1 to 8, each once, with commas (1,2)");
+            return;
+        }
+        if (!SetBeaconPorts(st, *ports)) reply.box("The beacon ports could not be kept");
+    }
+    reply.info("BEACON-PORTS", BeaconPortsText(st.beacon.Ports));
 }
 
 }  // namespace harbor

@@ -14,5 +14,7 @@ void MailboxEnableAction(Station& st, std::string_view args, ActionReply& reply)
 void LinkAction(Station& st, std::string_view args, ActionReply& reply);
 void TimestampsAction(Station& st, std::string_view args, ActionReply& reply);
 void CharsetAction(Station& st, std::string_view args, ActionReply& reply);
+// "/beacon-ports": the TNC ports the beacon goes out on; "/beacon-ports 1,2" sets and keeps them.
+void BeaconPortsAction(Station& st, std::string_view args, ActionReply& reply);
 
 }  // namespace harbor

@@ -55,6 +55,8 @@ struct Pane {
     // What was being typed when Up first left it; Down past the newest
     // line brings it back.
     std::string draft;
+    // The TNC port a connect typed here goes out on; a link keeps its own.
+    int port = 1;
 };
 
 struct Channel {

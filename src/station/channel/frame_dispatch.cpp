@@ -143,7 +143,7 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n, int port) {
     if (n <= 1 && !info.empty() && !st.MonitorDetail) {
         std::string line = Prefix(f);
         AppendInfoText(line.append("[I] "), st, info);
-        PrintMonitor(st, line);
+        PrintMonitorFrame(st, port, line);
     }
     if (!f.arrived()) return;
     if (n >= 1) {
@@ -163,19 +163,19 @@ void Ax25ProcessFrame(Station& st, ByteView frame, int port) {
     if (!decoded) return;
     const ReceivedFrame& f = *decoded;
     const std::uint8_t c = f.control;
-    st.heard.hear(f.source, HeardPath(frame, f.k), st.Now());
+    st.heard.hear(f.source, HeardPath(frame, f.k), st.Now(), port);
     // Cheap when no link is in use, so pure listening stays fast. A frame
     // still on its way through digipeaters is not for a link yet: heard
     // directly and again repeated, it would count twice.
     const int n = f.arrived() ? FindChannelByCalls(st.channels, f.source, f.destination, port) : 0;
     if (st.MonitorDetail)
         for (const auto& line : DetailLines(frame, false, st.Now(), {st.text.fallback, st.text.send}))
-            PrintMonitor(st, line);
+            PrintMonitorFrame(st, port, line);
 
     if (IsIFrame(c)) {
         HandleIFrame(st, f, n, port);
     } else if (IsSFrame(c)) {
-        if (n <= 1 && !st.MonitorDetail) PrintMonitor(st, Prefix(f) + "[S] &H" + HexNoPad(c));
+        if (n <= 1 && !st.MonitorDetail) PrintMonitorFrame(st, port, Prefix(f) + "[S] &H" + HexNoPad(c));
         if (n >= 1) st.channels[n].link.onSFrame(st.Now(), f);
         else if (f.arrived()) RefusePollWithoutLink(st, f, port);
     } else if (c != kCtlUi) {
@@ -184,7 +184,7 @@ void Ax25ProcessFrame(Station& st, ByteView frame, int port) {
         ByteView info = f.info();
         std::string line = Prefix(f);
         AppendInfoText(line.append("[UI] "), st, info);
-        PrintMonitor(st, line);
+        PrintMonitorFrame(st, port, line);
     }
     if (n >= 1 || st.channels[1].link.hasOutput()) DrainLinks(st);
 }

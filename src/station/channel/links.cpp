@@ -10,6 +10,7 @@
 #include "station/console/console_output.h"
 #include "station/channel/file_transfer.h"
 #include "station/console/keyboard.h"
+#include "station/channel/pane_port.h"
 #include "station/channel/panes.h"
 #include "station/channel/personal_mailbox.h"
 #include "station/station.h"
@@ -151,8 +152,16 @@ const Link& ChannelLink(const Station& st, int n) { return st.channels[n].link; 
 
 bool SessionActive(const Station& st) { return st.channels[1].link.Connected(); }
 
-bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vector<std::string>& path) {
+bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vector<std::string>& path, int port) {
     if (n < 1 || n > kChannelCount) return false;
+    if (port == 0) port = PanePort(st, n);
+    if (auto refused = ConnectPortRefusal(st, port)) {
+        PrintToChannel(st, n, "*** " + *refused + "\r\n");
+        return false;
+    }
+    Channel& c = st.channels[n];
+    // A link that is up keeps the port it was made on.
+    if (!c.link.InUse()) c.port = port;
     bool started = st.channels[n].link.connect(st.Now(), remote, st.StationCallsign, path);
     DrainLinks(st);
     StatusFollows(st, n);

@@ -22,7 +22,10 @@ const Link& ChannelLink(const Station& st, int n);
 // The primary connection is up (connected or being released).
 bool SessionActive(const Station& st);
 
-bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vector<std::string>& path = {});
+// On TNC port `port`, or the pane's port for 0; a port that cannot carry
+// it is refused in the pane, and nothing is sent.
+bool ConnectChannel(Station& st, int n, std::string_view remote, const std::vector<std::string>& path = {},
+                    int port = 0);
 void DisconnectChannel(Station& st, int n);
 void CancelChannel(Station& st, int n);
 // Typed text (UTF-8) goes out in the send charset; text it cannot hold is

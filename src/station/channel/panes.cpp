@@ -8,6 +8,7 @@
 #include "station/console/console_output.h"
 #include "station/console/keyboard.h"
 #include "station/channel/links.h"
+#include "station/channel/pane_port.h"
 #include "station/station.h"
 #include "station/transport/serial_link.h"
 
@@ -81,9 +82,10 @@ void ShowChannelStatus(Station& st) {
     const int n = st.panes.ActiveChannel == 0 ? 1 : st.panes.ActiveChannel;
     const Link& link = ChannelLink(st, n);
     const std::string& own = st.channels[n].status;
+    const std::string on = OnPortText(st, st.channels[n].port);
     if (link.Connected() && !link.Disconnecting() && !own.empty()) SetStatus(st, own);
-    else if (link.Connecting()) SetStatus(st, "Connecting to " + link.RemoteCall() + "...");
-    else if (link.Connected() && !link.Disconnecting()) SetStatus(st, "Connected to " + link.RemoteCall());
+    else if (link.Connecting()) SetStatus(st, "Connecting to " + link.RemoteCall() + on + "...");
+    else if (link.Connected() && !link.Disconnecting()) SetStatus(st, "Connected to " + link.RemoteCall() + on);
     else SetStatus(st, "Ready");
 }
 
@@ -101,12 +103,14 @@ void RefreshChannelButtons(Station& st) {
         Button& b = ChannelButton(st, k);
         b.setMarked(panes.ActiveChannel == k);
         const Pane& pane = st.channels.pane(k);
+        // With several ports open the button says which one the link is
+        // on, or which one the pane's next connect takes.
         if (pane.connected) {
             b.setBackColor(kGreen);
-            b.setCaption(pane.caption);
+            b.setCaption(PortTag(st, st.channels[k].port) + pane.caption);
         } else {
             b.setBackColor(panes.ActiveChannel == k ? kYellow : kRed);
-            b.setCaption("Channel " + std::to_string(k));
+            b.setCaption(PortTag(st, pane.port) + "Channel " + std::to_string(k));
         }
     }
 }

@@ -140,6 +140,15 @@ bool SetTextSettings(Station& st, CodePage fallback, SendCharset send) {
 
 void PrintMonitor(Station& st, std::string_view line) { st.io.monitor.appendLine(line); }
 
+void PrintMonitorFrame(Station& st, int port, std::string_view line) {
+    if (st.ports.openCount() <= 1) {
+        PrintMonitor(st, line);
+        return;
+    }
+    std::string tagged = "[" + std::to_string(port) + "] ";
+    PrintMonitor(st, tagged.append(line));
+}
+
 void ReportDroppedFrame(Station& st, std::size_t bytes, const std::exception& e) {
     PrintMonitor(st, "*** A received frame of " + std::to_string(bytes) + " bytes could not be handled: " + e.what());
 }

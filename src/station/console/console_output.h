@@ -23,6 +23,9 @@ void PrintReceived(Station& st, std::string_view text, std::string_view from = {
 // not trimmed, nothing dropped, no line breaks added.
 void PrintTncText(Station& st, std::string_view text);
 void PrintMonitor(Station& st, std::string_view line);
+// A line of a frame heard or sent on TNC port `port`: "[2] " in front while
+// more than one port is open, so the operator knows which radio it was.
+void PrintMonitorFrame(Station& st, int port, std::string_view line);
 // A received frame whose handling failed part way: the monitor says so, with
 // its size and the reason, and the frames behind it are handled as usual.
 void ReportDroppedFrame(Station& st, std::size_t bytes, const std::exception& e);

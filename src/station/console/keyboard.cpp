@@ -7,6 +7,7 @@
 #include "ax25/link.h"
 #include "station/console/console_output.h"
 #include "station/channel/links.h"
+#include "station/channel/pane_port.h"
 #include "core/callsign.h"
 #include "core/send_text.h"
 #include "core/text.h"
@@ -97,20 +98,36 @@ bool TypedLinesSendable(Station& st, const std::vector<std::string>& lines) {
     return true;
 }
 
-// "CALL" or "CALL VIA D1[,D2...]" after "C ": the station and the path to
-// it, or nothing with the reason said.
-std::optional<AddressPath> ConnectTarget(Station& st, std::string_view target) {
+struct ConnectTo {
+    AddressPath to;
+    int port = 1;
+};
+
+// "[N:]CALL [VIA D1[,D2...]]" after "C " on channel n: the station, the
+// path to it and the TNC port (the pane's without N), or nothing with the
+// reason said.
+std::optional<ConnectTo> ConnectTarget(Station& st, int n, std::string_view typed) {
+    const PortPrefix prefix = SplitPortPrefix(typed);
+    const int port = prefix.port != 0 ? prefix.port : PanePort(st, n);
+    if (auto refused = ConnectPortRefusal(st, port)) {
+        PrintConverse(st, "*** " + *refused + "\r\n");
+        return std::nullopt;
+    }
+    const std::string_view target = prefix.rest;
     if (FindNoCase(target, " VIA ") == std::string::npos) {
         const std::string call = Canon(target);
         if (!IsValidCallsign(call)) {
             PrintConverse(st, "*** Invalid callsign: " + call + "\r\n");
             return std::nullopt;
         }
-        return AddressPath{NormalCall(call), {}};
+        return ConnectTo{AddressPath{NormalCall(call), {}}, port};
     }
     AddressLine line = ParseAddressLine(target, false);
-    if (!line.to) PrintConverse(st, (line.problem.empty() ? "*** Use C <callsign> VIA <digipeater>" : line.problem) + "\r\n");
-    return line.to;
+    if (!line.to) {
+        PrintConverse(st, (line.problem.empty() ? "*** Use C <callsign> VIA <digipeater>" : line.problem) + "\r\n");
+        return std::nullopt;
+    }
+    return ConnectTo{*line.to, port};
 }
 
 void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
@@ -127,15 +144,15 @@ void HandleChannelCommand(Station& st, int n, const std::string& cmd) {
     } else if (StartsWithNoCase(cmd, "C ")) {
         if (rec.InUse()) {
             PrintConverse(st, "*** Channel already in use\r\n");
-        } else if (auto to = ConnectTarget(st, cmd.substr(2))) {
-            ConnectChannel(st, n, to->destination, to->path);
+        } else if (auto target = ConnectTarget(st, n, cmd.substr(2))) {
+            ConnectChannel(st, n, target->to.destination, target->to.path, target->port);
         }
     } else {
         PrintConverse(st, "*** Unknown local command: " + cmd + "\r\n");
     }
 }
 
-void PrimaryConnect(Station& st, const std::string& remote, const std::vector<std::string>& path) {
+void PrimaryConnect(Station& st, const std::string& remote, const std::vector<std::string>& path, int port) {
     if (st.StationCallsign.empty()) {
         PrintConverse(st, "*** Set your callsign first\r\n");
     } else if (remote.empty()) {
@@ -144,7 +161,7 @@ void PrimaryConnect(Station& st, const std::string& remote, const std::vector<st
         PrintConverse(st, "*** Already connected\r\n");
     } else {
         // The channel's status follows its link: "Connecting to ..." once.
-        ConnectChannel(st, 1, remote, path);
+        ConnectChannel(st, 1, remote, path, port);
     }
 }
 
@@ -158,11 +175,11 @@ void ConnectCommand(Station& st, const std::string& text) {
         PrintConverse(st, "*** Open TCP or Serial first\r\n");
         return;
     }
-    auto to = ConnectTarget(st, target);
+    auto to = ConnectTarget(st, 1, target);
     if (!to) return;
-    const std::string& remote = to->destination;
-    PrintConverse(st, "\r\n*** Connecting to " + remote + "...\r\n");
-    PrimaryConnect(st, remote, to->path);
+    const std::string& remote = to->to.destination;
+    PrintConverse(st, "\r\n*** Connecting to " + remote + OnPortText(st, to->port) + "...\r\n");
+    PrimaryConnect(st, remote, to->to.path, to->port);
 }
 
 // Lines of the input: ENTER completes the last one, so "a" is one line and

@@ -25,7 +25,18 @@ std::optional<int> ParseInterval(std::string_view text) {
     return value;
 }
 
+void SendOnBeaconPorts(Station& st, const Bytes& frame) {
+    if (frame.empty()) return;
+    // A port named that does not exist or is closed takes nothing.
+    for (int port : st.beacon.Ports) st.ports.sink(port).sendFrame(frame);
+}
+
 }  // namespace
+
+bool SetBeaconPorts(Station& st, const std::vector<int>& ports) {
+    st.beacon.Ports = ports;
+    return SaveBeaconPorts(st.io.store, ports);
+}
 
 std::string BeaconText(std::string_view stationCallsign) {
     std::string c = Upper(stationCallsign);
@@ -52,6 +63,7 @@ void LoadBeaconSetup(Station& st) {
     st.beacon.Text = std::move(b.text);
     st.beacon.Destination = std::move(b.destination);
     st.beacon.Path = std::move(b.path);
+    st.beacon.Ports = LoadBeaconPorts(st.io.store, b.problems);
     for (const auto& problem : b.problems) PrintConverse(st, problem + "\r\n");
 }
 
@@ -105,8 +117,7 @@ void SendBeacon(Station& st) {
     if (st.StationCallsign.empty()) return;
     auto& b = st.beacon;
     if (b.Text.empty()) {
-        Bytes frame = BuildBeaconFrame(st.StationCallsign);
-        if (!frame.empty()) st.ports.sink(1).sendFrame(frame);
+        SendOnBeaconPorts(st, BuildBeaconFrame(st.StationCallsign));
         return;
     }
     const SendBytes info = BeaconInfo(b.Text, st.text.send);
@@ -125,8 +136,7 @@ void SendBeacon(Station& st) {
         return;
     }
     b.RefusedText.clear();
-    Bytes frame = BuildUiFrame(Upper(st.StationCallsign), AddressPath{b.Destination, b.Path}, info.bytes, false);
-    if (!frame.empty()) st.ports.sink(1).sendFrame(frame);
+    SendOnBeaconPorts(st, BuildUiFrame(Upper(st.StationCallsign), AddressPath{b.Destination, b.Path}, info.bytes, false));
 }
 
 }  // namespace harbor

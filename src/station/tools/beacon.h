@@ -26,6 +26,9 @@ Bytes BuildBeaconFrame(std::string_view stationCallsign, std::string_view text, 
 // said once, here, and its default used.
 void LoadBeaconSetup(Station& st);
 
+// The TNC ports it goes out on from now on, kept; false when the store refused.
+bool SetBeaconPorts(Station& st, const std::vector<int>& ports);
+
 void CmdBeaconToggleClick(Station& st);
 void ResetBeaconTimer(Station& st);
 // Link-timer step.

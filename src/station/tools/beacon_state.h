@@ -13,6 +13,8 @@ struct BeaconState {
     std::string Text;
     std::string Destination = "CQ";
     std::vector<std::string> Path;
+    // The TNC ports it goes out on, each in turn.
+    std::vector<int> Ports{1};
     // The charset and text the beacon last could not send, said once.
     std::string RefusedText;
 };

@@ -5,6 +5,7 @@
 #include "core/callsign.h"
 #include "core/text.h"
 #include "station/channel/links.h"
+#include "station/channel/pane_port.h"
 #include "station/channel/panes.h"
 #include "station/console/console_output.h"
 #include "station/station.h"
@@ -15,10 +16,11 @@ namespace harbor {
 
 namespace {
 
-std::string HeardPathOf(const Station& st, std::string_view call) {
+// The newest row of the call; on `port` unless that is 0.
+const HeardStation* HeardRow(const Station& st, std::string_view call, int port) {
     for (const auto& s : st.heard.stations())
-        if (SameCall(s.call, call)) return s.path;
-    return {};
+        if (SameCall(s.call, call) && (port == 0 || s.port == port)) return &s;
+    return nullptr;
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ std::vector<std::string> PathBack(std::string_view heardPath) {
     return back;
 }
 
-int ConnectHeardStation(Station& st, std::string_view picked) {
+int ConnectHeardStation(Station& st, std::string_view picked, int port) {
     const std::string call = Canon(picked);
     if (!IsValidCallsign(call)) {
         PrintConverse(st, "*** Invalid callsign: " + call + "\r\n");
@@ -69,6 +71,13 @@ int ConnectHeardStation(Station& st, std::string_view picked) {
         PrintConverse(st, "*** " + c.link.RemoteCall() + " is already on channel " + std::to_string(c.number) + "\r\n");
         return 0;
     }
+    const HeardStation* row = HeardRow(st, call, port);
+    // The way back is the one it was heard by, on the radio it was heard on.
+    if (port == 0) port = row ? row->port : 1;
+    if (auto refused = ConnectPortRefusal(st, port)) {
+        PrintConverse(st, "*** " + *refused + ": " + call + " is not called\r\n");
+        return 0;
+    }
     const int n = FreeConnectChannel(st);
     if (n == 0) {
         PrintConverse(st, "*** No free channel to connect to " + call + ": channels 1 to 5 are in use\r\n");
@@ -76,14 +85,15 @@ int ConnectHeardStation(Station& st, std::string_view picked) {
     }
     const int shown = st.panes.ActiveChannel == 0 ? 1 : st.panes.ActiveChannel;
     if (n != st.panes.ActiveChannel) SelectPane(st, n);
-    const std::vector<std::string> path = PathBack(HeardPathOf(st, call));
+    const std::vector<std::string> path = row ? PathBack(row->path) : std::vector<std::string>{};
     const std::string remote = NormalCall(call);
     std::string notice = "\r\n*** ";
     if (n != shown) notice += "Channel " + std::to_string(shown) + " is in use: ";
     notice += (n != shown ? "connecting to " : "Connecting to ") + AddressPathText({remote, path});
+    notice += OnPortText(st, port);
     if (n != shown) notice += " on channel " + std::to_string(n);
     PrintConverse(st, notice + "...\r\n");
-    ConnectChannel(st, n, remote, path);
+    ConnectChannel(st, n, remote, path, port);
     return n;
 }
 

@@ -24,7 +24,8 @@ int FreeConnectChannel(const Station& st);
 // (the monitor's is channel 1) when it is free, else on the lowest free of
 // channels 2..5, channel 1 last, since it takes calls; its pane is shown.
 // Says in the pane why not when no channel is free, the call already holds
-// a link, or nothing can be sent. Returns the channel, 0 for none.
-int ConnectHeardStation(Station& st, std::string_view call);
+// a link, or nothing can be sent. On `port`, or for 0 the port it was last
+// heard on. Returns the channel, 0 for none.
+int ConnectHeardStation(Station& st, std::string_view call, int port = 0);
 
 }  // namespace harbor

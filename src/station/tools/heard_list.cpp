@@ -5,17 +5,27 @@
 
 namespace harbor {
 
-void HeardList::hear(std::string_view call, std::string_view path, float now) {
-    ++changes_;
+namespace {
+
+std::string Key(std::string_view call, int port) {
     std::string key(call);
+    key.push_back('\0');
+    return key.append(std::to_string(port));
+}
+
+}  // namespace
+
+void HeardList::hear(std::string_view call, std::string_view path, float now, int port) {
+    ++changes_;
+    std::string key = Key(call, port);
     if (auto found = index_.find(key); found != index_.end()) {
         stations_.splice(stations_.begin(), stations_, found->second);
     } else {
         if (stations_.size() >= kMaxStations) {
-            index_.erase(stations_.back().call);
+            index_.erase(Key(stations_.back().call, stations_.back().port));
             stations_.pop_back();
         }
-        stations_.push_front(HeardStation{key, 0.0f, 0, {}});
+        stations_.push_front(HeardStation{std::string(call), 0.0f, 0, {}, port});
         index_.emplace(std::move(key), stations_.begin());
     }
     HeardStation& s = stations_.front();
@@ -52,7 +62,10 @@ std::string HeardLine(const HeardStation& s) {
 std::vector<std::string> HeardLines(const HeardList& heard) {
     std::vector<std::string> lines;
     lines.reserve(heard.stations().size());
-    for (const auto& s : heard.stations()) lines.push_back(HeardLine(s));
+    bool ports = false;
+    for (const auto& s : heard.stations()) ports = ports || s.port != 1;
+    for (const auto& s : heard.stations())
+        lines.push_back(ports ? "[" + std::to_string(s.port) + "] " + HeardLine(s) : HeardLine(s));
     return lines;
 }
 

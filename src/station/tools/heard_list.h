@@ -19,6 +19,8 @@ struct HeardStation {
     long frames = 0;
     // Digipeaters of the last frame, in order, "*" after each that had repeated it.
     std::string path;
+    // The TNC port it was heard on: a station heard on two radios has a row for each.
+    int port = 1;
 };
 
 class HeardList {
@@ -26,7 +28,7 @@ public:
     // A busy channel for weeks stays bounded: the station heard longest ago goes.
     static constexpr std::size_t kMaxStations = 1000;
 
-    void hear(std::string_view call, std::string_view path, float now);
+    void hear(std::string_view call, std::string_view path, float now, int port = 1);
     // Newest first.
     const std::list<HeardStation>& stations() const { return stations_; }
     // Grows with every frame heard, so a view knows when to refresh.
@@ -35,6 +37,7 @@ public:
 
 private:
     std::list<HeardStation> stations_;
+    // By call and port.
     std::unordered_map<std::string, std::list<HeardStation>::iterator> index_;
     std::size_t changes_ = 0;
 };
@@ -43,6 +46,7 @@ private:
 std::string HeardPath(ByteView frame, std::size_t controlAt);
 // One station as the console prints it: call, time, frames, path.
 std::string HeardLine(const HeardStation& s);
+// Each line starts with its port ("[2] ") once a station was heard on a port other than 1.
 std::vector<std::string> HeardLines(const HeardList& heard);
 
 }  // namespace harbor

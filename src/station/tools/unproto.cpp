@@ -7,6 +7,7 @@
 #include "core/send_text.h"
 #include "core/utf8.h"
 #include "station/channel/links.h"
+#include "station/channel/pane_port.h"
 #include "station/console/console_output.h"
 #include "station/station.h"
 
@@ -46,9 +47,13 @@ Bytes BuildUiFrame(std::string_view source, const AddressPath& to, std::string_v
     return frame;
 }
 
-bool SendUnproto(Station& st, const AddressPath& to, std::string_view text) {
+bool SendUnproto(Station& st, const AddressPath& to, std::string_view text, int port) {
     if (st.ports.openCount() == 0) {
         PrintConverse(st, "*** Open TCP or Serial first - unproto not sent\r\n");
+        return false;
+    }
+    if (auto refused = ConnectPortRefusal(st, port)) {
+        PrintConverse(st, "*** " + *refused + " - unproto not sent\r\n");
         return false;
     }
     if (st.StationCallsign.empty()) {
@@ -68,18 +73,19 @@ bool SendUnproto(Station& st, const AddressPath& to, std::string_view text) {
             size -= IncompleteTailLength(info.substr(at, size));
         Bytes frame = BuildUiFrame(st.StationCallsign, to, info.substr(at, size), true);
         if (frame.empty()) return false;
-        st.ports.sink(1).sendFrame(frame);
+        st.ports.sink(port).sendFrame(frame);
     }
     return true;
 }
 
 bool UnprotoCommand(Station& st, std::string_view args) {
-    const AddressLine p = ParseAddressLine(args, true);
+    const PortPrefix prefix = SplitPortPrefix(args);
+    const AddressLine p = ParseAddressLine(prefix.rest, true);
     if (!p.to) {
         PrintConverse(st, p.problem.empty() ? std::string(kUsage) : p.problem + "\r\n");
         return false;
     }
-    return SendUnproto(st, *p.to, p.text);
+    return SendUnproto(st, *p.to, p.text, prefix.port != 0 ? prefix.port : 1);
 }
 
 void EditUnprotoDestination(Station& st, std::string_view text) { st.unproto.destination = text; }
@@ -88,14 +94,15 @@ void SetMonitorUnproto(Station& st, bool on) { st.unproto.FromMonitor = on; }
 
 void SendMonitorUnproto(Station& st, std::string_view line) {
     if (Trim(line).empty()) return;
-    const AddressLine p = ParseAddressLine(st.unproto.destination, false);
+    const PortPrefix prefix = SplitPortPrefix(st.unproto.destination);
+    const AddressLine p = ParseAddressLine(prefix.rest, false);
     if (!p.to) {
         PrintConverse(st, (p.problem.empty() ? std::string("*** Unproto to: use DEST [VIA D1[,D2...]]")
                                              : p.problem) +
                               " - not sent\r\n");
         return;
     }
-    SendUnproto(st, *p.to, line);
+    SendUnproto(st, *p.to, line, prefix.port != 0 ? prefix.port : 1);
 }
 
 }  // namespace harbor

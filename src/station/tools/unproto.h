@@ -21,10 +21,11 @@ inline constexpr std::size_t kMaxUiInfo = 256;
 // Empty when a call holds a character an address cannot carry.
 Bytes BuildUiFrame(std::string_view source, const AddressPath& to, std::string_view info, bool command);
 
-// Sends text + CR through the open TNC link; refused with a message (and
-// false) without a link.
-bool SendUnproto(Station& st, const AddressPath& to, std::string_view text);
-// The console's "/unproto DEST [VIA D1[,D2...]] TEXT"; false when refused.
+// Sends text + CR through TNC port `port`; refused with a message (and
+// false) when that port is not open.
+bool SendUnproto(Station& st, const AddressPath& to, std::string_view text, int port = 1);
+// The console's "/unproto [N:]DEST [VIA D1[,D2...]] TEXT" (N: the TNC port,
+// 1 without); false when refused. The monitor's box takes "[N:]DEST ..." too.
 bool UnprotoCommand(Station& st, std::string_view args);
 
 // The box beside the monitor and its switch.

@@ -17,9 +17,10 @@ void SendAx25(Station& st, TncPort& port, ByteView ax25) {
     }
 }
 
-void ShowSentFrame(Station& st, const TncPort&, ByteView ax25) {
+void ShowSentFrame(Station& st, const TncPort& port, ByteView ax25) {
     if (!st.MonitorDetail) return;
-    for (const auto& line : DetailLines(ax25, true, st.Now(), {st.text.fallback, st.text.send})) PrintMonitor(st, line);
+    for (const auto& line : DetailLines(ax25, true, st.Now(), {st.text.fallback, st.text.send}))
+        PrintMonitorFrame(st, port.number(), line);
 }
 
 }  // namespace harbor

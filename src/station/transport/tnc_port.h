@@ -31,6 +31,8 @@ public:
     bool canSend() const override;
     // "2", or "2 (HF)" when it has a name.
     std::string label() const;
+    // Its link to the TNC is open or being opened.
+    bool open() const { return active != PortKind::None; }
 
     // Its set-up; port 1's address fields mirror the older keys.
     PortSetup setup;
