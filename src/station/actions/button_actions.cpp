@@ -17,6 +17,7 @@
 #include "station/screens/sound_modem.h"
 #include "station/screens/terminal_window.h"
 #include "station/station.h"
+#include "station/channel/pane_port.h"
 #include "station/tools/beacon.h"
 #include "station/tools/heard_list.h"
 #include "station/tools/unproto.h"
@@ -134,8 +135,10 @@ void ClearAction(Station& st, std::string_view, ActionReply&) { CmdClearConverse
 
 void UnprotoAction(Station& st, std::string_view args, ActionReply& reply) {
     if (UnprotoCommand(st, args)) {
-        const AddressLine p = ParseAddressLine(args, true);
-        reply.info("UNPROTO", "sent to " + AddressPathText(*p.to));
+        const PortPrefix prefix = SplitPortPrefix(args);
+        const AddressLine p = ParseAddressLine(prefix.rest, true);
+        if (p.to)
+            reply.info("UNPROTO", "sent to " + AddressPathText(*p.to) + OnPortText(st, prefix.port ? prefix.port : 1));
     }
 }
 
