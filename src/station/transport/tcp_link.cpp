@@ -82,10 +82,10 @@ void CloseLink(Station& st, TncPort& p) {
         DisconnectTerminal(st);
         return;
     }
-    const bool told = EndLinksWithTransport(st, Name(p) + " disconnected", true, p.number());
+    const bool told = EndLinksWithTransport(st, p.named(Name(p) + " disconnected"), true, p.number());
     CloseQuietly(p);
     ShowClosed(st, p);
-    if (!told) PrintConverse(st, "*** " + Name(p) + " disconnected\r\n");
+    if (!told) PrintConverse(st, p.named("*** " + Name(p) + " disconnected\r\n"));
     SetStatus(st, "Ready");
 }
 
@@ -101,16 +101,26 @@ void OpenLink(Station& st, TncPort& p, TncProtocol protocol) {
         return;
     }
     p.tcp.Protocol = protocol;
+    // Port 1's address is the older keys'; the others' their set-up's.
+    if (!MainPort(p)) {
+        if (Agw(protocol)) {
+            p.agw.Host = p.setup.host;
+            p.agw.Port = p.setup.port;
+        } else {
+            p.tcp.Host = p.setup.host;
+            p.tcp.Port = p.setup.port;
+        }
+    }
     std::string error;
     if (!StartAttempt(st, p, error)) {
         ShowClosed(st, p);
-        st.io.messages.show(Name(p) + " connection error: " + error, kAppTitle, BoxIcon::Critical);
+        st.io.messages.show(p.named(Name(p) + " connection error: " + error), kAppTitle, BoxIcon::Critical);
         return;
     }
     p.active = TransportOf(protocol);
     p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
-    SetStatus(st, "Opening " + Name(p) + "...");
-    PrintConverse(st, Agw(protocol) ? "*** Opening AGW port...\r\n" : "*** Opening TCP KISS port...\r\n");
+    SetStatus(st, p.named("Opening " + Name(p) + "..."));
+    PrintConverse(st, p.named(Agw(protocol) ? "*** Opening AGW port...\r\n" : "*** Opening TCP KISS port...\r\n"));
     if (MainPort(p)) st.io.controls.field(FieldId::PortDisplay).setText(std::to_string(p.socket.remotePort()));
     p.tcp.TcpLinkOpen = true;
     ShowOpen(st, p);
@@ -156,8 +166,8 @@ void WskissConnect(Station& st, int port) {
     if (Agw(p.tcp.Protocol)) AgwLinkUp(p);
     else KissResetBuffer(p.kiss);
     ShowOpen(st, p);
-    SetStatus(st, Name(p) + " connected");
-    PrintConverse(st, "\r\n*** " + Name(p) + " connected\r\n");
+    SetStatus(st, p.named(Name(p) + " connected"));
+    PrintConverse(st, p.named("\r\n*** " + Name(p) + " connected\r\n"));
     PrintConverse(st, "\r\ncmd:");
 }
 
@@ -189,7 +199,7 @@ void WskissClose(Station& st, int port) {
     const bool wanted = p.tcp.TcpLinkOpen;
     p.tcp.Opening = false;
     if (OnTheSocket(p)) p.active = PortKind::None;
-    EndLinksWithTransport(st, Name(p) + " connection closed", false, p.number());
+    EndLinksWithTransport(st, p.named(Name(p) + " connection closed"), false, p.number());
     if (!wanted) {
         ShowClosed(st, p);
         SetStatus(st, "Ready");
@@ -197,8 +207,8 @@ void WskissClose(Station& st, int port) {
     }
     p.tcp.Reconnecting = true;
     p.tcp.RetrySince = st.Now();
-    PrintConverse(st, "*** TNC link lost - reconnecting\r\n");
-    SetStatus(st, "TNC link lost - reconnecting");
+    PrintConverse(st, p.named("*** TNC link lost - reconnecting\r\n"));
+    SetStatus(st, p.named("TNC link lost - reconnecting"));
 }
 
 void WskissError(Station& st, std::string_view reason, int port) {
@@ -215,7 +225,7 @@ void WskissError(Station& st, std::string_view reason, int port) {
         return;
     }
     ShowClosed(st, p);
-    PrintConverse(st, "*** " + Name(p) + " connection failed: " + Address(p) + ": " + std::string(reason) + "\r\n");
+    PrintConverse(st, p.named("*** " + Name(p) + " connection failed: " + Address(p) + ": " + std::string(reason) + "\r\n"));
     SetStatus(st, "Ready");
 }
 
