@@ -9,6 +9,7 @@
 // ---- headers of rows added by features ----
 #include "station/actions/book_actions.h"
 #include "station/actions/macro_actions.h"
+#include "station/actions/port_actions.h"
 
 namespace harbor {
 
@@ -72,6 +73,10 @@ constexpr OperatorAction kActions[] = {
     {"book", "[NAME]", "the address book's entries (AddressBook.txt);\n/book NAME connects and runs its steps",
      &BookAction},
     {"macros", "", "the macros set, each on one line (\\n between its lines)", &MacrosAction},
+    {"ports", "",
+     "the TNC ports: number and name, kind, address, radio port, open or closed\n"
+     "([Port1]..[Port8] in the settings; --kiss and --agw again add ports for a run)",
+     &PortsAction},
 };
 
 std::string_view WithoutSlash(std::string_view name) {

@@ -70,6 +70,15 @@ void MakePorts(Station& st, const PortSettings& settings) {
     }
 }
 
+void AddTcpPort(Station& st, int n, TncProtocol protocol, const TcpAddress& address) {
+    if (n < 2 || !PortList::Valid(n)) return;
+    PortSetup setup;
+    setup.kind = protocol == TncProtocol::Agw ? PortType::Agw : PortType::KissTcp;
+    setup.host = address.host;
+    setup.port = address.port;
+    st.ports.add(n, setup);
+}
+
 std::optional<std::string> OpenPort(Station& st, int n) {
     TncPort* p = st.ports.find(n);
     if (!p) return "There is no port " + std::to_string(n);

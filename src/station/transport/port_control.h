@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "setup/store_settings.h"
+#include "setup/tnc_settings.h"
+
 namespace harbor {
 
 struct Station;
@@ -15,6 +18,9 @@ struct PortSettings;
 // name and what its section overrides); a port that is open keeps its link
 // until it is next opened, one the store no longer names is closed first.
 void MakePorts(Station& st, const PortSettings& settings);
+// Port n (2 and up) speaks KISS or AGW at that address, in place of what
+// the store named for it; kept for this run only.
+void AddTcpPort(Station& st, int n, TncProtocol protocol, const TcpAddress& address);
 // Opens port n as its set-up says; the refusal when it cannot be tried
 // ("There is no port 3", "Port 2 is open").
 std::optional<std::string> OpenPort(Station& st, int n);
