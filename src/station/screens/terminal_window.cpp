@@ -111,7 +111,8 @@ void TerminalUnload(Station& st) {
     st.ports.each([](TncPort& p) {
         if (p.socket.state() != TcpState::Closed) p.socket.close();
         if (p.device.isOpen()) p.device.close();
-        p.tcp.TcpLinkOpen = p.tcp.Opening = p.tcp.Reconnecting = false;
+        p.tcp.TcpLinkOpen = false;
+        p.tcp.attempts.stop();
         p.serial.SerialLinkOpen = false;
         p.serial.setup.Running = false;
         p.active = PortKind::None;

@@ -32,8 +32,8 @@ std::string Describe(const Station& st, const TncPort& p) {
 }
 
 std::string StateOf(const TncPort& p) {
-    if (p.tcp.Reconnecting) return "reconnecting";
-    if (p.tcp.Opening) return "opening";
+    if (p.tcp.attempts.reconnecting()) return "reconnecting";
+    if (p.tcp.attempts.opening()) return "opening";
     return Open(p) ? "open" : "closed";
 }
 

@@ -59,8 +59,6 @@ void ShowHeldPlainText(Station& st, TncPort& p) {
 }
 
 void SayWriteProblem(Station& st, TncPort& p, const std::string& text) {
-    if (p.serial.WriteProblemShown) return;
-    p.serial.WriteProblemShown = true;
     PrintConverse(st, p.named("\r\n*** " + text + "\r\n"));
 }
 
@@ -69,17 +67,8 @@ void Poll(Station& st, TncPort& p) {
     if (p.device.inBufferCount() >= 1) TakeWaiting(st, p);
     if (p.serial.plainText.due(st.Now())) ShowHeldPlainText(st, p);
 
-    // Bytes that stop moving out (flow control held, a device that takes
-    // nothing) are said once.
-    auto& s = p.serial;
     const std::size_t pending = p.device.bytesToWrite();
-    if (pending == 0) {
-        s.LastPending = 0;
-        return;
-    }
-    if (s.LastPending == 0 || pending < s.LastPending) s.PendingSince = st.Now();
-    s.LastPending = pending;
-    if (ElapsedSeconds(s.PendingSince, st.Now()) >= kSerialStallSeconds)
+    if (p.serial.writes.pending(pending, st.Now()))
         SayWriteProblem(st, p,
                         "Serial write not completed: " + std::to_string(pending) +
                             " bytes are waiting to go out to the TNC");
@@ -87,7 +76,7 @@ void Poll(Station& st, TncPort& p) {
 
 std::optional<float> Deadline(const Station& st, const TncPort& p) {
     if (p.active != PortKind::Serial || !p.device.isOpen()) return std::nullopt;
-    const float poll = p.serial.LastPending > 0 ? 0.1f : 1.0f;
+    const float poll = p.serial.writes.waiting() ? 0.1f : 1.0f;
     return std::min(poll, p.serial.plainText.deadline(st.Now()).value_or(poll));
 }
 
@@ -192,8 +181,7 @@ void OpenDevice(Station& st, TncPort& p, const SerialPortName& port, const Devic
         p.serial.SerialMode = choice.mode;
         if (!NormalMode(p)) KissResetBuffer(p.kiss);
         p.serial.plainText = {};
-        p.serial.WriteProblemShown = false;
-        p.serial.LastPending = 0;
+        p.serial.writes.reset();
         const std::string shown = name + " @ " + choice.rate;
         if (MainPort(p)) st.io.controls.field(FieldId::PortDisplay).setText(shown);
         SetStatus(st, p.named("Serial " + shown + " Open"));
@@ -318,10 +306,10 @@ bool SerialWrite(Station& st, ByteView bytes, int port) {
         why = e.what();
     }
     if (!ok) {
-        SayWriteProblem(st, p, "Serial write failed: " + why);
+        if (p.serial.writes.failed()) SayWriteProblem(st, p, "Serial write failed: " + why);
         return false;
     }
-    if (p.device.bytesToWrite() == 0 && p.serial.LastPending == 0) p.serial.WriteProblemShown = false;
+    p.serial.writes.wrote(p.device.bytesToWrite());
     return true;
 }
 

@@ -51,8 +51,7 @@ void ShowOpen(Station& st, TncPort& p) {
 
 void ShowClosed(Station& st, TncPort& p) {
     p.tcp.TcpLinkOpen = false;
-    p.tcp.Opening = false;
-    p.tcp.Reconnecting = false;
+    p.tcp.attempts.stop();
     if (OnTheSocket(p)) p.active = PortKind::None;
     if (!MainPort(p)) return;
     TcpButton(st).setCaption(Name(p) + " OFF");
@@ -68,8 +67,7 @@ bool StartAttempt(Station& st, TncPort& p, std::string& error) {
         p.socket.close();
         if (Agw(p.tcp.Protocol)) p.socket.connectTo(p.agw.Host, p.agw.Port);
         else p.socket.connectTo(p.tcp.Host, p.tcp.Port);
-        p.tcp.Opening = true;
-        p.tcp.OpeningSince = st.Now();
+        p.tcp.attempts.started(st.Now());
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -159,8 +157,7 @@ void WskissConnect(Station& st, int port) {
     if (!found) return;
     TncPort& p = *found;
     p.tcp.TcpLinkOpen = true;
-    p.tcp.Opening = false;
-    p.tcp.Reconnecting = false;
+    p.tcp.attempts.up();
     p.active = TransportOf(p.tcp.Protocol);
     p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
     if (Agw(p.tcp.Protocol)) AgwLinkUp(p);
@@ -197,7 +194,6 @@ void WskissClose(Station& st, int port) {
     // The socket closed by itself (closing on request is quiet): the modem
     // went away. While the operator wants the link, it is tried again.
     const bool wanted = p.tcp.TcpLinkOpen;
-    p.tcp.Opening = false;
     if (OnTheSocket(p)) p.active = PortKind::None;
     EndLinksWithTransport(st, p.named(Name(p) + " connection closed"), false, p.number());
     if (!wanted) {
@@ -205,8 +201,7 @@ void WskissClose(Station& st, int port) {
         SetStatus(st, "Ready");
         return;
     }
-    p.tcp.Reconnecting = true;
-    p.tcp.RetrySince = st.Now();
+    p.tcp.attempts.lost(st.Now());
     PrintConverse(st, p.named("*** TNC link lost - reconnecting\r\n"));
     SetStatus(st, p.named("TNC link lost - reconnecting"));
 }
@@ -217,11 +212,10 @@ void WskissError(Station& st, std::string_view reason, int port) {
     TncPort& p = *found;
     // Only an attempt that never came up is reported here; a link that was up
     // ends through the close event.
-    if (!p.tcp.Opening) return;
+    if (!p.tcp.attempts.opening()) return;
     CloseQuietly(p);
-    p.tcp.Opening = false;
-    if (p.tcp.Reconnecting) {
-        p.tcp.RetrySince = st.Now();   // said once already; try again later
+    if (p.tcp.attempts.reconnecting()) {
+        p.tcp.attempts.failed(st.Now());   // said once already; try again later
         return;
     }
     ShowClosed(st, p);
@@ -231,25 +225,25 @@ void WskissError(Station& st, std::string_view reason, int port) {
 
 void TcpCheckOpeningTimeout(Station& st) {
     st.ports.each([&](TncPort& p) {
-        if (p.tcp.Opening && p.tcp.TcpLinkOpen &&
-            ElapsedSeconds(p.tcp.OpeningSince, st.Now()) >= kTcpOpenTimeoutSeconds)
-            WskissError(st, "no answer within 10 seconds", p.number());
-        if (p.tcp.Reconnecting && !p.tcp.Opening && ElapsedSeconds(p.tcp.RetrySince, st.Now()) >= kTcpRetrySeconds) {
+        if (!p.tcp.TcpLinkOpen) return;
+        switch (p.tcp.attempts.due(st.Now())) {
+        case TcpAttempts::Due::GiveUp: WskissError(st, "no answer within 10 seconds", p.number()); break;
+        case TcpAttempts::Due::TryAgain: {
             std::string error;
-            if (!StartAttempt(st, p, error)) p.tcp.RetrySince = st.Now();
+            if (!StartAttempt(st, p, error)) p.tcp.attempts.failed(st.Now());
+            break;
+        }
+        case TcpAttempts::Due::Nothing: break;
         }
     });
 }
 
 std::optional<float> TcpDeadline(const Station& st) {
     std::optional<float> due;
-    auto consider = [&](float since, float after) {
-        const float left = std::max(0.0f, after - ElapsedSeconds(since, st.Now()));
-        if (!due || left < *due) due = left;
-    };
     st.ports.each([&](const TncPort& p) {
-        if (p.tcp.Opening && p.tcp.TcpLinkOpen) consider(p.tcp.OpeningSince, kTcpOpenTimeoutSeconds);
-        if (p.tcp.Reconnecting && !p.tcp.Opening) consider(p.tcp.RetrySince, kTcpRetrySeconds);
+        if (!p.tcp.TcpLinkOpen) return;
+        const auto left = p.tcp.attempts.deadline(st.Now());
+        if (left && (!due || *left < *due)) due = left;
     });
     return due;
 }
@@ -258,8 +252,7 @@ void ForceKissDisconnect(Station& st) {
     st.ports.each([](TncPort& p) {
         CloseQuietly(p);
         p.tcp.TcpLinkOpen = false;
-        p.tcp.Opening = false;
-        p.tcp.Reconnecting = false;
+        p.tcp.attempts.stop();
         if (OnTheSocket(p)) p.active = PortKind::None;
     });
 }
