@@ -1,7 +1,8 @@
 // Arbitrary bytes as the contents of every settings file, then everything
 // that reads them: the window's load, the file set-up screen's load and
 // "Return to Terminal", the serial link's files, the sound-modem status,
-// "Restart Program" and the store values.
+// "Restart Program" and the store values, the TNC ports' sections among them
+// (each port opened, listed and closed).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "core/text.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
+#include "setup/port_settings.h"
 #include "setup/serial_settings.h"
 #include "setup/settings_files.h"
 #include "setup/store_settings.h"
@@ -21,6 +23,7 @@
 #include "station/screens/sound_modem.h"
 #include "station/station.h"
 #include "station/screens/terminal_window.h"
+#include "station/transport/port_control.h"
 
 namespace {
 
@@ -67,8 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mp.store.save(kStoreApp, "Agw", "Port", bytes.substr(size / 4, 12));
     mp.store.save(kStoreApp, "Tnc", "Protocol", bytes.substr(size / 5, 8));
     mp.store.save(kStoreApp, "Tnc", "RadioPort", bytes.substr(size / 6, 8));
+    // The ports' sections, each key from its own slice.
+    constexpr std::string_view kPortKeys[] = {"Kind", "Host", "Port", "Device", "Rate", "RadioPort", "Name"};
+    for (int n = 1; n <= kMaxStoredPorts; ++n)
+        for (std::size_t k = 0; k < std::size(kPortKeys); ++k)
+            if (size > 0 && data[(static_cast<std::size_t>(n) * 7 + k) % size] & 1)
+                mp.store.save(kStoreApp, "Port" + std::to_string(n), kPortKeys[k],
+                              bytes.substr(size * k / std::size(kPortKeys), 24));
     Station st(mp.platform, Home());
     TerminalLoad(st);
+    for (int n = 1; n <= kMaxStoredPorts; ++n) (void)OpenPort(st, n);
+    (void)PortLines(st);
+    for (int n = 1; n <= kMaxStoredPorts; ++n) (void)ClosePort(st, n);
     ShowSoundModemStatus(st);
     CmdRestartClick(st, [](const std::string&) {});
     mp.messages.answer(BoxAnswer::Yes);

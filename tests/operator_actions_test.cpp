@@ -96,6 +96,8 @@ TEST(OperatorActions, AnswersAsTheOperatorReadsThem) {
         {"/charset fallback cp437", {"TEXT: Send Latin-1, fallback CP437"}},
         {"/mailbox-enable maybe", {"BOX: Use /mailbox-enable yes or /mailbox-enable no"}},
         {"/mailbox-enable no", {"MAILBOX: off"}},
+        {"/ports", {"PORTS: 1 KISS TCP 127.0.0.1:8100 radio 0 closed"}},
+        {"/ports 2", {"BOX: /ports takes nothing after it"}},
     };
     for (const auto& c : cases) {
         test::TestStation t;

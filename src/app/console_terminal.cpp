@@ -35,7 +35,8 @@ constexpr const char* kConsoleHelp =
     "it cannot show is written <U+XXXX>, a control character <0xNN>.\n"
     "Output: converse text as it is; monitor lines start with \"MON: \", status changes with\n"
     "\"STATUS: \", message boxes with \"BOX: \", the progress window with \"YAPP: \", alerts with\n"
-    "\"ALERT: \"; a command's answers with its own tag (\"BOOK: \", \"MACRO: \", \"TEXT: \", \"BEACON: \"...).\n";
+    "\"ALERT: \"; a command's answers with its own tag (\"BOOK: \", \"MACRO: \", \"TEXT: \", \"BEACON: \",\n"
+    "\"PORTS: \"...).\n";
 
 // An action's answers as tagged lines.
 class ConsoleReply : public ActionReply {

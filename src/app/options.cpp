@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/port_devices.h"
 #include "setup/store_settings.h"
 #include "station/station.h"
+#include "station/transport/port_control.h"
 #include "station/transport/tcp_link.h"
 
 namespace harbor {
@@ -35,16 +37,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, const std::string& ex
             if (!value(o.home)) return std::nullopt;
         } else if (arg == "--monitor-log") {
             if (!value(o.monitorLog)) return std::nullopt;
-        } else if (arg == "--kiss") {
-            if (!value(o.kiss)) return std::nullopt;
-            if (!ParseTcpAddress(o.kiss)) {
-                error = "--kiss needs HOST:PORT, not " + o.kiss;
+        } else if (arg == "--kiss" || arg == "--agw") {
+            const bool agw = arg == "--agw";
+            std::string address;
+            if (!value(address)) return std::nullopt;
+            if (!ParseTcpAddress(address)) {
+                error = std::string(arg) + " needs HOST:PORT, not " + address;
                 return std::nullopt;
             }
-        } else if (arg == "--agw") {
-            if (!value(o.agw)) return std::nullopt;
-            if (!ParseTcpAddress(o.agw)) {
-                error = "--agw needs HOST:PORT, not " + o.agw;
+            std::string& first = agw ? o.agw : o.kiss;
+            if (first.empty()) {
+                first = address;
+            } else if (static_cast<int>(o.morePorts.size()) + 1 < kMaxPorts) {
+                o.morePorts.push_back({agw, address});
+            } else {
+                error = "at most " + std::to_string(kMaxPorts) + " ports: port 1 and " +
+                        std::to_string(kMaxPorts - 1) + " more --kiss or --agw";
                 return std::nullopt;
             }
         } else if (arg == "--log-dir") {
@@ -83,6 +91,12 @@ void ApplyOptions(const Options& options, Station& st) {
         st.ports[1].agw.Host = agw->host;
         st.ports[1].agw.Port = agw->port;
         st.tnc.protocol = TncProtocol::Agw;
+    }
+    int number = 2;
+    for (const auto& more : options.morePorts) {
+        const auto address = ParseTcpAddress(more.address);
+        if (!address || !PortList::Valid(number)) continue;
+        AddTcpPort(st, number++, more.agw ? TncProtocol::Agw : TncProtocol::Kiss, *address);
     }
     ShowTcpAddress(st);
 }

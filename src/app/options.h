@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace harbor {
 
@@ -14,6 +15,13 @@ struct Options {
     bool help = false;
     bool monitorDetail = false;
     std::string logDir;      // session logs; empty: none
+    // A second and later --kiss or --agw: ports 2, 3, ... in the order given,
+    // for this run (the store's ports of those numbers give way).
+    struct ExtraPort {
+        bool agw = false;
+        std::string address;   // "HOST:PORT"
+    };
+    std::vector<ExtraPort> morePorts;
 };
 
 // Creates the program folder if it is missing and checks that the monitor
@@ -21,7 +29,8 @@ struct Options {
 std::optional<std::string> PrepareFiles(const Options& options);
 
 struct Station;
-// What the command line says about a loaded station (the KISS and AGW addresses).
+// What the command line says about a loaded station (the KISS and AGW
+// addresses, the ports added for this run).
 void ApplyOptions(const Options& options, Station& st);
 
 // Parses the command line; an error message when it cannot be used.
@@ -40,6 +49,7 @@ inline constexpr const char* kUsage =
     "                     127.0.0.1:8100)\n"
     "  --agw HOST:PORT    the sound modem's AGW port; the sound-modem button then opens it\n"
     "                     instead of the KISS port (default: the stored one, else 127.0.0.1:8000)\n"
+    "                     --kiss or --agw given again adds port 2, 3, ... for this run (/ports)\n"
     "  --monitor-detail   the monitor shows every frame in detail, ours included\n"
     "  --log-dir DIR      keep every link's converse text in DIR, one file per call and day\n"
     "  --help             this text\n";

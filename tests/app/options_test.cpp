@@ -62,5 +62,33 @@ TEST(Options, TheAgwAddressOnTheCommandLine) {
     }
 }
 
+TEST(Options, KissAndAgwGivenAgainAddPortsInOrder) {
+    std::vector<std::string> words = {"harbor-terminal", "--kiss", "a:8100", "--agw", "b:8000",
+                                      "--kiss", "c:8101", "--agw", "d:8001", "--kiss", "e:8102"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    std::string error;
+    const auto o = ParseOptions(static_cast<int>(argv.size()), argv.data(), "/tmp", error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->kiss, "a:8100");
+    EXPECT_EQ(o->agw, "b:8000");
+    ASSERT_EQ(o->morePorts.size(), 3u);
+    EXPECT_FALSE(o->morePorts[0].agw);
+    EXPECT_EQ(o->morePorts[0].address, "c:8101");
+    EXPECT_TRUE(o->morePorts[1].agw);
+    EXPECT_EQ(o->morePorts[1].address, "d:8001");
+    EXPECT_EQ(o->morePorts[2].address, "e:8102");
+
+    std::vector<std::string> many = {"harbor-terminal"};
+    for (int i = 0; i < 9; ++i) {
+        many.push_back("--kiss");
+        many.push_back("h:" + std::to_string(8100 + i));
+    }
+    argv.clear();
+    for (auto& w : many) argv.push_back(w.data());
+    EXPECT_FALSE(ParseOptions(static_cast<int>(argv.size()), argv.data(), "/tmp", error));
+    EXPECT_EQ(error, "at most 8 ports: port 1 and 7 more --kiss or --agw");
+}
+
 }  // namespace
 }  // namespace harbor

@@ -10,6 +10,7 @@
 #include "station/actions/book_actions.h"
 #include "station/actions/macro_actions.h"
 #include "station/actions/pane_port_actions.h"
+#include "station/actions/port_actions.h"
 
 namespace harbor {
 
@@ -81,6 +82,10 @@ constexpr OperatorAction kActions[] = {
     {"beacon-ports", "[LIST]", "the TNC ports the beacon goes out on (1 unless set); /beacon-ports 1,2\nsets and keeps them",
      &BeaconPortsAction},
     {"macros", "", "the macros set, each on one line (\\n between its lines)", &MacrosAction},
+    {"ports", "",
+     "the TNC ports: number and name, kind, address, radio port, open or closed\n"
+     "([Port1]..[Port8] in the settings; --kiss and --agw again add ports for a run)",
+     &PortsAction},
 };
 
 std::string_view WithoutSlash(std::string_view name) {

@@ -15,6 +15,8 @@
 #include "setup/store_settings.h"
 #include "setup/operator_settings.h"
 #include "setup/tnc_settings.h"
+#include "setup/port_settings.h"
+#include "station/transport/port_control.h"
 #include "station/tools/beacon.h"
 #include "station/console/entries.h"
 #include "station/station.h"
@@ -66,6 +68,8 @@ void TerminalLoad(Station& st) {
     st.ports[1].agw.Host = agw.host;
     st.ports[1].agw.Port = agw.port;
     st.tnc = LoadTncSettings(st.io.store);
+    PortSettings ports = LoadPortSettings(st.io.store, files);
+    MakePorts(st, ports);
     st.text = LoadTextSettings(st.io.store);
     ShowTcpAddress(st);
     st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
@@ -93,6 +97,7 @@ void TerminalLoad(Station& st) {
     for (const auto& problem : st.io.store.takeProblems()) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : files.takeProblems()) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : std::exchange(st.tnc.problems, {})) PrintConverse(st, problem + "\r\n");
+    for (const auto& problem : ports.problems) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : std::exchange(st.text.problems, {})) PrintConverse(st, problem + "\r\n");
     LoadBeaconSetup(st);
     LoadAlertSetup(st);
@@ -106,7 +111,8 @@ void TerminalUnload(Station& st) {
     st.ports.each([](TncPort& p) {
         if (p.socket.state() != TcpState::Closed) p.socket.close();
         if (p.device.isOpen()) p.device.close();
-        p.tcp.TcpLinkOpen = p.tcp.Opening = p.tcp.Reconnecting = false;
+        p.tcp.TcpLinkOpen = false;
+        p.tcp.attempts.stop();
         p.serial.SerialLinkOpen = false;
         p.serial.setup.Running = false;
         p.active = PortKind::None;

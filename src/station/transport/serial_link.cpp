@@ -59,9 +59,7 @@ void ShowHeldPlainText(Station& st, TncPort& p) {
 }
 
 void SayWriteProblem(Station& st, TncPort& p, const std::string& text) {
-    if (p.serial.WriteProblemShown) return;
-    p.serial.WriteProblemShown = true;
-    PrintConverse(st, "\r\n*** " + text + "\r\n");
+    PrintConverse(st, p.named("\r\n*** " + text + "\r\n"));
 }
 
 void Poll(Station& st, TncPort& p) {
@@ -69,17 +67,8 @@ void Poll(Station& st, TncPort& p) {
     if (p.device.inBufferCount() >= 1) TakeWaiting(st, p);
     if (p.serial.plainText.due(st.Now())) ShowHeldPlainText(st, p);
 
-    // Bytes that stop moving out (flow control held, a device that takes
-    // nothing) are said once.
-    auto& s = p.serial;
     const std::size_t pending = p.device.bytesToWrite();
-    if (pending == 0) {
-        s.LastPending = 0;
-        return;
-    }
-    if (s.LastPending == 0 || pending < s.LastPending) s.PendingSince = st.Now();
-    s.LastPending = pending;
-    if (ElapsedSeconds(s.PendingSince, st.Now()) >= kSerialStallSeconds)
+    if (p.serial.writes.pending(pending, st.Now()))
         SayWriteProblem(st, p,
                         "Serial write not completed: " + std::to_string(pending) +
                             " bytes are waiting to go out to the TNC");
@@ -87,7 +76,7 @@ void Poll(Station& st, TncPort& p) {
 
 std::optional<float> Deadline(const Station& st, const TncPort& p) {
     if (p.active != PortKind::Serial || !p.device.isOpen()) return std::nullopt;
-    const float poll = p.serial.LastPending > 0 ? 0.1f : 1.0f;
+    const float poll = p.serial.writes.waiting() ? 0.1f : 1.0f;
     return std::min(poll, p.serial.plainText.deadline(st.Now()).value_or(poll));
 }
 
@@ -116,7 +105,7 @@ void CmdConnectSerialClick(Station& st) {
         CloseQuietly(p);
         ShowClosed(st, p);
         SetStatus(st, "Ready");
-        if (!told) PrintConverse(st, "*** Serial port closed\r\n");
+        if (!told) PrintConverse(st, p.named("*** Serial port closed\r\n"));
         return;
     }
 
@@ -162,6 +151,52 @@ bool IsRealComPort(Station& st, const SerialPortName& port, int number) {
     return device.isAvailable();
 }
 
+namespace {
+
+// What a device is opened with.
+struct DeviceChoice {
+    std::string rate;
+    FlowControl flow;
+    std::string mode;   // "KISS" or "NORMAL"
+};
+
+void OpenDevice(Station& st, TncPort& p, const SerialPortName& port, const DeviceChoice& choice) {
+    const auto* com = std::get_if<ComPort>(&port);
+    const std::string name = PortDisplayName(port);
+    auto& device = p.device;
+    try {
+        if (device.isOpen()) device.close();
+        if (com) device.setPortNumber(com->number);
+        else device.setDevice(std::get<DevicePath>(port).path);
+        device.setSettings(choice.rate + ",N,8,1");
+        device.setHandshaking(choice.flow.handshake);
+        device.setRtsEnable(choice.flow.rts);
+        device.setDtrEnable(choice.flow.dtr);
+        device.setReceiveThreshold(1);
+        device.clearBuffers();
+        if (auto error = device.open()) throw std::runtime_error(*error);
+
+        p.active = PortKind::Serial;
+        p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
+        p.serial.SerialMode = choice.mode;
+        if (!NormalMode(p)) KissResetBuffer(p.kiss);
+        p.serial.plainText = {};
+        p.serial.writes.reset();
+        const std::string shown = name + " @ " + choice.rate;
+        if (MainPort(p)) st.io.controls.field(FieldId::PortDisplay).setText(shown);
+        SetStatus(st, p.named("Serial " + shown + " Open"));
+        PrintConverse(st, p.named("*** Serial " + shown + " open\r\n"));
+        PrintConverse(st, "\r\ncmd:");
+    } catch (const std::exception& e) {
+        Box(st, p.named("Serial connect error: " + std::string(e.what())), BoxIcon::Critical);
+        CloseQuietly(p);
+        if (p.active == PortKind::Serial) p.active = PortKind::None;
+        p.serial.SerialLinkOpen = false;
+    }
+}
+
+}  // namespace
+
 void ConnectSerial(Station& st, const SerialPortName& port, int number) {
     TncPort& p = st.ports[number];
     const auto* com = std::get_if<ComPort>(&port);
@@ -186,49 +221,59 @@ void ConnectSerial(Station& st, const SerialPortName& port, int number) {
         Box(st, "No baud rate has been selected.\r\nPlease select a baud rate first.", BoxIcon::Warning);
         return;
     }
-
-    auto& port_ = p.device;
-    try {
-        if (port_.isOpen()) port_.close();
-        if (com) port_.setPortNumber(com->number);
-        else port_.setDevice(std::get<DevicePath>(port).path);
-        port_.setSettings(rate + ",N,8,1");
-
-        std::string handshake = "RTS/CTS";
-        if (auto line = files.readLine(kHandshakeFile)) {
-            auto reader = st.io.files.openRead(files.path(kHandshakeFile));
-            if (reader && reader->size() > 0) handshake = *line;
-        }
-        const auto flow = FlowControlFor(handshake);
-        if (!flow) {
-            Box(st, "Unknown handshake setting: " + handshake, BoxIcon::Warning);
-            return;
-        }
-        port_.setHandshaking(flow->handshake);
-        port_.setRtsEnable(flow->rts);
-        port_.setDtrEnable(flow->dtr);
-        port_.setReceiveThreshold(1);
-        port_.clearBuffers();
-        if (auto error = port_.open()) throw std::runtime_error(*error);
-
-        p.active = PortKind::Serial;
-        p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
-        p.serial.SerialMode = ReadSerialMode(files);
-        if (!NormalMode(p)) KissResetBuffer(p.kiss);
-        p.serial.plainText = {};
-        p.serial.WriteProblemShown = false;
-        p.serial.LastPending = 0;
-        const std::string shown = name + " @ " + rate;
-        if (MainPort(p)) st.io.controls.field(FieldId::PortDisplay).setText(shown);
-        SetStatus(st, "Serial " + shown + " Open");
-        PrintConverse(st, "*** Serial " + shown + " open\r\n");
-        PrintConverse(st, "\r\ncmd:");
-    } catch (const std::exception& e) {
-        Box(st, "Serial connect error: " + std::string(e.what()), BoxIcon::Critical);
-        CloseQuietly(p);
-        if (p.active == PortKind::Serial) p.active = PortKind::None;
-        p.serial.SerialLinkOpen = false;
+    std::string handshake = "RTS/CTS";
+    if (auto line = files.readLine(kHandshakeFile)) {
+        auto reader = st.io.files.openRead(files.path(kHandshakeFile));
+        if (reader && reader->size() > 0) handshake = *line;
     }
+    const auto flow = FlowControlFor(handshake);
+    if (!flow) {
+        Box(st, "Unknown handshake setting: " + handshake, BoxIcon::Warning);
+        return;
+    }
+    OpenDevice(st, p, port, DeviceChoice{rate, *flow, ReadSerialMode(files)});
+}
+
+void OpenSerialPort(Station& st, int number) {
+    TncPort* found = st.ports.find(number);
+    if (!found || MainPort(*found) || !IsSerial(found->setup.kind)) return;
+    TncPort& p = *found;
+    ResetBeaconTimer(st);
+    st.StationCallsign.clear();
+    if (auto refused = TakeStationCallsign(st)) {
+        Box(st, *refused, BoxIcon::Information);
+        return;
+    }
+    const auto name = ParsePortLine(Trim(p.setup.device));
+    if (!name) {
+        Box(st, p.named(p.setup.device.empty() ? "No serial device has been chosen."
+                                               : "Invalid COM port: " + p.setup.device),
+            BoxIcon::Critical);
+        return;
+    }
+    if (!IsRealComPort(st, *name, number)) {
+        Box(st, p.named(PortDisplayName(*name) + " is not available.\r\nTNC may be powered off or disconnected."),
+            BoxIcon::Critical);
+        return;
+    }
+    // No handshake lines: what USB TNCs and most KISS TNCs need; a TNC
+    // that holds CTS low would stall every write.
+    const std::string mode = p.setup.kind == PortType::SerialText ? "NORMAL" : "KISS";
+    OpenDevice(st, p, *name, DeviceChoice{p.setup.rate, FlowControl{Handshake::None, false, true}, mode});
+    if (p.device.isOpen() && p.active == PortKind::Serial) p.serial.SerialLinkOpen = true;
+}
+
+void CloseSerialPort(Station& st, int number) {
+    TncPort* found = st.ports.find(number);
+    if (!found || MainPort(*found)) return;
+    TncPort& p = *found;
+    if (!p.serial.SerialLinkOpen && p.active != PortKind::Serial) return;
+    ShowHeldPlainText(st, p);
+    const bool told = EndLinksWithTransport(st, p.named("Serial port closed"), true, p.number());
+    CloseQuietly(p);
+    ShowClosed(st, p);
+    SetStatus(st, "Ready");
+    if (!told) PrintConverse(st, p.named("*** Serial port closed\r\n"));
 }
 
 void SerialReceiveEvent(Station& st, int port) {
@@ -261,10 +306,10 @@ bool SerialWrite(Station& st, ByteView bytes, int port) {
         why = e.what();
     }
     if (!ok) {
-        SayWriteProblem(st, p, "Serial write failed: " + why);
+        if (p.serial.writes.failed()) SayWriteProblem(st, p, "Serial write failed: " + why);
         return false;
     }
-    if (p.device.bytesToWrite() == 0 && p.serial.LastPending == 0) p.serial.WriteProblemShown = false;
+    p.serial.writes.wrote(p.device.bytesToWrite());
     return true;
 }
 
@@ -275,7 +320,7 @@ void SerialPortLost(Station& st, std::string_view reason, int port) {
     if (!p.serial.SerialLinkOpen && p.active != PortKind::Serial) return;
     CloseQuietly(p);
     ShowHeldPlainText(st, p);
-    const std::string lost = "Serial port lost: " + std::string(reason);
+    const std::string lost = p.named("Serial port lost: " + std::string(reason));
     const bool told = EndLinksWithTransport(st, lost, false, p.number());
     ShowClosed(st, p);
     SetStatus(st, "Ready");

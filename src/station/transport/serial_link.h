@@ -22,6 +22,11 @@ bool IsRealComPort(Station& st, const SerialPortName& port, int number = 1);
 // Configures and opens TNC port `number`'s device with the settings files'
 // rate, flow control and mode.
 void ConnectSerial(Station& st, const SerialPortName& port, int number = 1);
+// Opens serial TNC port `number` (2 and up) with the device, rate and kind
+// of its set-up; the serial files stay port 1's.
+void OpenSerialPort(Station& st, int number);
+// Closes it as the button closes port 1: its links end first, each told.
+void CloseSerialPort(Station& st, int number);
 // Bytes arrived (the device's receive event).
 void SerialReceiveEvent(Station& st, int port = 1);
 // Link-timer step on every serial port: takes waiting bytes the receive

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/station_text.h"
+#include "station/transport/write_watch.h"
 
 namespace harbor {
 
@@ -26,9 +27,7 @@ struct SerialState {
     std::string SerialMode = "KISS";
     TncSetupRun setup;
     // A write problem is said once until writes go through again.
-    bool WriteProblemShown = false;
-    std::size_t LastPending = 0;
-    float PendingSince = 0.0f;
+    WriteWatch writes;
     // The plain-text TNC's output: a UTF-8 character cut between two reads
     // waits for the next one, or for a quiet time.
     StationTextJoiner plainText;
@@ -36,7 +35,5 @@ struct SerialState {
 
 // Pauses after the three set-up commands.
 inline constexpr std::array<float, 3> kTncSetupPauses = {0.5f, 0.5f, 1.5f};
-// Bytes that wait this long without moving are reported.
-inline constexpr float kSerialStallSeconds = 5.0f;
 
 }  // namespace harbor

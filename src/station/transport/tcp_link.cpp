@@ -51,8 +51,7 @@ void ShowOpen(Station& st, TncPort& p) {
 
 void ShowClosed(Station& st, TncPort& p) {
     p.tcp.TcpLinkOpen = false;
-    p.tcp.Opening = false;
-    p.tcp.Reconnecting = false;
+    p.tcp.attempts.stop();
     if (OnTheSocket(p)) p.active = PortKind::None;
     if (!MainPort(p)) return;
     TcpButton(st).setCaption(Name(p) + " OFF");
@@ -68,8 +67,7 @@ bool StartAttempt(Station& st, TncPort& p, std::string& error) {
         p.socket.close();
         if (Agw(p.tcp.Protocol)) p.socket.connectTo(p.agw.Host, p.agw.Port);
         else p.socket.connectTo(p.tcp.Host, p.tcp.Port);
-        p.tcp.Opening = true;
-        p.tcp.OpeningSince = st.Now();
+        p.tcp.attempts.started(st.Now());
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -82,10 +80,10 @@ void CloseLink(Station& st, TncPort& p) {
         DisconnectTerminal(st);
         return;
     }
-    const bool told = EndLinksWithTransport(st, Name(p) + " disconnected", true, p.number());
+    const bool told = EndLinksWithTransport(st, p.named(Name(p) + " disconnected"), true, p.number());
     CloseQuietly(p);
     ShowClosed(st, p);
-    if (!told) PrintConverse(st, "*** " + Name(p) + " disconnected\r\n");
+    if (!told) PrintConverse(st, p.named("*** " + Name(p) + " disconnected\r\n"));
     SetStatus(st, "Ready");
 }
 
@@ -101,16 +99,26 @@ void OpenLink(Station& st, TncPort& p, TncProtocol protocol) {
         return;
     }
     p.tcp.Protocol = protocol;
+    // Port 1's address is the older keys'; the others' their set-up's.
+    if (!MainPort(p)) {
+        if (Agw(protocol)) {
+            p.agw.Host = p.setup.host;
+            p.agw.Port = p.setup.port;
+        } else {
+            p.tcp.Host = p.setup.host;
+            p.tcp.Port = p.setup.port;
+        }
+    }
     std::string error;
     if (!StartAttempt(st, p, error)) {
         ShowClosed(st, p);
-        st.io.messages.show(Name(p) + " connection error: " + error, kAppTitle, BoxIcon::Critical);
+        st.io.messages.show(p.named(Name(p) + " connection error: " + error), kAppTitle, BoxIcon::Critical);
         return;
     }
     p.active = TransportOf(protocol);
     p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
-    SetStatus(st, "Opening " + Name(p) + "...");
-    PrintConverse(st, Agw(protocol) ? "*** Opening AGW port...\r\n" : "*** Opening TCP KISS port...\r\n");
+    SetStatus(st, p.named("Opening " + Name(p) + "..."));
+    PrintConverse(st, p.named(Agw(protocol) ? "*** Opening AGW port...\r\n" : "*** Opening TCP KISS port...\r\n"));
     if (MainPort(p)) st.io.controls.field(FieldId::PortDisplay).setText(std::to_string(p.socket.remotePort()));
     p.tcp.TcpLinkOpen = true;
     ShowOpen(st, p);
@@ -149,15 +157,14 @@ void WskissConnect(Station& st, int port) {
     if (!found) return;
     TncPort& p = *found;
     p.tcp.TcpLinkOpen = true;
-    p.tcp.Opening = false;
-    p.tcp.Reconnecting = false;
+    p.tcp.attempts.up();
     p.active = TransportOf(p.tcp.Protocol);
     p.radioPortInUse = MainPort(p) ? st.tnc.radioPort : p.setup.radioPort;
     if (Agw(p.tcp.Protocol)) AgwLinkUp(p);
     else KissResetBuffer(p.kiss);
     ShowOpen(st, p);
-    SetStatus(st, Name(p) + " connected");
-    PrintConverse(st, "\r\n*** " + Name(p) + " connected\r\n");
+    SetStatus(st, p.named(Name(p) + " connected"));
+    PrintConverse(st, p.named("\r\n*** " + Name(p) + " connected\r\n"));
     PrintConverse(st, "\r\ncmd:");
 }
 
@@ -187,18 +194,16 @@ void WskissClose(Station& st, int port) {
     // The socket closed by itself (closing on request is quiet): the modem
     // went away. While the operator wants the link, it is tried again.
     const bool wanted = p.tcp.TcpLinkOpen;
-    p.tcp.Opening = false;
     if (OnTheSocket(p)) p.active = PortKind::None;
-    EndLinksWithTransport(st, Name(p) + " connection closed", false, p.number());
+    EndLinksWithTransport(st, p.named(Name(p) + " connection closed"), false, p.number());
     if (!wanted) {
         ShowClosed(st, p);
         SetStatus(st, "Ready");
         return;
     }
-    p.tcp.Reconnecting = true;
-    p.tcp.RetrySince = st.Now();
-    PrintConverse(st, "*** TNC link lost - reconnecting\r\n");
-    SetStatus(st, "TNC link lost - reconnecting");
+    p.tcp.attempts.lost(st.Now());
+    PrintConverse(st, p.named("*** TNC link lost - reconnecting\r\n"));
+    SetStatus(st, p.named("TNC link lost - reconnecting"));
 }
 
 void WskissError(Station& st, std::string_view reason, int port) {
@@ -207,39 +212,38 @@ void WskissError(Station& st, std::string_view reason, int port) {
     TncPort& p = *found;
     // Only an attempt that never came up is reported here; a link that was up
     // ends through the close event.
-    if (!p.tcp.Opening) return;
+    if (!p.tcp.attempts.opening()) return;
     CloseQuietly(p);
-    p.tcp.Opening = false;
-    if (p.tcp.Reconnecting) {
-        p.tcp.RetrySince = st.Now();   // said once already; try again later
+    if (p.tcp.attempts.reconnecting()) {
+        p.tcp.attempts.failed(st.Now());   // said once already; try again later
         return;
     }
     ShowClosed(st, p);
-    PrintConverse(st, "*** " + Name(p) + " connection failed: " + Address(p) + ": " + std::string(reason) + "\r\n");
+    PrintConverse(st, p.named("*** " + Name(p) + " connection failed: " + Address(p) + ": " + std::string(reason) + "\r\n"));
     SetStatus(st, "Ready");
 }
 
 void TcpCheckOpeningTimeout(Station& st) {
     st.ports.each([&](TncPort& p) {
-        if (p.tcp.Opening && p.tcp.TcpLinkOpen &&
-            ElapsedSeconds(p.tcp.OpeningSince, st.Now()) >= kTcpOpenTimeoutSeconds)
-            WskissError(st, "no answer within 10 seconds", p.number());
-        if (p.tcp.Reconnecting && !p.tcp.Opening && ElapsedSeconds(p.tcp.RetrySince, st.Now()) >= kTcpRetrySeconds) {
+        if (!p.tcp.TcpLinkOpen) return;
+        switch (p.tcp.attempts.due(st.Now())) {
+        case TcpAttempts::Due::GiveUp: WskissError(st, "no answer within 10 seconds", p.number()); break;
+        case TcpAttempts::Due::TryAgain: {
             std::string error;
-            if (!StartAttempt(st, p, error)) p.tcp.RetrySince = st.Now();
+            if (!StartAttempt(st, p, error)) p.tcp.attempts.failed(st.Now());
+            break;
+        }
+        case TcpAttempts::Due::Nothing: break;
         }
     });
 }
 
 std::optional<float> TcpDeadline(const Station& st) {
     std::optional<float> due;
-    auto consider = [&](float since, float after) {
-        const float left = std::max(0.0f, after - ElapsedSeconds(since, st.Now()));
-        if (!due || left < *due) due = left;
-    };
     st.ports.each([&](const TncPort& p) {
-        if (p.tcp.Opening && p.tcp.TcpLinkOpen) consider(p.tcp.OpeningSince, kTcpOpenTimeoutSeconds);
-        if (p.tcp.Reconnecting && !p.tcp.Opening) consider(p.tcp.RetrySince, kTcpRetrySeconds);
+        if (!p.tcp.TcpLinkOpen) return;
+        const auto left = p.tcp.attempts.deadline(st.Now());
+        if (left && (!due || *left < *due)) due = left;
     });
     return due;
 }
@@ -248,8 +252,7 @@ void ForceKissDisconnect(Station& st) {
     st.ports.each([](TncPort& p) {
         CloseQuietly(p);
         p.tcp.TcpLinkOpen = false;
-        p.tcp.Opening = false;
-        p.tcp.Reconnecting = false;
+        p.tcp.attempts.stop();
         if (OnTheSocket(p)) p.active = PortKind::None;
     });
 }

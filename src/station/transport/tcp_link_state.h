@@ -5,6 +5,7 @@
 
 #include "setup/store_settings.h"
 #include "setup/tnc_settings.h"
+#include "station/transport/tcp_attempts.h"
 
 namespace harbor {
 
@@ -18,16 +19,10 @@ struct TcpLinkState {
     TncProtocol Protocol = TncProtocol::Kiss;
     // The button is on (the operator wants the link), up or not.
     bool TcpLinkOpen = false;
-    // The link dropped by itself; it is tried again every 10 s until it is
-    // back or the operator presses the button.
-    bool Reconnecting = false;
-    float RetrySince = 0.0f;
-    // When the current attempt started, for the opening time limit.
-    float OpeningSince = 0.0f;
-    bool Opening = false;
+    // The attempt under way, and the reconnecting of a link that dropped
+    // by itself: tried again every 10 s until it is back or the operator
+    // presses the button.
+    TcpAttempts attempts;
 };
-
-inline constexpr float kTcpOpenTimeoutSeconds = 10.0f;
-inline constexpr float kTcpRetrySeconds = 10.0f;
 
 }  // namespace harbor

@@ -28,6 +28,14 @@ std::string TncPort::label() const {
     return text;
 }
 
+std::string TncPort::named(std::string_view text) const {
+    if (st_.ports.count() <= 1) return std::string(text);
+    const std::string port = "Port " + label() + ": ";
+    const auto stars = text.find("*** ");
+    if (stars == std::string_view::npos) return port + std::string(text);
+    return std::string(text.substr(0, stars + 4)) + port + std::string(text.substr(stars + 4));
+}
+
 PortList::PortList(Station& st, PortDevices& devices) : st_(st), devices_(devices) { add(1, PortSetup{}); }
 
 TncPort& PortList::add(int n, const PortSetup& setup) {
@@ -46,6 +54,12 @@ int PortList::openCount() const {
     each([&](const TncPort& p) {
         if (p.active != PortKind::None) ++count;
     });
+    return count;
+}
+
+int PortList::count() const {
+    int count = 0;
+    each([&](const TncPort&) { ++count; });
     return count;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "kiss/kiss_receiver.h"
 #include "platform/port_devices.h"
@@ -33,6 +34,9 @@ public:
     std::string label() const;
     // Its link to the TNC is open or being opened.
     bool open() const { return active != PortKind::None; }
+    // What the port says, naming it once the station has more than one
+    // port: "*** TCP connected" becomes "*** Port 2 (HF): TCP connected".
+    std::string named(std::string_view text) const;
 
     // Its set-up; port 1's address fields mirror the older keys.
     PortSetup setup;
@@ -78,6 +82,8 @@ public:
     }
     // Ports with a link to their TNC open or being opened.
     int openCount() const;
+    // Ports that exist, open or not.
+    int count() const;
     // Where frames for port n go; nowhere when it does not exist.
     FrameSink& sink(int n);
 
