@@ -31,10 +31,26 @@ Bytes UiFrame100(int n) {
     return f;
 }
 
-Bytes Stream(int frames) {
+// The same frame heard through two digipeaters, the first of which has
+// repeated it: the heard list and the detail lines both read the path.
+Bytes UiFrameViaTwo(int n) {
+    Bytes f = UiFrame100(n);
+    Bytes digis(14, 0);
+    const char* calls[] = {"RELAY ", "WIDE2 "};
+    for (int d = 0; d < 2; ++d)
+        for (int i = 0; i < 6; ++i)
+            digis[static_cast<std::size_t>(d * 7 + i)] = static_cast<std::uint8_t>(calls[d][i] << 1);
+    digis[6] = 0xE0;
+    digis[13] = 0x65;
+    f[13] = 0x62;
+    f.insert(f.begin() + 14, digis.begin(), digis.end());
+    return f;
+}
+
+Bytes Stream(int frames, Bytes (*make)(int) = UiFrame100) {
     Bytes out;
     for (int i = 0; i < frames; ++i) {
-        Bytes k = KissEncodeFrame(UiFrame100(i));
+        Bytes k = KissEncodeFrame(make(i));
         out.insert(out.end(), k.begin(), k.end());
     }
     return out;
@@ -58,6 +74,21 @@ void BM_ReceiveRoad(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_ReceiveRoad)->Arg(1460)->Arg(65536)->ArgName("read_bytes");
+
+// An operator watching the protocol on a digipeated channel.
+void BM_ReceiveRoadDetail(benchmark::State& state) {
+    NativeFileSystem fs;
+    MemoryPlatform mp(fs);
+    Station st(mp.platform, "/nonexistent");
+    st.MonitorDetail = true;
+    mp.monitor.setMaxLines(1000);
+    Bytes stream = Stream(kFramesPerRead, UiFrameViaTwo);
+    for (auto _ : state) WskissDataArrival(st, stream);
+    benchmark::DoNotOptimize(mp.monitor.lines().back());
+    state.SetItemsProcessed(state.iterations() * kFramesPerRead);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_ReceiveRoadDetail);
 
 void BM_Deframe(benchmark::State& state) {
     KissState kiss;

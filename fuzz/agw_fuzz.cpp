@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "agw/agw_frame.h"
+#include "agw/agw_raw_link.h"
 #include "agw/agw_receiver.h"
 #include "platform/memory_platform.h"
 #include "platform/native_file_system.h"
@@ -40,12 +41,24 @@ void CheckReceiver(const std::uint8_t* data, std::size_t size, std::size_t step)
     }
 }
 
+// The link core over the same reads: every frame it hands on is a raw
+// frame's, never empty, never longer than a message can carry.
+void CheckRawLink(const std::uint8_t* data, std::size_t size, std::size_t step) {
+    AgwRawLink link;
+    (void)link.open(0);
+    for (std::size_t pos = 0; pos < size; pos += step)
+        link.receive(ByteView(data + pos, std::min(step, size - pos)), 0, 0.0f, [](ByteView ax25) {
+            if (ax25.empty() || ax25.size() >= kMaxAgwDataLength) std::abort();
+        });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::size_t step = 1 + (data[0] >> 2) % 64;
     CheckReceiver(data + 1, size - 1, step);
+    CheckRawLink(data + 1, size - 1, step);
 
     NativeFileSystem fs;
     MemoryPlatform mp(fs);

@@ -1,8 +1,13 @@
 // Arbitrary bytes from the modem through the KISS layer into the frame
 // dispatcher, on an idle station and on one with a connection up, and with
-// channels 2..5 connected too.
+// channels 2..5 connected too; and the same bytes as one frame taken apart,
+// shown in detail and answered.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+
+#include "ax25/link_frames.h"
+#include "ax25/monitor_detail.h"
 
 #include "station/transport/link_timer.h"
 #include "station/channel/links.h"
@@ -35,10 +40,26 @@ Bytes Sabm() {
     return f;
 }
 
+// What is read off a frame once must agree with what its answer carries.
+void CheckDecoded(ByteView frame) {
+    const auto f = DecodeFrame(frame, 3);
+    if (!f) return;
+    if (f->port != 3 || f->k >= frame.size() || f->path.size() != (f->k - 14) / 7) std::abort();
+    if (DetailLines(*f, false, 0.0f).empty()) std::abort();
+    const Bytes ua = UaReplyTo(*f);
+    const auto back = DecodeFrame(ua);
+    if (!back || back->path.size() != f->path.size() || back->source != f->destination ||
+        back->destination != f->source)
+        std::abort();
+    for (const auto& hop : back->path)
+        if (hop.repeated) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    CheckDecoded(ByteView(data + 1, size - 1));
     NativeFileSystem fs;
     MemoryPlatform mp(fs);
     Station st(mp.platform, "/nonexistent");

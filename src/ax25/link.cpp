@@ -150,7 +150,7 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
     clearTransfer();
     connectTimer_.stop();
     discTimer_.stop();
-    frames_.push_back(UaReplyTo(sabm.bytes));
+    frames_.push_back(UaReplyTo(sabm));
     // A reset goes on with the same session: no second "connected".
     if (!reset) enterConnected(true);
     for (auto& p : again) {
@@ -282,12 +282,12 @@ void Link::onDisc(float /*now*/, const ReceivedFrame& f) {
     switch (state_) {
     case LinkState::Connected:
     case LinkState::Disconnecting:
-        frames_.push_back(UaReplyTo(f.bytes));
+        frames_.push_back(UaReplyTo(f));
         end(LinkEnd::PeerDisconnected);
         break;
     case LinkState::Connecting:
     case LinkState::Disconnected:
-        frames_.push_back(DmReplyTo(f.bytes));
+        frames_.push_back(DmReplyTo(f));
         break;
     }
 }
@@ -296,11 +296,11 @@ void Link::onUnknownCommand(float /*now*/, const ReceivedFrame& f) {
     switch (state_) {
     case LinkState::Connected:
     case LinkState::Disconnecting:
-        frames_.push_back(FrmrReplyTo(f.bytes, vs_, vr_));
+        frames_.push_back(FrmrReplyTo(f, vs_, vr_));
         break;
     case LinkState::Connecting:
     case LinkState::Disconnected:
-        frames_.push_back(DmReplyTo(f.bytes));
+        frames_.push_back(DmReplyTo(f));
         break;
     }
 }

@@ -4,15 +4,19 @@
 
 namespace harbor {
 
-std::optional<ReceivedFrame> DecodeFrame(ByteView frame) {
+std::optional<ReceivedFrame> DecodeFrame(ByteView frame, int port) {
     auto control = WalkAddresses(frame);
     if (!control) return std::nullopt;
     ReceivedFrame f;
     f.bytes = frame;
+    f.port = port;
     f.k = *control;
     f.control = frame[f.k];
     f.source = Ax25DecodeCall(frame, 7);
     f.destination = Ax25DecodeCall(frame, 0);
+    f.path.reserve((f.k - kHeaderLength) / kAddressLength);
+    for (std::size_t at = kHeaderLength; at < f.k; at += kAddressLength)
+        f.path.push_back({Ax25DecodeCall(frame, at), (frame[at + 6] & 0x80) != 0});
     return f;
 }
 
@@ -64,32 +68,26 @@ Bytes LinkHeader::frame(bool command, std::uint8_t control) const {
     return out;
 }
 
-Bytes UaReplyTo(ByteView frame) {
-    auto f = DecodeFrame(frame);
-    if (!f) return {};
+Bytes UaReplyTo(const ReceivedFrame& f) {
     LinkHeader h;
-    h.reverseOf(*f);
-    return h.frame(false, static_cast<std::uint8_t>(kCtlUa | (f->control & kPfBit)));
+    h.reverseOf(f);
+    return h.frame(false, static_cast<std::uint8_t>(kCtlUa | (f.control & kPfBit)));
 }
 
-Bytes DmReplyTo(ByteView frame) {
-    auto f = DecodeFrame(frame);
-    if (!f) return {};
+Bytes DmReplyTo(const ReceivedFrame& f) {
     LinkHeader h;
-    h.reverseOf(*f);
-    return h.frame(false, static_cast<std::uint8_t>(kCtlDm | (f->control & kPfBit)));
+    h.reverseOf(f);
+    return h.frame(false, static_cast<std::uint8_t>(kCtlDm | (f.control & kPfBit)));
 }
 
-Bytes FrmrReplyTo(ByteView frame, int vs, int vr) {
-    auto f = DecodeFrame(frame);
-    if (!f) return {};
+Bytes FrmrReplyTo(const ReceivedFrame& f, int vs, int vr) {
     LinkHeader h;
-    h.reverseOf(*f);
-    Bytes reply = h.frame(false, static_cast<std::uint8_t>(kCtlFrmr | (f->control & kPfBit)));
+    h.reverseOf(f);
+    Bytes reply = h.frame(false, static_cast<std::uint8_t>(kCtlFrmr | (f.control & kPfBit)));
     // The rejected control field, our V(R), C/R and V(S), then W: a control
     // field not implemented here.
-    reply.push_back(f->control);
-    reply.push_back(static_cast<std::uint8_t>(((vr & 7) << 5) | (f->command() ? 0 : 0x10) | ((vs & 7) << 1)));
+    reply.push_back(f.control);
+    reply.push_back(static_cast<std::uint8_t>(((vr & 7) << 5) | (f.command() ? 0 : 0x10) | ((vs & 7) << 1)));
     reply.push_back(0x01);
     return reply;
 }

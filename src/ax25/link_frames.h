@@ -14,13 +14,22 @@
 
 namespace harbor {
 
-// A received frame with its address field walked and its calls decoded.
+// One digipeater of a received frame's path.
+struct PathHop {
+    std::string call;
+    bool repeated = false;      // its H bit: it has sent the frame on
+};
+
+// A received frame with its address field walked and its calls and path
+// decoded: everything after the port reads this, never the bytes again.
 struct ReceivedFrame {
     ByteView bytes;
+    int port = 1;               // the TNC port it came in on
     std::size_t k = 0;          // control byte position
     std::uint8_t control = 0;
     std::string source;
     std::string destination;
+    std::vector<PathHop> path;  // in the order the frame travels
 
     bool command() const { return (bytes[6] & 0x80) != 0; }
     bool pf() const { return PfOf(control); }
@@ -31,14 +40,15 @@ struct ReceivedFrame {
     // Every digipeater of its path has repeated it: a path with a gap in its
     // H bits was not relayed as it claims.
     bool arrived() const {
-        for (std::size_t at = kHeaderLength + 6; at < k; at += kAddressLength)
-            if ((bytes[at] & 0x80) == 0) return false;
+        for (const auto& hop : path)
+            if (!hop.repeated) return false;
         return true;
     }
 };
 
-// Nothing for a malformed address field.
-std::optional<ReceivedFrame> DecodeFrame(ByteView frame);
+// Nothing for a malformed address field. The frame's bytes must outlive the
+// result, which views them.
+std::optional<ReceivedFrame> DecodeFrame(ByteView frame, int port = 1);
 
 // The address field of a link's frames: remote (destination), local (source)
 // and the digipeater path in the order the frames travel.
@@ -60,12 +70,12 @@ private:
 };
 
 // The UA that answers a SABM or DISC, through the frame's path reversed;
-// F copies P. Empty for a malformed frame.
-Bytes UaReplyTo(ByteView frame);
+// F copies P.
+Bytes UaReplyTo(const ReceivedFrame& f);
 // The DM that refuses a frame, through its path reversed; F copies P.
-Bytes DmReplyTo(ByteView frame);
+Bytes DmReplyTo(const ReceivedFrame& f);
 // The FRMR that rejects a command this link does not implement (XID from an
 // AX.25 2.2 station), with our V(S) and V(R); F copies P.
-Bytes FrmrReplyTo(ByteView frame, int vs, int vr);
+Bytes FrmrReplyTo(const ReceivedFrame& f, int vs, int vr);
 
 }  // namespace harbor

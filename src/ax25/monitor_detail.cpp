@@ -41,25 +41,24 @@ std::string FrameName(std::uint8_t c, bool command, bool response) {
 
 }  // namespace
 
-std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight, InfoDecoding decoding) {
-    auto control = WalkAddresses(frame);
-    if (!control) return {};
-    const std::size_t k = *control;
-    const std::uint8_t c = frame[k];
-    const bool destC = (frame[6] & 0x80) != 0;
-    const bool srcC = (frame[13] & 0x80) != 0;
+std::vector<std::string> DetailLines(const ReceivedFrame& f, bool sent, float secondsSinceMidnight,
+                                     InfoDecoding decoding) {
+    const std::uint8_t c = f.control;
+    const bool destC = (f.bytes[6] & 0x80) != 0;
+    const bool srcC = (f.bytes[13] & 0x80) != 0;
 
     std::string line = Clock(secondsSinceMidnight);
     line.append(sent ? " sent " : " ");
-    line.append(Ax25DecodeCall(frame, 7)).append(" > ").append(Ax25DecodeCall(frame, 0));
-    for (std::size_t at = kHeaderLength; at < k; at += kAddressLength) {
-        line.append(at == kHeaderLength ? " via " : ",").append(Ax25DecodeCall(frame, at));
-        if (frame[at + 6] & 0x80) line.push_back('*');
+    line.append(f.source).append(" > ").append(f.destination);
+    for (std::size_t i = 0; i < f.path.size(); ++i) {
+        line.append(i == 0 ? " via " : ",").append(f.path[i].call);
+        if (f.path[i].repeated) line.push_back('*');
     }
     line.append(" [").append(FrameName(c, destC && !srcC, srcC && !destC)).append("]");
 
     std::vector<std::string> lines;
-    const bool hasInfo = (IsIFrame(c) || c == kCtlUi || (c & 0xEF) == kCtlUi) && frame.size() > k + 2;
+    const ByteView infoBytes = f.info();
+    const bool hasInfo = (IsIFrame(c) || c == kCtlUi || (c & 0xEF) == kCtlUi) && !infoBytes.empty();
     if (!hasInfo) {
         lines.push_back(std::move(line));
         return lines;
@@ -67,7 +66,7 @@ std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSin
     line.append(" ");
     // Reading keeps every CR and LF where it was, so the shown text breaks
     // where the bytes do.
-    const std::string bytes = ToText(frame.subspan(k + 2));
+    const std::string bytes = ToText(infoBytes);
     const std::string info = sent ? DecodeSentText(bytes, decoding.send) : DecodeFrameText(bytes, decoding.fallback);
     // Line breaks start indented lines of their own, never glued together.
     std::string current = std::move(line);
@@ -84,6 +83,12 @@ std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSin
     current.append(std::string_view(info).substr(start));
     if (current != "    ") lines.push_back(std::move(current));
     return lines;
+}
+
+std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight, InfoDecoding decoding) {
+    const auto f = DecodeFrame(frame);
+    if (!f) return {};
+    return DetailLines(*f, sent, secondsSinceMidnight, decoding);
 }
 
 }  // namespace harbor

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ax25/link_frames.h"
 #include "core/code_pages.h"
 #include "core/send_text.h"
 #include "core/text.h"
@@ -20,7 +21,10 @@ struct InfoDecoding {
 };
 
 // One line, or more when the information field holds line breaks (the
-// following lines indented), as UTF-8 text. Nothing for a malformed frame.
+// following lines indented), as UTF-8 text.
+std::vector<std::string> DetailLines(const ReceivedFrame& f, bool sent, float secondsSinceMidnight,
+                                     InfoDecoding decoding = {});
+// A frame of ours on its way out; nothing for a malformed frame.
 std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight,
                                      InfoDecoding decoding = {});
 

@@ -38,7 +38,7 @@ bool AddressedToUs(const Station& st, const std::string& destination) {
     return SameCall(destination, st.StationCallsign) || IsMailboxCall(st, destination);
 }
 
-void Refuse(Station& st, const ReceivedFrame& f, int port) { st.ports.sink(port).sendFrame(DmReplyTo(f.bytes)); }
+void Refuse(Station& st, const ReceivedFrame& f, int port) { st.ports.sink(port).sendFrame(DmReplyTo(f)); }
 
 // A station that still holds a link we no longer have (our TNC went away
 // meanwhile) polls us: a DM ends its link now rather than after all its retries.
@@ -158,18 +158,16 @@ void HandleIFrame(Station& st, const ReceivedFrame& f, int n, int port) {
 
 }  // namespace
 
-void Ax25ProcessFrame(Station& st, ByteView frame, int port) {
-    auto decoded = DecodeFrame(frame);
-    if (!decoded) return;
-    const ReceivedFrame& f = *decoded;
+void Ax25ProcessFrame(Station& st, const ReceivedFrame& f) {
+    const int port = f.port;
     const std::uint8_t c = f.control;
-    st.heard.hear(f.source, HeardPath(frame, f.k), st.Now(), port);
+    st.heard.hear(f.source, HeardPath(f), st.Now(), port);
     // Cheap when no link is in use, so pure listening stays fast. A frame
     // still on its way through digipeaters is not for a link yet: heard
     // directly and again repeated, it would count twice.
     const int n = f.arrived() ? FindChannelByCalls(st.channels, f.source, f.destination, port) : 0;
     if (st.MonitorDetail)
-        for (const auto& line : DetailLines(frame, false, st.Now(), {st.text.fallback, st.text.send}))
+        for (const auto& line : DetailLines(f, false, st.Now(), {st.text.fallback, st.text.send}))
             PrintMonitorFrame(st, port, line);
 
     if (IsIFrame(c)) {
@@ -180,13 +178,17 @@ void Ax25ProcessFrame(Station& st, ByteView frame, int port) {
         else if (f.arrived()) RefusePollWithoutLink(st, f, port);
     } else if (c != kCtlUi) {
         if (f.arrived()) HandleUFrame(st, f, n, port);
-    } else if (frame.size() > f.k + 2 && !st.MonitorDetail) {
+    } else if (!f.info().empty() && !st.MonitorDetail) {
         ByteView info = f.info();
         std::string line = Prefix(f);
         AppendInfoText(line.append("[UI] "), st, info);
         PrintMonitorFrame(st, port, line);
     }
     if (n >= 1 || st.channels[1].link.hasOutput()) DrainLinks(st);
+}
+
+void Ax25ProcessFrame(Station& st, ByteView frame, int port) {
+    if (auto f = DecodeFrame(frame, port)) Ax25ProcessFrame(st, *f);
 }
 
 }  // namespace harbor

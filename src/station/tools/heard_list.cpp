@@ -1,6 +1,5 @@
 #include "station/tools/heard_list.h"
 
-#include "ax25/ax25_codec.h"
 #include "core/elapsed.h"
 
 namespace harbor {
@@ -40,12 +39,12 @@ void HeardList::clear() {
     ++changes_;
 }
 
-std::string HeardPath(ByteView frame, std::size_t controlAt) {
+std::string HeardPath(const ReceivedFrame& f) {
     std::string path;
-    for (std::size_t at = kHeaderLength; at + kAddressLength <= controlAt; at += kAddressLength) {
+    for (const auto& hop : f.path) {
         if (!path.empty()) path.push_back(',');
-        path.append(Ax25DecodeCall(frame, at));
-        if (frame[at + 6] & 0x80) path.push_back('*');
+        path.append(hop.call);
+        if (hop.repeated) path.push_back('*');
     }
     return path;
 }

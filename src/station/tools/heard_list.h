@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ax25/link_frames.h"
 #include "core/text.h"
 
 namespace harbor {
@@ -42,8 +43,8 @@ private:
     std::size_t changes_ = 0;
 };
 
-// "D1*,D2" from a frame's digipeater addresses; empty without any.
-std::string HeardPath(ByteView frame, std::size_t controlAt);
+// "D1*,D2" from a frame's digipeaters; empty without any.
+std::string HeardPath(const ReceivedFrame& f);
 // One station as the console prints it: call, time, frames, path.
 std::string HeardLine(const HeardStation& s);
 // Each line starts with its port ("[2] ") once a station was heard on a port other than 1.

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "agw/agw_receiver.h"
-#include "agw/sent_frames.h"
+#include "agw/agw_raw_link.h"
 #include "setup/store_settings.h"
 
 namespace harbor {
@@ -13,8 +12,7 @@ struct AgwState {
     // Where the sound modem's AGW port is.
     std::string Host = "127.0.0.1";
     std::uint16_t Port = kDefaultAgwPort;
-    AgwReceiver receiver;
-    SentFrames sent;
+    AgwRawLink link;
 };
 
 }  // namespace harbor

@@ -1,53 +1,30 @@
 #include "station/transport/kiss_port.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "station/channel/frame_dispatch.h"
 #include "station/transport/frame_out.h"
 #include "station/transport/serial_link.h"
-#include "core/elapsed.h"
+#include "ax25/link_frames.h"
 #include "kiss/kiss_codec.h"
+#include "kiss/kiss_link.h"
 #include "station/console/console_output.h"
 #include "station/station.h"
 
 namespace harbor {
 
 namespace {
-constexpr float kQuietSeconds = 0.05f;
 
-void DispatchFrame(Station& st, TncPort& port, ByteView kissFrame) {
-    // A TNC with several radios: only the chosen one's frames are ours to answer.
-    ByteView ax25 = KissDataPayload(kissFrame, port.radioPortInUse);
-    if (ax25.empty()) return;
-    try {
-        Ax25ProcessFrame(st, ax25, port.number());
-    } catch (const std::exception& e) {
-        // A fault behind one frame costs that frame, said; the frames behind it still count.
-        ReportDroppedFrame(st, ax25.size(), e);
-    }
-}
-
-void QuietTimeStep(Station& st, TncPort& port) {
-    auto& kiss = port.kiss;
-    float now = st.Now();
-    if (kiss.KissRxCount != kiss.KissLastCount) {
-        kiss.KissLastCount = kiss.KissRxCount;
-        kiss.KissLastChangeTime = now;
-    }
-    if (kiss.KissRxCount > 0 && !kiss.bProcessing && ElapsedSeconds(kiss.KissLastChangeTime, now) >= kQuietSeconds) {
-        StationExtractFrames(st, port);
-        kiss.KissLastCount = kiss.KissRxCount;
-        kiss.KissLastChangeTime = st.Now();
-    }
-}
-
-std::optional<float> QuietDeadline(const Station& st, const TncPort& port) {
-    const auto& kiss = port.kiss;
-    if (kiss.KissRxCount == 0) return std::nullopt;
-    // New bytes: the step notes when they came.
-    if (kiss.KissRxCount != kiss.KissLastCount) return 0.0f;
-    return std::max(0.0f, kQuietSeconds - ElapsedSeconds(kiss.KissLastChangeTime, st.Now()));
+// A TNC with several radios: only the chosen one's frames are ours to answer.
+Ax25FrameSink Dispatch(Station& st, TncPort& port) {
+    return [&st, &port](ByteView ax25) {
+        try {
+            if (auto f = DecodeFrame(ax25, port.number())) Ax25ProcessFrame(st, *f);
+        } catch (const std::exception& e) {
+            // A fault behind one frame costs that frame, said; the frames behind it still count.
+            ReportDroppedFrame(st, ax25.size(), e);
+        }
+    };
 }
 
 }  // namespace
@@ -71,23 +48,17 @@ void KISS_SendBytes(Station& st, TncPort& port, ByteView kissFrame) {
 }
 
 void StationExtractFrames(Station& st, TncPort& port) {
-    if (port.kiss.bProcessing) return;
-    port.kiss.bProcessing = true;
-    struct Done {
-        KissState& kiss;
-        ~Done() { kiss.bProcessing = false; }
-    } done{port.kiss};
-    KissExtractFrames(port.kiss, [&](ByteView frame) { DispatchFrame(st, port, frame); });
+    KissCutFrames(port.kiss, port.radioPortInUse, Dispatch(st, port));
 }
 
 void KissQuietTimeStep(Station& st) {
-    st.ports.each([&](TncPort& port) { QuietTimeStep(st, port); });
+    st.ports.each([&](TncPort& port) { KissQuietStep(port.kiss, st.Now(), port.radioPortInUse, Dispatch(st, port)); });
 }
 
 std::optional<float> KissQuietDeadline(const Station& st) {
     std::optional<float> due;
     st.ports.each([&](const TncPort& port) {
-        const auto d = QuietDeadline(st, port);
+        const auto d = KissQuietWait(port.kiss, st.Now());
         if (d && (!due || *d < *due)) due = d;
     });
     return due;
