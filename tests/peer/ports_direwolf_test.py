@@ -70,14 +70,20 @@ def main(exe):
 
         home = os.path.join(work, "home")
         log = os.path.join(work, "monitor.log")
-        term = peerlib.Terminal(exe, home, TERM, monitor_log=log,
-                                extra=("--kiss", "127.0.0.1:8100", "--agw", "127.0.0.1:8010"))
-        term.open_tcp()
+        # Port 2 as an operator keeps it: a [Port2] section in the per-user store.
+        ini = os.path.join(home, "config", "HARBOR Terminal", "HARBOR Terminal.ini")
+        os.makedirs(os.path.dirname(ini), exist_ok=True)
+        with open(ini, "w") as f:
+            f.write("[Port1]\nKind=KissTcp\nHost=127.0.0.1\nPort=8100\n"
+                    "[Port2]\nKind=Agw\nHost=127.0.0.1\nPort=8010\nName=pair2\n")
+        term = peerlib.Terminal(exe, home, TERM, monitor_log=log)
+        term.send("/tcp")
+        checks.check(term.wait_for("STATUS: Port 1: TCP connected", 10), "port 1 opens on pair 1's KISS port")
         term.send("/port 2 open")
-        checks.check(term.wait_for("Port 2: AGW connected", 10), "port 2 opens on pair 2's AGW port")
+        checks.check(term.wait_for("Port 2 (pair2): AGW connected", 10), "port 2 opens on pair 2's AGW port")
         time.sleep(1.2)
         term.send("/ports")
-        checks.check(term.wait_for("PORTS: 2", 5), "the console lists both ports")
+        checks.check(term.wait_for("PORTS: 2 (pair2) AGW 127.0.0.1:8010", 5), "the console lists both ports")
 
         term.send("C " + FAR1)
         checks.check(term.wait_for("*** Connected to " + FAR1, 60), "channel 1 connects on port 1")
@@ -120,10 +126,6 @@ def main(exe):
                  for name, _, digest, _ in r.files)
         checks.check(r.ok and ok, "a 2500-byte file goes whole over port 1 (%s)" % r)
 
-        monitor = open(log, encoding="utf-8", errors="replace").read() if os.path.isfile(log) else ""
-        checks.check(("[1] %s > %s" % (FAR1, TERM)) in monitor and ("[2] %s > %s" % (FAR2, TERM)) in monitor,
-                     "the monitor log names each frame's port")
-
         # Pair 2's modem goes away: only channel 2's link ends.
         before = len(term.text())
         a2.stop()
@@ -139,7 +141,7 @@ def main(exe):
 
         # Port 2 comes back on its own; a call in on it reaches channel 1, answered on port 2.
         a2 = pair2_a(work)
-        checks.check(peerlib.wait_until(lambda: ("Port 2: AGW connected") in term.text()[before:], 30),
+        checks.check(peerlib.wait_until(lambda: ("Port 2 (pair2): AGW connected") in term.text()[before:], 30),
                      "port 2 reconnects by itself")
         time.sleep(1.5)
         before = len(term.text())
@@ -149,6 +151,12 @@ def main(exe):
         link2.send(b"called on two\r")
         checks.check(term.wait_for("called on two", 30), "the caller's text is shown")
         checks.check(link2.disconnect(), "the caller disconnects")
+        # Channel 1's frames are monitored: far station 1's on port 1 earlier, far station 2's on port 2 now.
+        def monitor():
+            return open(log, encoding="utf-8", errors="replace").read() if os.path.isfile(log) else ""
+        checks.check(peerlib.wait_until(lambda: ("[1] %s > %s" % (FAR1, TERM)) in monitor() and
+                                        ("[2] %s > %s" % (FAR2, TERM)) in monitor(), 10),
+                     "the monitor log names each frame's port")
     finally:
         peerlib.finish(checks, work, (term, a1, b1, a2, b2), None,
                        (("terminal", term, 8000), ("direwolf A2", a2, 2000), ("direwolf B2", b2, 2000)))
