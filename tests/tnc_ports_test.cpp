@@ -60,6 +60,18 @@ TEST_F(TncPorts, WithOnePortTheMessagesAreAsBefore) {
     EXPECT_EQ(PortLines(t.st), std::vector<std::string>{"1 KISS TCP 127.0.0.1:8100 radio 0 open"});
 }
 
+TEST_F(TncPorts, PortOneIsListedAsWhatIsOpenOnIt) {
+    // The sound-modem button would open AGW, but the KISS link is what is up.
+    put("Agw", "Host", "10.0.0.9");
+    put("Tnc", "Protocol", "AGW");
+    load();
+    EXPECT_EQ(PortLines(t.st), std::vector<std::string>{"1 AGW 10.0.0.9:8000 radio 0 closed"});
+    ASSERT_FALSE(ToggleTncLink(t.st, TncProtocol::Kiss));
+    t.mp.tcp.setState(TcpState::Connected);
+    WskissConnect(t.st);
+    EXPECT_EQ(PortLines(t.st), std::vector<std::string>{"1 KISS TCP 127.0.0.1:8100 radio 0 open"});
+}
+
 TEST_F(TncPorts, ASerialPortBeyondTheFirstOpensItsDeviceAndCarriesFrames) {
     put("Port3", "Kind", "serialkiss");
     put("Port3", "Device", "/dev/ttyUSB1");

@@ -11,10 +11,20 @@ namespace {
 
 bool Open(const TncPort& p) { return p.active != PortKind::None || p.tcp.TcpLinkOpen || p.serial.SerialLinkOpen; }
 
-// Port 1's kind follows the sound-modem button's protocol unless it is a serial TNC.
+// Port 1 is what its buttons opened; closed, what the sound-modem button
+// would open unless it is a serial TNC.
 PortType KindOf(const Station& st, const TncPort& p) {
-    if (p.number() != 1 || IsSerial(p.setup.kind)) return p.setup.kind;
+    if (p.number() != 1) return p.setup.kind;
+    if (p.active == PortKind::Serial || p.serial.SerialLinkOpen)
+        return NormalMode(p) ? PortType::SerialText : PortType::SerialKiss;
+    if (p.tcp.TcpLinkOpen) return p.tcp.Protocol == TncProtocol::Agw ? PortType::Agw : PortType::KissTcp;
+    if (IsSerial(p.setup.kind)) return p.setup.kind;
     return st.tnc.protocol == TncProtocol::Agw ? PortType::Agw : PortType::KissTcp;
+}
+
+std::string SerialDevice(const TncPort& p) {
+    if (!p.setup.device.empty()) return p.setup.device + " " + p.setup.rate;
+    return p.number() == 1 ? "(PortNumber.txt)" : "(no device)";
 }
 
 std::string Describe(const Station& st, const TncPort& p) {
@@ -25,8 +35,8 @@ std::string Describe(const Station& st, const TncPort& p) {
     case PortType::Agw:
         return p.number() == 1 ? "AGW " + p.agw.Host + ":" + std::to_string(p.agw.Port)
                                : "AGW " + p.setup.host + ":" + std::to_string(p.setup.port);
-    case PortType::SerialKiss: return "serial KISS " + (p.setup.device.empty() ? "(no device)" : p.setup.device + " " + p.setup.rate);
-    case PortType::SerialText: return "serial text " + (p.setup.device.empty() ? "(no device)" : p.setup.device + " " + p.setup.rate);
+    case PortType::SerialKiss: return "serial KISS " + SerialDevice(p);
+    case PortType::SerialText: return "serial text " + SerialDevice(p);
     }
     return {};
 }
