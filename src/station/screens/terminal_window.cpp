@@ -59,8 +59,7 @@ void TerminalLoad(Station& st) {
     }
     if (auto v = files.readLine("PortNumber.txt")) controls.field(FieldId::PortDisplay).setText(*v);
 
-    st.ports[1].tcp = TcpLinkState{};
-    st.ports[1].serial = SerialState{};
+    st.ports[1].forget();
     const TcpAddress kiss = LoadKissAddress(st.io.store);
     st.ports[1].tcp.Host = kiss.host;
     st.ports[1].tcp.Port = kiss.port;
@@ -73,10 +72,8 @@ void TerminalLoad(Station& st) {
     st.text = LoadTextSettings(st.io.store);
     ShowTcpAddress(st);
     st.SessionLogFolder = Trim(st.io.store.get(kStoreApp, "SessionLog", "Folder", ""));
-    st.ports[1].active = PortKind::None;
     ResetAllLinks(st);
     ApplyLinkSettings(st, LoadLinkSettings(st.io.store));
-    KissResetBuffer(st.ports[1].kiss);
     SetStatus(st, "Ready");
 
     box.setText("");
@@ -108,15 +105,7 @@ void TerminalLoad(Station& st) {
 void TerminalUnload(Station& st) {
     const std::string& typed = st.entries.callsign;
     if (IsValidCallsign(typed)) SaveMyCallsign(st.io.store, typed);
-    st.ports.each([](TncPort& p) {
-        if (p.socket.state() != TcpState::Closed) p.socket.close();
-        if (p.device.isOpen()) p.device.close();
-        p.tcp.TcpLinkOpen = false;
-        p.tcp.attempts.stop();
-        p.serial.SerialLinkOpen = false;
-        p.serial.setup.Running = false;
-        p.active = PortKind::None;
-    });
+    st.ports.each([](TncPort& p) { p.forget(); });
     ResetAllLinks(st);
 }
 

@@ -22,6 +22,16 @@ bool TncPort::canSend() const {
     return false;
 }
 
+void TncPort::forget() {
+    if (socket.state() != TcpState::Closed) socket.close();
+    if (device.isOpen()) device.close();
+    tcp = TcpLinkState{};
+    agw = AgwState{};
+    serial = SerialState{};
+    active = PortKind::None;
+    KissResetBuffer(kiss);
+}
+
 std::string TncPort::label() const {
     std::string text = std::to_string(number_);
     if (!setup.name.empty()) text += " (" + setup.name + ")";

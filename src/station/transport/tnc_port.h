@@ -37,6 +37,9 @@ public:
     // What the port says, naming it once the station has more than one
     // port: "*** TCP connected" becomes "*** Port 2 (HF): TCP connected".
     std::string named(std::string_view text) const;
+    // Closes its socket and device quietly and forgets its link's state and
+    // buffers; its set-up stays. Links on it are the caller's.
+    void forget();
 
     // Its set-up; port 1's address fields mirror the older keys.
     PortSetup setup;
