@@ -186,10 +186,23 @@ void GuiTerminal::showTncSettings() {
             host_.deliver([this, form] {
                 const auto problems = ApplyTncSettingsForm(station_, form, tncShown_);
                 if (!tncSettings_) return;
-                if (problems.empty()) tncSettings_->applied();
-                else tncSettings_->showProblems(problems);
+                if (!problems.empty()) {
+                    tncSettings_->showProblems(problems);
+                    return;
+                }
+                tncShown_ = ReadTncSettingsForm(station_);
+                tncSettings_->applied(tncShown_);
             });
         };
+        tncSettings_->onOpenClose = [this](int n) {
+            host_.deliver([this, n] {
+                const auto refused = OpenOrClosePort(station_, n);
+                if (!tncSettings_) return;
+                tncSettings_->showProblems(refused ? std::vector<std::string>{*refused} : std::vector<std::string>{});
+                showPortStates();
+            });
+        };
+        tncSettings_->onWantPortStates = [this] { host_.deliver([this] { showPortStates(); }); };
     }
     // Filled afresh each time: a value changed elsewhere shows.
     if (!tncSettings_->isVisible()) {
@@ -199,6 +212,14 @@ void GuiTerminal::showTncSettings() {
     tncSettings_->show();
     tncSettings_->raise();
     tncSettings_->activateWindow();
+}
+
+void GuiTerminal::showPortStates() {
+    if (!tncSettings_) return;
+    std::vector<std::pair<int, std::string>> states;
+    for (int n = 1; n <= kMaxStoredPorts; ++n)
+        if (std::string state = PortState(station_, n); !state.empty()) states.emplace_back(n, std::move(state));
+    tncSettings_->setPortStates(states);
 }
 
 void GuiTerminal::chooseSavePath() {

@@ -54,6 +54,8 @@ private:
     // A button, key or menu entry: the operator action, through the gate.
     void runAction(std::string line);
     void showClock();
+    // Each port's state in the TNC dialog.
+    void showPortStates();
     void unload();
     bool mayClose();
     // The operator said Yes to closing with links up.

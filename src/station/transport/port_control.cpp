@@ -53,7 +53,7 @@ void MakePorts(Station& st, const PortSettings& settings) {
     for (const NumberedPort& stored : settings.ports) {
         if (!PortList::Valid(stored.number)) continue;
         if (stored.number != 1) {
-            st.ports.add(stored.number, stored.setup);
+            st.ports.add(stored.number, stored.setup).forThisRun = false;
             continue;
         }
         TncPort& one = st.ports[1];
@@ -86,7 +86,7 @@ void AddTcpPort(Station& st, int n, TncProtocol protocol, const TcpAddress& addr
     setup.kind = protocol == TncProtocol::Agw ? PortType::Agw : PortType::KissTcp;
     setup.host = address.host;
     setup.port = address.port;
-    st.ports.add(n, setup);
+    st.ports.add(n, setup).forThisRun = true;
 }
 
 std::optional<std::string> OpenPort(Station& st, int n) {

@@ -33,9 +33,16 @@ void CloseQuietly(TncPort& p) {
 
 bool MainPort(const TncPort& p) { return p.number() == 1; }
 
+// The channel buttons name the port once several are open; with one port
+// there is nothing for them to follow.
+void PortTagsFollow(Station& st) {
+    if (st.ports.count() > 1) RefreshChannelButtons(st);
+}
+
 void ShowClosed(Station& st, TncPort& p) {
     p.serial.SerialLinkOpen = false;
     if (p.active == PortKind::Serial) p.active = PortKind::None;
+    PortTagsFollow(st);
     if (!MainPort(p)) return;
     SerialButton(st).setCaption("Serial OFF");
     TcpButton(st).setVisible(true);
@@ -182,6 +189,7 @@ void OpenDevice(Station& st, TncPort& p, const SerialPortName& port, const Devic
         if (!NormalMode(p)) KissResetBuffer(p.kiss);
         p.serial.plainText = {};
         p.serial.writes.reset();
+        PortTagsFollow(st);
         const std::string shown = name + " @ " + choice.rate;
         if (MainPort(p)) st.io.controls.field(FieldId::PortDisplay).setText(shown);
         SetStatus(st, p.named("Serial " + shown + " Open"));
@@ -192,6 +200,7 @@ void OpenDevice(Station& st, TncPort& p, const SerialPortName& port, const Devic
         CloseQuietly(p);
         if (p.active == PortKind::Serial) p.active = PortKind::None;
         p.serial.SerialLinkOpen = false;
+        PortTagsFollow(st);
     }
 }
 

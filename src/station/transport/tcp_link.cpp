@@ -42,7 +42,14 @@ bool OnTheSocket(const TncPort& p) { return p.active == PortKind::Tcp || p.activ
 // The main window's buttons belong to port 1.
 bool MainPort(const TncPort& p) { return p.number() == 1; }
 
+// The channel buttons name the port once several are open; with one port
+// there is nothing for them to follow.
+void PortTagsFollow(Station& st) {
+    if (st.ports.count() > 1) RefreshChannelButtons(st);
+}
+
 void ShowOpen(Station& st, TncPort& p) {
+    PortTagsFollow(st);
     if (!MainPort(p)) return;
     TcpButton(st).setCaption(Name(p) + " ON");
     ShowTcpAddress(st);
@@ -53,6 +60,7 @@ void ShowClosed(Station& st, TncPort& p) {
     p.tcp.TcpLinkOpen = false;
     p.tcp.attempts.stop();
     if (OnTheSocket(p)) p.active = PortKind::None;
+    PortTagsFollow(st);
     if (!MainPort(p)) return;
     TcpButton(st).setCaption(Name(p) + " OFF");
     ShowTcpAddress(st);
@@ -202,6 +210,7 @@ void WskissClose(Station& st, int port) {
         return;
     }
     p.tcp.attempts.lost(st.Now());
+    PortTagsFollow(st);
     PrintConverse(st, p.named("*** TNC link lost - reconnecting\r\n"));
     SetStatus(st, p.named("TNC link lost - reconnecting"));
 }

@@ -47,6 +47,8 @@ public:
     // The radio port of the TNC link that is open: a new setting waits for
     // the next opening, so links up on this radio are not moved to another.
     int radioPortInUse = 0;
+    // Given on the command line: used for this run, never written to the store.
+    bool forThisRun = false;
     KissState kiss;
     TcpLinkState tcp;
     AgwState agw;
