@@ -1,6 +1,6 @@
 // Shows every window of the program on a real X server and keeps a picture
 // of each: start screen, main window (with text and heard frames), file
-// set-up screen, serial set-up screen, transfer progress window (one row and two),
+// set-up screen, serial set-up screen, TNC settings dialog, transfer progress window (one row and two),
 // and the whole screen during transfers with the main window filling it.
 // Usage: harbor_screenshots OUT_FOLDER. Fails when a window draws nothing.
 #include <QApplication>
@@ -130,6 +130,11 @@ int main(int argc, char** argv) {
     QWidget* serial = TopLevelWith("CboPort");
     Keep(serial, out, "serial_setup_screen");
     if (serial) serial->findChild<QPushButton*>("CmdCancel")->click();
+
+    gui.showTncSettings();
+    QTest::qWait(100);
+    Keep(gui.tncSettings(), out, "tnc_settings_dialog");
+    if (gui.tncSettings()) gui.tncSettings()->close();
 
     harbor::QtProgressWindow progress;
     progress.show(3, {"Receiving - Channel 3", "LOGBOOK.TXT", "Transferring...", "1000 of 5000 bytes",
