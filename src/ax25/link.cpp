@@ -418,7 +418,8 @@ void Link::onFrmr(float now, const ReceivedFrame& /*f*/) {
 }
 
 void Link::onXid(float now, const ReceivedFrame& f) {
-    const std::optional<XidParams> theirs = DecodeXid(f.info());
+    // An XID field follows the control byte: there is no PID.
+    const std::optional<XidParams> theirs = DecodeXid(f.bytes.subspan(f.k + 1));
     switch (phase_) {
     case Phase::Connected:
     case Phase::TimerRecovery:
