@@ -8,7 +8,9 @@
 
 #include "ax25/link_frames.h"
 #include "ax25/xid.h"
+#include "setup/settings_files.h"
 #include "setup/store_settings.h"
+#include "station/actions/operator_actions.h"
 #include "station/channel/links.h"
 #include "station/station.h"
 #include "station/transport/link_timer.h"
@@ -398,6 +400,146 @@ TEST(XidCodec, RoundTripsAndRefusesBrokenFields) {
     const auto u = DecodeXid(unknown);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->windowRx, 16);
+}
+
+
+// ---- a scripted far station running AX.25 2.2 ----------------------------------------
+
+// The terminal called by a 2.2 station, with `frames` I frames of its own sent.
+struct CalledBy22 {
+    test::TestStation t;
+    std::vector<Bytes> iFrames;
+    explicit CalledBy22(int frames, int maxFrame = 32) {
+        t.load();
+        t.openTcp("N0CALL");
+        ApplyLinkSettings(t.st, Settings(maxFrame, true));
+        t.receive(test::UFrame("N0CALL", "N0CALL-2", 0x7F, true));  // SABME
+        t.takeSent();
+        t.type(Pattern(static_cast<std::size_t>(frames) * 256 - 1, 6));
+        for (auto& f : t.takeSent())
+            if (IsI(f)) iFrames.push_back(f);
+    }
+    // An S frame of modulo 128: control, then N(R) and P/F.
+    void s(std::uint8_t kind, int nr, bool pf, bool command) {
+        Bytes f = test::UFrame("N0CALL", "N0CALL-2", kind, command);
+        f.push_back(static_cast<std::uint8_t>((nr << 1) | (pf ? 1 : 0)));
+        t.receive(f);
+    }
+};
+
+// Interop: a 2.2 station answers a poll with SREJ, F = 1: everything before
+// N(R) has arrived, and N(R) alone goes again, as it was first sent: the far
+// station keeps the frames after it.
+TEST(Link22Peer, SrejWithFinalAcknowledgesWhatCameBeforeAndResendsOneFrame) {
+    CalledBy22 p(6);
+    ASSERT_EQ(p.iFrames.size(), 6u);
+    p.s(kCtlSrej, 2, true, false);
+    auto out = p.t.takeSent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], p.iFrames[2]) << "the same frame, the same bytes";
+    // Frames 0 and 1 are taken: an RR for 6 leaves nothing to poll for.
+    p.s(0x01, 6, false, false);
+    p.t.run(60.0f);
+    for (const auto& f : p.t.takeSent()) EXPECT_FALSE(IsI(f)) << "nothing sent again";
+    EXPECT_TRUE(p.t.linkUp());
+}
+
+// A SREJ command with P = 1 is also a poll: it is answered with F = 1.
+TEST(Link22Peer, SrejCommandWithPollIsAnswered) {
+    CalledBy22 p(4);
+    p.s(kCtlSrej, 1, true, true);
+    auto out = p.t.takeSent();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], p.iFrames[1]);
+    EXPECT_EQ(Control(out[1]), 0x01);
+    EXPECT_FALSE(DecodeFrame(out[1])->command());
+    EXPECT_EQ(out[1].back(), 0x01) << "an RR response, N(R) 0, F = 1";
+}
+
+// With 2.2 a full window asks for its acknowledgement with its last frame;
+// the frames before it do not poll.
+TEST(Link22Peer, AFullWindowPollsWithItsLastFrame) {
+    CalledBy22 p(20, 8);
+    ASSERT_EQ(p.iFrames.size(), 8u);
+    auto pollBit = [](const Bytes& f) { return f[DecodeFrame(f)->k + 1] & 0x01; };
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(pollBit(p.iFrames[i]), 0) << i;
+    EXPECT_EQ(pollBit(p.iFrames[7]), 1);
+}
+
+// Interop: an AX.25 2.2 station (aioax25) asks with XID before it connects.
+TEST(Link22Peer, XidBeforeTheConnectIsAnsweredThenSabmeTaken) {
+    test::TestStation t;
+    t.load();
+    t.openTcp("N0CALL");
+    ApplyLinkSettings(t.st, Settings(7, true));
+    t.takeSent();
+    Bytes xid = test::UFrame("N0CALL", "N0CALL-2", 0xBF, true);
+    const Bytes info = EncodeXid(XidDefaults(128));
+    xid.insert(xid.end(), info.begin(), info.end());
+    t.receive(xid);
+    auto out = t.takeSent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Control(out[0]), 0xBF) << "an XID response";
+    EXPECT_FALSE(DecodeFrame(out[0])->command());
+    t.receive(test::UFrame("N0CALL", "N0CALL-2", 0x7F, true));
+    out = t.takeSent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Control(out[0]), 0x73) << "UA";
+    EXPECT_TRUE(t.linkUp());
+}
+
+// ---- settings ------------------------------------------------------------------------------
+
+TEST(Link22Settings, VersionIsSetKeptAndBoundsTheWindow) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string last;
+    };
+    const Case cases[] = {
+        {{"/link version 2.2"}, "LINK: MaxFrame 1, PacLen 200 on channel 1, 256 on channels 2 to 5, YAPP block 256, "
+                                "answer on free channels No, AX.25 2.2"},
+        {{"/link version 2.2", "/link maxframe 127"}, "LINK: MaxFrame 127, PacLen 200 on channel 1, 256 on channels "
+                                                      "2 to 5, YAPP block 256, answer on free channels No, AX.25 2.2"},
+        {{"/link version 2.2", "/link maxframe 128"}, "BOX: Use /link maxframe N (1 to 127 with version 2.2)"},
+        {{"/link version 2.1"}, "BOX: Use /link version 2.0 or /link version 2.2"},
+        {{"/link maxframe 8"}, "BOX: Use /link, /link maxframe N (1 to 7), /link paclen N (32 to 256), /link "
+                               "yappblock N (1 to 256) or /link answer yes|no"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        test::TestStation t;
+        t.load();
+        struct Said : ActionReply {
+            std::vector<std::string> said;
+            void box(std::string_view text) override { said.push_back("BOX: " + std::string(text)); }
+            void info(std::string_view tag, std::string_view text) override {
+                said.push_back(std::string(tag) + ": " + std::string(text));
+            }
+        } reply;
+        for (const auto& line : c.lines) ASSERT_TRUE(RunOperatorAction(t.st, line, reply));
+        ASSERT_FALSE(reply.said.empty());
+        EXPECT_EQ(reply.said.back(), c.last);
+    }
+}
+
+// A window kept with 2.2 and the version set back to 2.0 by hand: 7 frames,
+// said once.
+TEST(Link22Settings, AStoredWideWindowWithVersion20IsUsedAsSeven) {
+    test::TestStation t;
+    t.mp.store.save(kStoreApp, "Link", "Version", "2.0");
+    t.mp.store.save(kStoreApp, "Link", "MaxFrame", "32");
+    t.load();
+    const std::string said = "*** The stored MaxFrame 32 needs link version 2.2: 7 is used";
+    const std::string pane = t.converse();
+    ASSERT_NE(pane.find(said), std::string::npos) << pane;
+    EXPECT_EQ(pane.find(said), pane.rfind(said)) << "said once";
+    t.openTcp("N0CALL");
+    t.receive(test::UFrame("N0CALL", "N0CALL-2", 0x3F, true));  // SABM
+    t.takeSent();
+    t.type(Pattern(20 * 256, 1));
+    int out = 0;
+    for (const auto& f : t.takeSent()) out += IsI(f) ? 1 : 0;
+    EXPECT_EQ(out, 7);
 }
 
 }  // namespace

@@ -60,7 +60,10 @@ Bytes EncodeXid(const XidParams& p) {
     }
     if (p.iFieldRx) Put(group, kIFieldRx, static_cast<std::uint32_t>(*p.iFieldRx) * 8, 2);
     if (p.windowRx) Put(group, kWindowRx, static_cast<std::uint32_t>(*p.windowRx), 1);
-    if (p.ackTimerMs) Put(group, kAckTimer, static_cast<std::uint32_t>(*p.ackTimerMs), 2);
+    if (p.ackTimerMs) {
+        const auto ms = static_cast<std::uint32_t>(*p.ackTimerMs);
+        Put(group, kAckTimer, ms, ms > 0xFFFF ? 3 : 2);
+    }
     if (p.retries) Put(group, kRetries, static_cast<std::uint32_t>(*p.retries), 1);
     Bytes out{kFormat, kGroup, static_cast<std::uint8_t>(group.size() >> 8), static_cast<std::uint8_t>(group.size())};
     out.insert(out.end(), group.begin(), group.end());

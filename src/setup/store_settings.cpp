@@ -179,6 +179,9 @@ LinkSettings LoadLinkSettings(const SettingsStore& store) {
     // A 2.2 window kept with version 2.0 stays as stored (the link uses 7);
     // a file from before versions knows only 1..7.
     if (auto k = ParseMaxFrame(store.get(kStoreApp, "Link", "MaxFrame", ""), version.has_value())) s.maxFrame = *k;
+    if (!s.version22 && s.maxFrame > kMaxMaxFrame)
+        s.problems.push_back("*** The stored MaxFrame " + std::to_string(s.maxFrame) +
+                             " needs link version 2.2: 7 is used");
     s.pacLen = ParsePacLen(store.get(kStoreApp, "Link", "PacLen", ""));
     if (auto b = ParseYappBlockSize(store.get(kStoreApp, "Yapp", "BlockSize", ""))) s.yappBlockSize = *b;
     s.answerOnFreeChannels = Upper(Trim(store.get(kStoreApp, "Link", "AnswerOnFreeChannels", "No"))) == "YES";

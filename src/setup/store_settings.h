@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "setup/display_settings.h"
 
@@ -64,6 +65,8 @@ struct LinkSettings {
     int yappBlockSize = kMaxYappBlock;
     bool answerOnFreeChannels = false;
     bool version22 = false;
+    // What loading found to say, once, when the terminal opens.
+    std::vector<std::string> problems = {};
 };
 LinkSettings LoadLinkSettings(const SettingsStore& store);
 // False when the store refused a value.

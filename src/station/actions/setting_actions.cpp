@@ -1,5 +1,6 @@
 #include "station/actions/setting_actions.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,8 @@ void LinkAction(Station& st, std::string_view args, ActionReply& reply) {
             s.maxFrame = *ParseMaxFrame(value, s.version22);
         } else if (what == "VERSION" && ParseLinkVersion(value)) {
             s.version22 = *ParseLinkVersion(value);
+            // Back to 2.0, a wider window than 2.0 allows is closed to its widest.
+            if (!s.version22) s.maxFrame = std::min(s.maxFrame, kMaxMaxFrame);
         } else if (what == "VERSION") {
             reply.box("Use /link version 2.0 or /link version 2.2");
             return;

@@ -303,10 +303,6 @@ std::string RefusedNotice(const Station& st, char32_t refused, std::string_view 
 
 void ApplyLinkSettings(Station& st, const LinkSettings& settings) {
     const int most = settings.version22 ? kMaxMaxFrameExtended : kMaxMaxFrame;
-    if (settings.maxFrame > most &&
-        (st.linkSettings.maxFrame != settings.maxFrame || st.linkSettings.version22 != settings.version22))
-        PrintMonitor(st, "*** MaxFrame " + std::to_string(settings.maxFrame) + " needs link version 2.2: " +
-                             std::to_string(most) + " is used");
     st.linkSettings = settings;
     for (Channel& c : st.channels) {
         LinkPolicy p = c.number == 1 ? PrimaryLinkPolicy() : ChannelLinkPolicy();
