@@ -280,7 +280,9 @@ void Link::receiveSelective(float now, const Sequenced& s, bool polled) {
             asked_[static_cast<std::size_t>(vr_)] = true;
             sendS(kCtlSrej, false, true, vr_);
         }
-    } else if (ahead < receiveWindow()) {
+    } else if (ahead < std::max(receiveWindow(), window_)) {
+        // Within the far station's window (AX.25 2.2's default until XID
+        // agrees on one); further on it is a resend of a frame already taken.
         // A frame beyond a gap: kept, and every frame missing before it asked for.
         Held& h = held_[static_cast<std::size_t>(s.ns)];
         if (!h.present && s.hasPid) {
