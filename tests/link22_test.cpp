@@ -12,6 +12,7 @@
 #include "setup/store_settings.h"
 #include "station/actions/operator_actions.h"
 #include "station/channel/links.h"
+#include "station/screens/tnc_settings_form.h"
 #include "station/station.h"
 #include "station/transport/link_timer.h"
 #include "support/frames.h"
@@ -540,6 +541,28 @@ TEST(Link22Settings, AStoredWideWindowWithVersion20IsUsedAsSeven) {
     int out = 0;
     for (const auto& f : t.takeSent()) out += IsI(f) ? 1 : 0;
     EXPECT_EQ(out, 7);
+}
+
+
+// The TNC dialog's form carries the version, and a 2.2 window, through unchanged.
+TEST(Link22Settings, TheTncFormKeepsVersionAndWideWindow) {
+    test::TestStation t;
+    t.load();
+    ApplyLinkSettings(t.st, Settings(32, true));
+    TncSettingsForm f = ReadTncSettingsForm(t.st);
+    EXPECT_TRUE(f.version22);
+    EXPECT_EQ(f.maxFrame, 32);
+    f.kissHost = f.agwHost = "127.0.0.1";
+    f.kissPort = "8100";
+    f.agwPort = "8000";
+    EXPECT_TRUE(ApplyTncSettingsForm(t.st, f).empty());
+    EXPECT_TRUE(t.st.linkSettings.version22);
+    EXPECT_EQ(t.st.linkSettings.maxFrame, 32);
+    f.maxFrame = 128;
+    EXPECT_EQ(ApplyTncSettingsForm(t.st, f), std::vector<std::string>{"MaxFrame must be 1..127"});
+    f.maxFrame = 32;
+    f.version22 = false;
+    EXPECT_EQ(ApplyTncSettingsForm(t.st, f), std::vector<std::string>{"MaxFrame must be 1..7"});
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ public:
     QLineEdit* agwHost;
     QLineEdit* agwPort;
     QSpinBox* radioPort;
+    QComboBox* linkVersion;
     QSpinBox* maxFrame;
     QSpinBox* pacLen;
     QSpinBox* yappBlockSize;
