@@ -797,9 +797,11 @@ void Link::flush(float now) {
         s.ahead = wireBytes(s.info.size());
         for (int i = 0, ns = va_; i < unacked_; ++i, ns = mod_.next(ns))
             s.ahead += wireBytes(sent_[static_cast<std::size_t>(ns)].info.size());
-        // A 2.2 window that fills asks for its acknowledgement with its last
-        // frame: the far station answers once, at once, for the whole window.
-        sendIFrame(s.info, vs_, mod_.extended() && window > 1 && unacked_ + 1 == window);
+        // With 2.2 the last frame of a burst of several (the window full, or
+        // nothing more to send) asks for the acknowledgement: the far station
+        // answers once, at once, for all of it, instead of waiting for more.
+        const bool last = unacked_ + 1 == window || queue_.empty();
+        sendIFrame(s.info, vs_, mod_.extended() && window > 1 && unacked_ > 0 && last);
         vs_ = mod_.next(vs_);
         ++unacked_;
         // T1 runs for the newest frame: its acknowledgement comes after the whole burst.
@@ -951,6 +953,7 @@ void Link::clearTransfer() {
     peerBusy_ = rejectSent_ = false;
     unanswered_ = staleAnswers_ = lateInARow_ = 0;
     ackHold_.reset();
+    ackHold_.allowWindowsUpTo(mod_.maxWindow());
     rtt_.reset();
     pollRtt_.reset();
     t1_.stop();
