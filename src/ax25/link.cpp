@@ -439,7 +439,7 @@ void Link::onXid(float now, const ReceivedFrame& f) {
             break;
         }
         applyXid(*theirs);
-        frames_.push_back(XidReplyTo(f.bytes, EncodeXid(NegotiateXid(offeredXid(), *theirs))));
+        frames_.push_back(XidReplyTo(f, EncodeXid(NegotiateXid(offeredXid(), *theirs))));
         break;
     case Phase::AwaitingConnection:
     case Phase::AwaitingV22Connection:
@@ -447,7 +447,7 @@ void Link::onXid(float now, const ReceivedFrame& f) {
         if (!f.command()) break;
         // A 2.2 station may ask before it connects; a 2.0 one refuses.
         if (policy_.version == LinkVersion::V22 && theirs)
-            frames_.push_back(XidReplyTo(f.bytes, EncodeXid(NegotiateXid(offeredXid(), *theirs))));
+            frames_.push_back(XidReplyTo(f, EncodeXid(NegotiateXid(offeredXid(), *theirs))));
         else
             frames_.push_back(DmReplyTo(f.bytes));
         break;

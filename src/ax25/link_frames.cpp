@@ -94,12 +94,10 @@ Bytes FrmrReplyTo(ByteView frame, int vs, int vr) {
     return reply;
 }
 
-Bytes XidReplyTo(ByteView frame, ByteView info) {
-    auto f = DecodeFrame(frame);
-    if (!f) return {};
+Bytes XidReplyTo(const ReceivedFrame& f, ByteView info) {
     LinkHeader h;
-    h.reverseOf(*f);
-    Bytes reply = h.frame(false, static_cast<std::uint8_t>(kCtlXid | (f->control & kPfBit)));
+    h.reverseOf(f);
+    Bytes reply = h.frame(false, static_cast<std::uint8_t>(kCtlXid | (f.control & kPfBit)));
     reply.insert(reply.end(), info.begin(), info.end());
     return reply;
 }

@@ -105,6 +105,6 @@ Bytes DmReplyTo(ByteView frame);
 Bytes FrmrReplyTo(ByteView frame, int vs, int vr);
 // The XID response to an XID command, through its path reversed, with the
 // given parameter field; F copies P.
-Bytes XidReplyTo(ByteView frame, ByteView info);
+Bytes XidReplyTo(const ReceivedFrame& f, ByteView info);
 
 }  // namespace harbor

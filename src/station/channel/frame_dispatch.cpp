@@ -137,7 +137,7 @@ void HandleUFrame(Station& st, const ReceivedFrame& f, int n, int port) {
         if (n >= 1) st.channels[n].link.onXid(now, f);
         else if (!f.command() || !AddressedToUs(st, f.destination)) break;
         else if (st.linkSettings.version22)
-            st.ports.sink(port).sendFrame(XidReplyTo(f.bytes, EncodeXid(st.channels[1].link.offeredXid())));
+            st.ports.sink(port).sendFrame(XidReplyTo(f, EncodeXid(st.channels[1].link.offeredXid())));
         else Refuse(st, f, port);
         break;
     default: break;
