@@ -109,6 +109,8 @@ FileSetupScreen::FileSetupScreen(Station& st, Runner run, const QString& start, 
     ui_->cboTerminalFontFamily->setCurrentIndex(
         std::max(0, ui_->cboTerminalFontFamily->findData(ToQt(setup_->fontFamily()))));
     ui_->chkPersonalMailbox->setChecked(setup_->mailboxTicked());
+    // A 2.2 window is shown as stored, not cut to 2.0's 7 by the box.
+    ui_->spnMaxFrame->setMaximum(setup_->link().version22 ? kMaxMaxFrameExtended : kMaxMaxFrame);
     ui_->spnMaxFrame->setValue(setup_->link().maxFrame);
     // The lowest value stands for "no PacLen set".
     ui_->spnPacLen->setValue(setup_->link().pacLen ? *setup_->link().pacLen : ui_->spnPacLen->minimum());

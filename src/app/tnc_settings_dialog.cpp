@@ -119,8 +119,13 @@ TncSettingsDialog::TncSettingsDialog(QWidget* parent) : QDialog(parent) {
 
     auto* link = new QGroupBox(QStringLiteral("Links"));
     auto* linkForm = new QFormLayout(link);
-    linkForm->addRow(QStringLiteral("MaxFrame (1 to 7):"), maxFrame = new QSpinBox);
-    maxFrame->setRange(kMinMaxFrame, kMaxMaxFrame);
+    linkForm->addRow(QStringLiteral("AX.25 version:"), linkVersion = new QComboBox);
+    linkVersion->addItems({QStringLiteral("2.0"), QStringLiteral("2.2")});
+    linkVersion->setToolTip(QStringLiteral(
+        "2.2 calls with SABME (SABM again to a 2.0 station), agrees on window and frame size by XID and "
+        "asks for a lost frame alone (SREJ)"));
+    linkForm->addRow(QStringLiteral("MaxFrame (1 to 7, 127 with 2.2):"), maxFrame = new QSpinBox);
+    maxFrame->setRange(kMinMaxFrame, kMaxMaxFrameExtended);
     maxFrame->setToolTip(QStringLiteral("I frames sent before waiting for an acknowledgement; 4 with modern peers"));
     linkForm->addRow(QStringLiteral("PacLen (32 to 256):"), pacLen = new QSpinBox);
     pacLen->setRange(kPacLenDefault, kMaxPacLen);
@@ -198,6 +203,7 @@ void TncSettingsDialog::setForm(const TncSettingsForm& f) {
     agwHost->setText(ToQt(f.agwHost));
     agwPort->setText(ToQt(f.agwPort));
     radioPort->setValue(f.radioPort);
+    linkVersion->setCurrentIndex(f.version22 ? 1 : 0);
     maxFrame->setValue(f.maxFrame);
     pacLen->setValue(f.pacLen == 0 ? kPacLenDefault : f.pacLen);
     yappBlockSize->setValue(f.yappBlockSize);
@@ -350,6 +356,7 @@ TncSettingsForm TncSettingsDialog::form() const {
     f.agwHost = FromQt(agwHost->text());
     f.agwPort = FromQt(agwPort->text());
     f.radioPort = radioPort->value();
+    f.version22 = linkVersion->currentIndex() == 1;
     f.maxFrame = maxFrame->value();
     f.pacLen = pacLen->value() == kPacLenDefault ? 0 : pacLen->value();
     f.yappBlockSize = yappBlockSize->value();

@@ -59,6 +59,7 @@ public:
     QLineEdit* agwHost;
     QLineEdit* agwPort;
     QSpinBox* radioPort;
+    QComboBox* linkVersion;
     QSpinBox* maxFrame;
     QSpinBox* pacLen;
     QSpinBox* yappBlockSize;

@@ -19,9 +19,9 @@ constexpr float kSlowestAir = 8.0f / 300.0f;
 // A gap this much longer than the quickest still belongs to the same burst:
 // bit stuffing and the TNC's delivery make back-to-back gaps vary a little.
 constexpr float kSameBurst = 1.2f;
-// A window holds at most seven frames; a longer run of back-to-back frames
-// is a far station answering each of our RRs, not a window.
-constexpr int kMostInWindow = 7;
+// A window holds at most seven frames modulo 8 (127 modulo 128); a longer
+// run of back-to-back frames is a far station answering each of our RRs,
+// not a window.
 constexpr int kLeastBurst = 3;
 // The air's pace before two frames have come back to back: 1200 bd, the
 // slow case, so a frame still on the air is waited for.
@@ -32,7 +32,12 @@ void AckHold::expect(int window) {
     // Settings applied again unchanged keep what this link has learned.
     if (window == configured_) return;
     configured_ = window;
-    expected_ = window >= kLeastBurst && window <= kMostInWindow ? window : 0;
+    expected_ = window >= kLeastBurst && window <= mostInWindow_ ? window : 0;
+}
+
+void AckHold::allowWindowsUpTo(int most) {
+    mostInWindow_ = most;
+    expected_ = configured_ >= kLeastBurst && configured_ <= mostInWindow_ ? configured_ : 0;
 }
 
 void AckHold::frame(float now, std::size_t info, float wireBytes, bool inSequence) {
@@ -74,7 +79,7 @@ void AckHold::frame(float now, std::size_t info, float wireBytes, bool inSequenc
 // close together in a chat are not taken for one: a burst has at least
 // three frames at the same pace.
 void AckHold::burstEnded() {
-    if (burst_ > kMostInWindow) window_ = 0;
+    if (burst_ > mostInWindow_) window_ = 0;
     else if (burst_ == lastBurst_) window_ = burst_ >= kLeastBurst ? burst_ : 0;
     lastBurst_ = burst_;
 }
@@ -90,7 +95,7 @@ void AckHold::ranOut() {
 bool AckHold::holding() const {
     const int window = window_ > 0 ? window_ : expected_;
     // A burst counts from its first frame, though an RR went out within it.
-    return !gap_ && window > 0 && burst_ <= kMostInWindow && std::max(burst_, pending_) < window && newestFull_;
+    return !gap_ && window > 0 && burst_ <= mostInWindow_ && std::max(burst_, pending_) < window && newestFull_;
 }
 
 // T2 runs from the first frame not yet acknowledged; a far station that

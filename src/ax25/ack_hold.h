@@ -39,6 +39,8 @@ public:
     void ranOut();
     // Our own MaxFrame, the window expected of a far station not yet seen.
     void expect(int window);
+    // The widest window the link's sequence numbers allow: 7 modulo 8, 127 modulo 128.
+    void allowWindowsUpTo(int most);
     // A new link: nothing is known of the far station.
     void reset() {
         const int configured = configured_;
@@ -68,6 +70,7 @@ private:
     // What it is taken to be until known; 0: nothing is assumed.
     int expected_ = 0;
     int configured_ = 0;
+    int mostInWindow_ = 7;
     // A frame came out of sequence since our N(R) last went out: the rest
     // of the window cannot complete it, so nothing is waited for.
     bool gap_ = false;

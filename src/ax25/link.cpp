@@ -23,6 +23,10 @@ constexpr float kMinMargin = 0.5f;
 // 1200 bd, so it can be its own poll.
 constexpr std::size_t kShortPollInfo = 64;
 constexpr std::uint8_t kRej = 0x09;
+// An XID command goes this often, this far apart, before the far station is
+// taken to run AX.25 2.2's defaults.
+constexpr int kXidTries = 3;
+constexpr float kXidInterval = 3.0f;
 }  // namespace
 
 LinkPolicy PrimaryLinkPolicy() { return LinkPolicy{}; }
@@ -34,11 +38,43 @@ LinkPolicy ChannelLinkPolicy() {
     return p;
 }
 
+LinkState Link::state() const {
+    switch (phase_) {
+    case Phase::Disconnected: return LinkState::Disconnected;
+    case Phase::AwaitingConnection:
+    case Phase::AwaitingV22Connection: return LinkState::Connecting;
+    case Phase::Connected:
+    case Phase::TimerRecovery: return LinkState::Connected;
+    case Phase::AwaitingRelease: return LinkState::Disconnecting;
+    }
+    return LinkState::Disconnected;
+}
+
+int Link::window() const {
+    const int wanted = window_ > 0 ? std::min(window_, policy_.maxFrame) : policy_.maxFrame;
+    return std::clamp(wanted, 1, mod_.maxWindow());
+}
+
+int Link::receiveWindow() const {
+    return mod_.extended() ? std::clamp(policy_.maxFrame, 1, mod_.maxWindow()) : kMaxUnackedReceived;
+}
+
+XidParams Link::offeredXid() const {
+    XidParams p;
+    p.srej = true;
+    p.modulus = 128;
+    p.iFieldRx = static_cast<int>(std::max(policy_.pacLen, policy_.fieldLen));
+    p.windowRx = std::clamp(policy_.maxFrame, 1, kModulo128.maxWindow());
+    p.ackTimerMs = static_cast<int>(policy_.t1 * 1000.0f);
+    p.retries = policy_.iFrameRetries;
+    return p;
+}
+
 std::vector<Bytes> Link::takeFrames() {
     if (queuedSince_) {
         const float now = *queuedSince_;
         queuedSince_.reset();
-        if (state_ == LinkState::Connected) flush(now);
+        if (phase_ == Phase::Connected) flush(now);
     }
     return std::exchange(frames_, {});
 }
@@ -47,21 +83,23 @@ std::vector<LinkEvent> Link::takeEvents() { return std::exchange(events_, {}); }
 
 std::size_t Link::unsent() const {
     std::size_t n = queuedBytes_;
-    for (int i = 0, ns = va_; i < unacked_; ++i, ns = (ns + 1) & 7) n += sent_[static_cast<std::size_t>(ns)].info.size();
+    for (int i = 0, ns = va_; i < unacked_; ++i, ns = mod_.next(ns)) n += sent_[static_cast<std::size_t>(ns)].info.size();
     return n;
 }
 
 // ---- operator requests -------------------------------------------------------
 
 bool Link::connect(float now, std::string_view remote, std::string_view local, const std::vector<std::string>& path) {
-    if (state_ != LinkState::Disconnected) return false;
+    if (phase_ != Phase::Disconnected) return false;
     if (Trim(remote).empty() || Trim(local).empty()) return false;
     if (path.size() > kMaxDigipeaters) return false;
     remote_ = NormalCall(remote);
     local_ = NormalCall(local);
     header_.build(remote_, local_, path);
+    const bool v22 = policy_.version == LinkVersion::V22;
+    mod_ = v22 ? kModulo128 : kModulo8;
     clearTransfer();
-    state_ = LinkState::Connecting;
+    phase_ = v22 ? Phase::AwaitingV22Connection : Phase::AwaitingConnection;
     discTimer_.stop();
     connectTimer_.start(now);
     sendSabm();
@@ -69,14 +107,15 @@ bool Link::connect(float now, std::string_view remote, std::string_view local, c
 }
 
 void Link::disconnect(float now) {
-    if (state_ != LinkState::Connected) return;
+    if (phase_ != Phase::Connected && phase_ != Phase::TimerRecovery) return;
     // Text queued just before goes out ahead of the DISC, as far as the window lets it.
     if (queuedSince_) {
         flush(*queuedSince_);
         queuedSince_.reset();
     }
-    state_ = LinkState::Disconnecting;
+    phase_ = Phase::AwaitingRelease;
     connectTimer_.stop();
+    xidTimer_.stop();
     t1_.stop();
     // What arrived is acknowledged first: the far station would count it as
     // never delivered.
@@ -86,13 +125,14 @@ void Link::disconnect(float now) {
 }
 
 void Link::cancel() {
-    if (state_ != LinkState::Connecting) return;
-    state_ = LinkState::Disconnected;
+    if (phase_ != Phase::AwaitingConnection && phase_ != Phase::AwaitingV22Connection) return;
+    phase_ = Phase::Disconnected;
     connectTimer_.stop();
 }
 
 void Link::reset() {
-    state_ = LinkState::Disconnected;
+    phase_ = Phase::Disconnected;
+    mod_ = kModulo8;
     connectTimer_.stop();
     discTimer_.stop();
     clearTransfer();
@@ -100,7 +140,7 @@ void Link::reset() {
 }
 
 void Link::send(float now, std::string_view text, TextCut cut) {
-    if (state_ != LinkState::Connected || text.empty()) return;
+    if (!Connected() || Disconnecting() || text.empty()) return;
     if (!queue_.empty() && queue_.back().kind == PieceKind::Text && queue_.back().cut == cut) {
         queue_.back().bytes.append(text);
         queuedBytes_ += text.size();
@@ -112,7 +152,7 @@ void Link::send(float now, std::string_view text, TextCut cut) {
 }
 
 void Link::sendField(float now, ByteView field, bool joins) {
-    if (state_ != LinkState::Connected || field.empty()) return;
+    if (!Connected() || Disconnecting() || field.empty()) return;
     queuePiece(std::string(field.begin(), field.end()), joins ? PieceKind::Joined : PieceKind::Field);
     cutLater(now);
 }
@@ -133,26 +173,33 @@ void Link::queuePiece(std::string bytes, PieceKind kind, TextCut cut) {
 // ---- received frames -----------------------------------------------------------
 
 void Link::accept(float now, const ReceivedFrame& sabm) {
+    const bool sabme = ClassifyControl(sabm.control) == FrameKind::SABME;
+    if (sabme && policy_.version != LinkVersion::V22) {
+        frames_.push_back(DmReplyTo(sabm));
+        return;
+    }
     // The same station resetting a link that is up (most often: our UA was
     // lost and it asks again) has not taken what it did not acknowledge;
     // that and the queue go out again after the reset instead of vanishing.
     std::deque<Piece> again;
-    const bool reset =
-        state_ == LinkState::Connected && remote_ == Canon(sabm.source) && local_ == Canon(sabm.destination);
+    const bool reset = (phase_ == Phase::Connected || phase_ == Phase::TimerRecovery) &&
+                       remote_ == Canon(sabm.source) && local_ == Canon(sabm.destination);
     const std::uint64_t total = queuedTotal_, acked = acknowledged_;
     if (reset) {
-        resendFrom(va_);
+        requeueFrom(va_);
         again = std::move(queue_);
     }
     header_.reverseOf(sabm);
     remote_ = Canon(sabm.source);
     local_ = Canon(sabm.destination);
+    mod_ = sabme ? kModulo128 : kModulo8;
     clearTransfer();
     connectTimer_.stop();
     discTimer_.stop();
     frames_.push_back(UaReplyTo(sabm));
     // A reset goes on with the same session: no second "connected".
     if (!reset) enterConnected(true);
+    else phase_ = Phase::Connected;
     for (auto& p : again) {
         queuedBytes_ += p.bytes.size();
         queue_.push_back(std::move(p));
@@ -167,65 +214,125 @@ void Link::accept(float now, const ReceivedFrame& sabm) {
 void Link::onIFrame(float now, const ReceivedFrame& f) {
     // I and S frames belong to a link that is up (or being released).
     if (!Connected()) return;
-    acceptNr(now, NrOf(f.control), false);
+    const Sequenced s = f.sequenced(mod_.extended());
+    if (!s.valid) return;
+    acceptNr(now, s.nr, false);
     // Interop: Dire Wolf polls with P = 1 and drops a link whose polls go
     // unanswered, so a polled frame is acknowledged at once by an RR
     // response, F = 1. Others wait for the end of the burst (T2).
-    const bool polled = f.polledCommand();
-    const bool inSequence = NsOf(f.control) == vr_;
+    const bool polled = f.command() && s.pf;
+    if (srej_) {
+        receiveSelective(now, s, polled);
+        flush(now);
+        return;
+    }
+    const bool inSequence = s.ns == vr_;
     if (inSequence) {
-        vr_ = (vr_ + 1) & 7;
+        vr_ = mod_.next(vr_);
         rejectSent_ = false;
     }
-    ackHold_.frame(now, f.info().size(), wireBytes(f.info().size()), inSequence);
+    ackHold_.frame(now, s.info.size(), wireBytes(s.info.size()), inSequence);
     if (polled) ackHold_.ranOut();
     // One REJ per gap, so the far station goes back at once rather than
     // after its T1. A link of single frames answers a gap with an RR.
     if (!inSequence && !rejectSent_ && policy_.maxFrame > 1) {
         rejectSent_ = true;
         sendS(kRej, polled, polled);
-    } else if (polled || (inSequence && ackHold_.pending() >= kMaxUnackedReceived)) {
+    } else if (polled || (inSequence && ackHold_.pending() >= receiveWindow())) {
         sendRr(polled, polled);
     }
-    if (inSequence && f.hasPid() && !f.info().empty()) {
-        ByteView info = f.info();
-        LinkEvent e = LinkEvent::of(LinkEvent::Kind::Data);
-        e.pid = f.pid();
-        e.info.assign(info.begin(), info.end());
-        raise(std::move(e));
-    }
+    if (inSequence) receiveInSequence(s.pid, s.hasPid, s.info);
     flush(now);
+}
+
+void Link::receiveInSequence(std::uint8_t pid, bool hasPid, ByteView info) {
+    if (!hasPid || info.empty()) return;
+    LinkEvent e = LinkEvent::of(LinkEvent::Kind::Data);
+    e.pid = pid;
+    e.info.assign(info.begin(), info.end());
+    raise(std::move(e));
+}
+
+// The far station resends only what we ask for, so what comes after a gap is
+// kept, each gap asked for once with its own SREJ, and the kept frames go up
+// in order as soon as the gap is filled.
+void Link::receiveSelective(float now, const Sequenced& s, bool polled) {
+    const int ahead = mod_.distance(vr_, s.ns);
+    const bool inSequence = ahead == 0;
+    ackHold_.frame(now, s.info.size(), wireBytes(s.info.size()), inSequence);
+    if (polled) ackHold_.ranOut();
+    bool gapClosed = false;
+    if (inSequence) {
+        const bool hadHeld = std::any_of(held_.begin(), held_.end(), [](const Held& h) { return h.present; });
+        receiveInSequence(s.pid, s.hasPid, s.info);
+        asked_[static_cast<std::size_t>(vr_)] = false;
+        vr_ = mod_.next(vr_);
+        while (held_[static_cast<std::size_t>(vr_)].present) {
+            Held& h = held_[static_cast<std::size_t>(vr_)];
+            receiveInSequence(h.pid, true, h.info);
+            h = {};
+            asked_[static_cast<std::size_t>(vr_)] = false;
+            vr_ = mod_.next(vr_);
+        }
+        const bool stillHeld = std::any_of(held_.begin(), held_.end(), [](const Held& h) { return h.present; });
+        gapClosed = hadHeld && !stillHeld;
+        if (stillHeld && !asked_[static_cast<std::size_t>(vr_)]) {
+            asked_[static_cast<std::size_t>(vr_)] = true;
+            sendS(kCtlSrej, false, true, vr_);
+        }
+    } else if (ahead < std::max(receiveWindow(), window_)) {
+        // Within the far station's window (AX.25 2.2's default until XID
+        // agrees on one); further on it is a resend of a frame already taken.
+        // A frame beyond a gap: kept, and every frame missing before it asked for.
+        Held& h = held_[static_cast<std::size_t>(s.ns)];
+        if (!h.present && s.hasPid) {
+            h.present = true;
+            h.pid = s.pid;
+            h.info.assign(s.info.begin(), s.info.end());
+        }
+        for (int ns = vr_; ns != s.ns; ns = mod_.next(ns)) {
+            const auto at = static_cast<std::size_t>(ns);
+            if (held_[at].present || asked_[at]) continue;
+            asked_[at] = true;
+            sendS(kCtlSrej, false, true, ns);
+        }
+    }
+    // A frame already taken, sent again, changes nothing but a poll's answer.
+    if (polled || gapClosed || (inSequence && ackHold_.pending() >= receiveWindow())) sendRr(polled, polled);
 }
 
 void Link::onSFrame(float now, const ReceivedFrame& f) {
     // I and S frames belong to a link that is up (or being released).
     if (!Connected()) return;
-    const int nr = NrOf(f.control);
-    const bool answer = !f.command() && f.pf();
+    const Sequenced s = f.sequenced(mod_.extended());
+    if (!s.valid) return;
+    const int nr = s.nr;
+    const bool answer = !f.command() && s.pf;
+    const bool recovery = inRecovery();
     switch (ClassifyControl(f.control)) {
     case FrameKind::RR: {
         peerBusy_ = false;
-        if (recovery_ && answer) pollRtt_.add(pollBytes_, ElapsedSeconds(pollSentAt_, now));
-        const bool progress = acceptNr(now, nr, recovery_ && answer) > 0;
+        if (recovery && answer) pollRtt_.add(pollBytes_, ElapsedSeconds(pollSentAt_, now));
+        const bool progress = acceptNr(now, nr, recovery && answer) > 0;
         // The answer to our poll says where the far station goes on from.
-        if (recovery_ && answer && nrInWindow(nr)) {
-            resendFrom(nr);
+        if (recovery && answer && nrInWindow(nr)) {
+            resendFrom(now, nr);
             leaveRecovery();
-        } else if (recovery_ && !f.command() && !f.pf() && !progress && unacked_ > 0 && nr == va_ &&
+        } else if (recovery && !f.command() && !s.pf && !progress && unacked_ > 0 && nr == va_ &&
                    ++staleAnswers_ >= 2) {
             // Interop: a far station that answers polls with F = 0 (aioax25)
             // says the same N(R) again and again; it is where to go on from.
-            resendFrom(nr);
+            resendFrom(now, nr);
             leaveRecovery();
         }
-        if (unacked_ == 0 && !recovery_) t1_.stop();
+        if (unacked_ == 0 && !inRecovery()) t1_.stop();
         break;
     }
     case FrameKind::RNR:
         peerBusy_ = true;
-        acceptNr(now, nr, recovery_ && answer);
-        if (recovery_ && answer && nrInWindow(nr)) {
-            resendFrom(nr);
+        acceptNr(now, nr, recovery && answer);
+        if (recovery && answer && nrInWindow(nr)) {
+            resendFrom(now, nr);
             leaveRecovery();
         }
         // Polled when T1 runs out, until it is ready again.
@@ -235,16 +342,25 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
         // An N(R) naming a frame never sent is ignored.
         if (!nrInWindow(nr)) break;
         peerBusy_ = false;
-        acceptNr(now, nr, recovery_ && answer);
-        resendFrom(nr);
+        acceptNr(now, nr, recovery && answer);
+        resendFrom(now, nr);
         leaveRecovery();
+        break;
+    case FrameKind::OtherS:
+        // SREJ: the one frame N(R) goes again. With P/F = 1 it also says
+        // everything before N(R) arrived.
+        if (!mod_.extended() || !nrInWindow(nr) || nr == vs_) break;
+        peerBusy_ = false;
+        if (s.pf) acceptNr(now, nr, recovery && answer);
+        if (unacked_ > 0 && mod_.distance(va_, nr) < unacked_) resendOne(now, nr);
+        if (recovery && answer) leaveRecovery();
         break;
     default:
         break;
     }
     // Interop: Dire Wolf polls with RR P = 1 when its T1 runs out and drops
     // the link after ten unanswered polls.
-    if (f.polledCommand()) {
+    if (f.command() && s.pf) {
         // A far station that polls is not sending more of a window.
         ackHold_.ranOut();
         sendRr(true, true);
@@ -253,53 +369,117 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
 }
 
 void Link::onUa(float now, const ReceivedFrame& /*f*/) {
-    (void)now;
-    switch (state_) {
-    case LinkState::Connecting:
+    switch (phase_) {
+    case Phase::AwaitingConnection:
+    case Phase::AwaitingV22Connection: {
+        const bool v22 = phase_ == Phase::AwaitingV22Connection;
         connectTimer_.stop();
         clearTransfer();
         enterConnected(false);
+        // Our SABME was taken: the parameters are agreed before data flows far.
+        if (v22) {
+            xidTimer_.start(now);
+            sendXid(now);
+        }
         break;
-    case LinkState::Disconnecting:
+    }
+    case Phase::AwaitingRelease:
         end(LinkEnd::Released);
         break;
-    case LinkState::Connected:
-    case LinkState::Disconnected:
+    case Phase::Connected:
+    case Phase::TimerRecovery:
+    case Phase::Disconnected:
         break;
     }
 }
 
-void Link::onDm(float /*now*/, const ReceivedFrame& /*f*/) {
-    switch (state_) {
-    case LinkState::Connecting: end(LinkEnd::Refused); break;
-    case LinkState::Connected: end(LinkEnd::DroppedByPeer); break;
-    case LinkState::Disconnecting: end(LinkEnd::Released); break;
-    case LinkState::Disconnected: break;
+void Link::onDm(float now, const ReceivedFrame& /*f*/) {
+    switch (phase_) {
+    case Phase::AwaitingV22Connection: fallBackToSabm(now); break;
+    case Phase::AwaitingConnection: end(LinkEnd::Refused); break;
+    case Phase::Connected:
+    case Phase::TimerRecovery: end(LinkEnd::DroppedByPeer); break;
+    case Phase::AwaitingRelease: end(LinkEnd::Released); break;
+    case Phase::Disconnected: break;
+    }
+}
+
+void Link::onFrmr(float now, const ReceivedFrame& /*f*/) {
+    switch (phase_) {
+    case Phase::AwaitingV22Connection: fallBackToSabm(now); break;
+    case Phase::Connected:
+    case Phase::TimerRecovery:
+        // A station that does not know XID runs AX.25 2.2's defaults.
+        if (xidPending_) applyXid(XidDefaults(mod_.size()));
+        break;
+    case Phase::AwaitingConnection:
+    case Phase::AwaitingRelease:
+    case Phase::Disconnected:
+        break;
+    }
+}
+
+void Link::onXid(float now, const ReceivedFrame& f) {
+    // An XID field follows the control byte: there is no PID.
+    const std::optional<XidParams> theirs = DecodeXid(f.bytes.subspan(f.k + 1));
+    switch (phase_) {
+    case Phase::Connected:
+    case Phase::TimerRecovery:
+    case Phase::AwaitingRelease:
+        if (!mod_.extended()) {
+            if (f.command()) onUnknownCommand(now, f);
+            break;
+        }
+        if (!f.command()) {
+            if (xidPending_) applyXid(theirs ? *theirs : XidDefaults(mod_.size()));
+            break;
+        }
+        if (!theirs) {
+            frames_.push_back(FrmrReplyTo(f, vs_, vr_));
+            break;
+        }
+        applyXid(*theirs);
+        frames_.push_back(XidReplyTo(f, EncodeXid(NegotiateXid(offeredXid(), *theirs))));
+        break;
+    case Phase::AwaitingConnection:
+    case Phase::AwaitingV22Connection:
+    case Phase::Disconnected:
+        if (!f.command()) break;
+        // A 2.2 station may ask before it connects; a 2.0 one refuses.
+        if (policy_.version == LinkVersion::V22 && theirs)
+            frames_.push_back(XidReplyTo(f, EncodeXid(NegotiateXid(offeredXid(), *theirs))));
+        else
+            frames_.push_back(DmReplyTo(f));
+        break;
     }
 }
 
 void Link::onDisc(float /*now*/, const ReceivedFrame& f) {
-    switch (state_) {
-    case LinkState::Connected:
-    case LinkState::Disconnecting:
+    switch (phase_) {
+    case Phase::Connected:
+    case Phase::TimerRecovery:
+    case Phase::AwaitingRelease:
         frames_.push_back(UaReplyTo(f));
         end(LinkEnd::PeerDisconnected);
         break;
-    case LinkState::Connecting:
-    case LinkState::Disconnected:
+    case Phase::AwaitingConnection:
+    case Phase::AwaitingV22Connection:
+    case Phase::Disconnected:
         frames_.push_back(DmReplyTo(f));
         break;
     }
 }
 
 void Link::onUnknownCommand(float /*now*/, const ReceivedFrame& f) {
-    switch (state_) {
-    case LinkState::Connected:
-    case LinkState::Disconnecting:
+    switch (phase_) {
+    case Phase::Connected:
+    case Phase::TimerRecovery:
+    case Phase::AwaitingRelease:
         frames_.push_back(FrmrReplyTo(f, vs_, vr_));
         break;
-    case LinkState::Connecting:
-    case LinkState::Disconnected:
+    case Phase::AwaitingConnection:
+    case Phase::AwaitingV22Connection:
+    case Phase::Disconnected:
         frames_.push_back(DmReplyTo(f));
         break;
     }
@@ -309,22 +489,25 @@ void Link::onUnknownCommand(float /*now*/, const ReceivedFrame& f) {
 
 void Link::tick(float now) {
     const bool via = header_.pathLength() > 0;
-    switch (state_) {
-    case LinkState::Disconnected:
+    switch (phase_) {
+    case Phase::Disconnected:
         return;
-    case LinkState::Connecting: {
+    case Phase::AwaitingConnection:
+    case Phase::AwaitingV22Connection: {
         const float interval = via ? policy_.sabmIntervalVia : policy_.sabmInterval;
         const int limit = via ? policy_.sabmRetriesVia : policy_.sabmRetries;
         if (ElapsedSeconds(connectTimer_.since, now) < interval) return;
         if (++connectTimer_.tries > limit) {
-            end(LinkEnd::NoResponse);
+            // Unanswered SABMEs may mean a station that ignores them: SABM gets its own tries.
+            if (phase_ == Phase::AwaitingV22Connection) fallBackToSabm(now);
+            else end(LinkEnd::NoResponse);
             return;
         }
         connectTimer_.restart(now);
         sendSabm();
         return;
     }
-    case LinkState::Disconnecting:
+    case Phase::AwaitingRelease:
         ackIfDue(now);
         if (ElapsedSeconds(discTimer_.since, now) < policy_.discInterval) return;
         if (++discTimer_.tries > policy_.discRetries) {
@@ -333,10 +516,15 @@ void Link::tick(float now) {
         }
         sendDisc(now);
         return;
-    case LinkState::Connected:
+    case Phase::Connected:
+    case Phase::TimerRecovery:
+        if (xidPending_ && ElapsedSeconds(xidTimer_.since, now) + kSlack >= kXidInterval) {
+            if (++xidTimer_.tries >= kXidTries) applyXid(XidDefaults(mod_.size()));
+            else sendXid(now);
+        }
         if (t1_.armed && ElapsedSeconds(t1_.since, now) + kSlack >= t1Now()) {
             t1Expired(now);
-            if (state_ != LinkState::Connected) return;
+            if (!Connected() || Disconnecting()) return;
         }
         ackIfDue(now);
         flush(now);
@@ -351,17 +539,20 @@ std::optional<float> Link::nextDeadline(float now) const {
         const float left = std::max(0.0f, interval - ElapsedSeconds(since, now));
         if (!soonest || left < *soonest) soonest = left;
     };
-    switch (state_) {
-    case LinkState::Disconnected:
+    switch (phase_) {
+    case Phase::Disconnected:
         break;
-    case LinkState::Connecting:
+    case Phase::AwaitingConnection:
+    case Phase::AwaitingV22Connection:
         consider(connectTimer_.since, via ? policy_.sabmIntervalVia : policy_.sabmInterval);
         break;
-    case LinkState::Disconnecting:
+    case Phase::AwaitingRelease:
         consider(discTimer_.since, policy_.discInterval);
         if (ackHold_.due()) consider(ackHold_.since(), ackHold_.wait(policy_.t2) - kSlack);
         break;
-    case LinkState::Connected:
+    case Phase::Connected:
+    case Phase::TimerRecovery:
+        if (xidPending_) consider(xidTimer_.since, kXidInterval - kSlack);
         if (t1_.armed) consider(t1_.since, t1Now() - kSlack);
         if (ackHold_.due()) consider(ackHold_.since(), ackHold_.wait(policy_.t2) - kSlack);
         break;
@@ -370,13 +561,13 @@ std::optional<float> Link::nextDeadline(float now) const {
 }
 
 float Link::wireBytes(std::size_t info) const {
-    return static_cast<float>(info + 20 + kAddressLength * header_.pathLength());
+    return static_cast<float>(info + (mod_.extended() ? 21 : 20) + kAddressLength * header_.pathLength());
 }
 
 float Link::t1For(float bytes) const {
     if (!rtt_.measured()) {
         // 1200 bd is the slow case: a long window is not polled while it is still going out.
-        const float base = header_.pathLength() > 0 ? policy_.t1Via : policy_.t1;
+        const float base = std::max(header_.pathLength() > 0 ? policy_.t1Via : policy_.t1, t1Start_);
         return std::max(base, 1.25f * bytes * 8.0f / 1200.0f);
     }
     // Room for the far station's own turn on the channel.
@@ -401,15 +592,16 @@ void Link::t1Expired(float now) {
     // A far station that answers every poll but never takes our frames (a
     // path that drops long ones) fails the link as silence would. One that
     // says it is busy is waited for.
-    if (t1_.tries >= policy_.iFrameRetries || (unacked_ > 0 && unanswered_ >= policy_.iFrameRetries)) {
+    const int retries = retries_ > 0 ? retries_ : policy_.iFrameRetries;
+    if (t1_.tries >= retries || (unacked_ > 0 && unanswered_ >= retries)) {
         end(LinkEnd::LinkFailure);
         return;
     }
     ++t1_.tries;
     if (unacked_ > 0) ++unanswered_;
     t1_.restart(now);
-    if (!recovery_) recoveryAt_ = now;
-    recovery_ = true;
+    if (!inRecovery()) recoveryAt_ = now;
+    phase_ = Phase::TimerRecovery;
     pollSentAt_ = now;
     // A lone short frame goes again as the poll: lost, it is replaced at once;
     // taken, the answer's N(R) says so. Anything longer is polled with an RR,
@@ -430,7 +622,7 @@ void Link::t1Expired(float now) {
 }
 
 float Link::t1() const {
-    if (unacked_ > 0) return t1For(sent_[static_cast<std::size_t>((vs_ + 7) & 7)].ahead);
+    if (unacked_ > 0) return t1For(sent_[static_cast<std::size_t>(mod_.prev(vs_))].ahead);
     return t1For(wireBytes(policy_.pacLen));
 }
 
@@ -445,7 +637,42 @@ float Link::t1Now() const {
 
 // ---- inner steps -----------------------------------------------------------------
 
-void Link::sendSabm() { frames_.push_back(header_.frame(true, kCtlSabm)); }
+void Link::sendSabm() {
+    frames_.push_back(
+        header_.frame(true, phase_ == Phase::AwaitingV22Connection ? kCtlSabme | kPfBit : kCtlSabm));
+}
+
+// Interop: as Dire Wolf does, a station that refuses SABME (DM, FRMR) or
+// never answers it is called again with SABM, modulo 8.
+void Link::fallBackToSabm(float now) {
+    phase_ = Phase::AwaitingConnection;
+    mod_ = kModulo8;
+    clearTransfer();
+    connectTimer_.start(now);
+    sendSabm();
+}
+
+void Link::sendXid(float now) {
+    xidPending_ = true;
+    xidTimer_.restart(now);
+    Bytes frame = header_.frame(true, kCtlXid | kPfBit);
+    const Bytes info = EncodeXid(offeredXid());
+    frame.insert(frame.end(), info.begin(), info.end());
+    frames_.push_back(std::move(frame));
+}
+
+// What the far station takes bounds what we send; the rest is the smaller,
+// or for T1 the longer, of both sides.
+void Link::applyXid(const XidParams& theirs) {
+    const XidParams agreed = NegotiateXid(offeredXid(), theirs);
+    xidPending_ = false;
+    xidTimer_.stop();
+    window_ = std::clamp(agreed.windowRx.value_or(policy_.maxFrame), 1, mod_.maxWindow());
+    fieldLimit_ = static_cast<std::size_t>(std::max(1, agreed.iFieldRx.value_or(256)));
+    retries_ = agreed.retries.value_or(policy_.iFrameRetries);
+    t1Start_ = static_cast<float>(agreed.ackTimerMs.value_or(0)) / 1000.0f;
+    srej_ = agreed.srej.value_or(false);
+}
 
 void Link::sendDisc(float now) {
     discTimer_.restart(now);
@@ -453,8 +680,14 @@ void Link::sendDisc(float now) {
 }
 
 void Link::sendIFrame(const std::string& info, int ns, bool poll) {
-    Bytes frame = header_.frame(true, static_cast<std::uint8_t>(((vr_ & 7) << 5) | ((ns & 7) << 1) |
-                                                                  (poll ? kPfBit : 0)));
+    Bytes frame;
+    if (mod_.extended()) {
+        frame = header_.frame(true, static_cast<std::uint8_t>(mod_.wrap(ns) << 1));
+        frame.push_back(static_cast<std::uint8_t>((mod_.wrap(vr_) << 1) | (poll ? 1 : 0)));
+    } else {
+        frame = header_.frame(true, static_cast<std::uint8_t>((mod_.wrap(vr_) << 5) | (mod_.wrap(ns) << 1) |
+                                                              (poll ? kPfBit : 0)));
+    }
     frame.push_back(kPidNoLayer3);
     frame.insert(frame.end(), info.begin(), info.end());
     frames_.push_back(std::move(frame));
@@ -462,10 +695,17 @@ void Link::sendIFrame(const std::string& info, int ns, bool poll) {
     ackHold_.sent();
 }
 
-void Link::sendS(std::uint8_t kind, bool poll, bool response) {
-    frames_.push_back(
-        header_.frame(!response, static_cast<std::uint8_t>(((vr_ & 7) << 5) | kind | (poll ? kPfBit : 0))));
-    ackHold_.sent();
+void Link::sendS(std::uint8_t kind, bool poll, bool response, std::optional<int> nr) {
+    const int n = mod_.wrap(nr.value_or(vr_));
+    if (mod_.extended()) {
+        Bytes frame = header_.frame(!response, kind);
+        frame.push_back(static_cast<std::uint8_t>((n << 1) | (poll ? 1 : 0)));
+        frames_.push_back(std::move(frame));
+    } else {
+        frames_.push_back(header_.frame(!response, static_cast<std::uint8_t>((n << 5) | kind | (poll ? kPfBit : 0))));
+    }
+    // An SREJ acknowledges nothing.
+    if (kind != kCtlSrej) ackHold_.sent();
 }
 
 void Link::ackIfDue(float now) {
@@ -476,7 +716,8 @@ void Link::ackIfDue(float now) {
 }
 
 std::size_t Link::frameLimit(const Piece& first) const {
-    return std::max<std::size_t>(1, first.kind == PieceKind::Text ? policy_.pacLen : policy_.fieldLen);
+    const std::size_t own = first.kind == PieceKind::Text ? policy_.pacLen : policy_.fieldLen;
+    return std::max<std::size_t>(1, fieldLimit_ > 0 ? std::min(own, fieldLimit_) : own);
 }
 
 // Text shares a frame with text, a joining field with the joining field before it.
@@ -534,8 +775,8 @@ void Link::nextFrame(std::vector<Piece>& parts, std::string& info) {
 }
 
 void Link::flush(float now) {
-    if (state_ != LinkState::Connected || recovery_ || peerBusy_) return;
-    const int window = std::clamp(policy_.maxFrame, 1, 7);
+    if (phase_ != Phase::Connected || peerBusy_) return;
+    const int window = this->window();
     bool cutFull = false;
     while (unacked_ < window && !queue_.empty()) {
         // A frame that is not full waits while others are unacknowledged:
@@ -554,10 +795,14 @@ void Link::flush(float now) {
         s.sentAt = s.firstSentAt = now;
         // The TNC sends the frames still unacknowledged before this one.
         s.ahead = wireBytes(s.info.size());
-        for (int i = 0, ns = va_; i < unacked_; ++i, ns = (ns + 1) & 7)
+        for (int i = 0, ns = va_; i < unacked_; ++i, ns = mod_.next(ns))
             s.ahead += wireBytes(sent_[static_cast<std::size_t>(ns)].info.size());
-        sendIFrame(s.info, vs_, false);
-        vs_ = (vs_ + 1) & 7;
+        // With 2.2 the last frame of a burst of several (the window full, or
+        // nothing more to send) asks for the acknowledgement: the far station
+        // answers once, at once, for all of it, instead of waiting for more.
+        const bool last = unacked_ + 1 == window || queue_.empty();
+        sendIFrame(s.info, vs_, mod_.extended() && window > 1 && unacked_ > 0 && last);
+        vs_ = mod_.next(vs_);
         ++unacked_;
         // T1 runs for the newest frame: its acknowledgement comes after the whole burst.
         t1_.start(now);
@@ -565,10 +810,10 @@ void Link::flush(float now) {
 }
 
 int Link::acceptNr(float now, int nr, bool pollAnswer) {
-    int k = (nr - va_ + 8) & 7;
+    int k = mod_.distance(va_, nr);
     if (k > unacked_) k = 0;
     if (k == 0) return 0;
-    for (int i = 0; i < k; ++i) acknowledged_ += sent_[static_cast<std::size_t>((va_ + i) & 7)].info.size();
+    for (int i = 0; i < k; ++i) acknowledged_ += sent_[static_cast<std::size_t>(mod_.add(va_, i))].info.size();
     unanswered_ = 0;
     staleAnswers_ = 0;
     // The round trip of the newest frame acknowledged, from the moment it was
@@ -581,28 +826,29 @@ int Link::acceptNr(float now, int nr, bool pollAnswer) {
     //   lost acknowledgement now and then does not do that), the far station
     //   has become slower than T1, and each such answer counts as that long:
     //   otherwise every frame would be polled or sent twice and T1 never learn.
-    const SentFrame& newest = sent_[static_cast<std::size_t>((nr + 7) & 7)];
-    lateInARow_ = recovery_ ? lateInARow_ + 1 : 0;
+    const SentFrame& newest = sent_[static_cast<std::size_t>(mod_.prev(nr))];
+    const bool recovery = inRecovery();
+    lateInARow_ = recovery ? lateInARow_ + 1 : 0;
     const float untilT1 = ElapsedSeconds(newest.firstSentAt, recoveryAt_);
     if (!newest.resent && !pollAnswer)
-        rtt_.add(newest.ahead, recovery_ ? std::min(ElapsedSeconds(newest.sentAt, now), 2.0f * untilT1)
+        rtt_.add(newest.ahead, recovery ? std::min(ElapsedSeconds(newest.sentAt, now), 2.0f * untilT1)
                                          : ElapsedSeconds(newest.sentAt, now));
-    else if (recovery_ && lateInARow_ >= 2)
+    else if (recovery && lateInARow_ >= 2)
         rtt_.add(newest.ahead, untilT1);
     unacked_ -= k;
-    va_ = nr & 7;
+    va_ = mod_.wrap(nr);
     if (unacked_ > 0) {
         // T1 now runs for the newest frame still unacknowledged.
-        if (!recovery_) {
+        if (!recovery) {
             t1_.start(now);
-            t1_.since = sent_[static_cast<std::size_t>((vs_ + 7) & 7)].sentAt;
+            t1_.since = sent_[static_cast<std::size_t>(mod_.prev(vs_))].sentAt;
         }
     } else if (peerBusy_) {
-        if (!recovery_) t1_.start(now);
+        if (!recovery) t1_.start(now);
     } else {
         t1_.stop();
         // Nothing is outstanding: the poll has nothing left to find out.
-        recovery_ = false;
+        if (phase_ == Phase::TimerRecovery) phase_ = Phase::Connected;
     }
     if (unacked_ == 0 && queue_.empty()) raise(LinkEvent::of(LinkEvent::Kind::WindowOpen));
     return k;
@@ -610,10 +856,28 @@ int Link::acceptNr(float now, int nr, bool pollAnswer) {
 
 // The far station has taken everything before N(R) and dropped what came
 // after it, so those bytes go back to the front of the queue to be cut anew.
-void Link::resendFrom(int nr) {
+void Link::resendFrom(float now, int nr) {
+    if (!srej_) {
+        requeueFrom(nr);
+        return;
+    }
+    // The far station may hold any of them: each goes again as it was.
+    if (!nrInWindow(nr)) return;
+    for (int ns = nr; ns != vs_; ns = mod_.next(ns)) resendOne(now, ns);
+}
+
+void Link::resendOne(float now, int ns) {
+    SentFrame& again = sent_[static_cast<std::size_t>(ns)];
+    again.resent = true;
+    again.sentAt = now;
+    sendIFrame(again.info, ns, false);
+    t1_.start(now);
+}
+
+void Link::requeueFrom(int nr) {
     if (!nrInWindow(nr)) return;
     std::vector<Piece> back;
-    for (int ns = nr; ns != vs_; ns = (ns + 1) & 7)
+    for (int ns = nr; ns != vs_; ns = mod_.next(ns))
         for (auto& p : sent_[static_cast<std::size_t>(ns)].parts) back.push_back(std::move(p));
     if (frontTaken_ > 0) {
         queue_.front().bytes.erase(0, frontTaken_);
@@ -629,20 +893,20 @@ void Link::resendFrom(int nr) {
             queue_.push_front(std::move(*it));
         }
     }
-    for (int ns = nr; ns != vs_; ns = (ns + 1) & 7) sent_[static_cast<std::size_t>(ns)] = {};
-    vs_ = nr & 7;
-    unacked_ = (vs_ - va_ + 8) & 7;
+    for (int ns = nr; ns != vs_; ns = mod_.next(ns)) sent_[static_cast<std::size_t>(ns)] = {};
+    vs_ = mod_.wrap(nr);
+    unacked_ = mod_.distance(va_, vs_);
     if (unacked_ == 0 && !peerBusy_) t1_.stop();
 }
 
 void Link::leaveRecovery() {
-    recovery_ = false;
+    if (phase_ == Phase::TimerRecovery) phase_ = Phase::Connected;
     staleAnswers_ = 0;
     t1_.tries = 0;
 }
 
 void Link::enterConnected(bool accepted) {
-    state_ = LinkState::Connected;
+    phase_ = Phase::Connected;
     LinkEvent e = LinkEvent::of(LinkEvent::Kind::Connected);
     e.accepted = accepted;
     raise(std::move(e));
@@ -652,7 +916,8 @@ void Link::end(LinkEnd why) {
     LinkEvent e = LinkEvent::of(LinkEvent::Kind::Disconnected);
     e.end = why;
     e.unsent = unsent();
-    state_ = LinkState::Disconnected;
+    phase_ = Phase::Disconnected;
+    mod_ = kModulo8;
     connectTimer_.stop();
     discTimer_.stop();
     clearTransfer();
@@ -666,11 +931,29 @@ void Link::clearTransfer() {
     queue_.clear();
     queuedBytes_ = 0;
     frontTaken_ = 0;
-    sent_ = {};
+    const auto slots = static_cast<std::size_t>(mod_.size());
+    sent_.assign(slots, SentFrame{});
+    held_.assign(slots, Held{});
+    asked_.assign(slots, false);
+    // Until XID says otherwise a 2.2 link runs AX.25 2.2's defaults.
+    window_ = 0;
+    fieldLimit_ = 0;
+    retries_ = 0;
+    t1Start_ = 0.0f;
+    srej_ = false;
+    xidPending_ = false;
+    xidTimer_.stop();
+    if (mod_.extended()) {
+        const XidParams d = XidDefaults(mod_.size());
+        window_ = *d.windowRx;
+        fieldLimit_ = static_cast<std::size_t>(*d.iFieldRx);
+        srej_ = true;
+    }
     queuedTotal_ = acknowledged_ = 0;
-    recovery_ = peerBusy_ = rejectSent_ = false;
+    peerBusy_ = rejectSent_ = false;
     unanswered_ = staleAnswers_ = lateInARow_ = 0;
     ackHold_.reset();
+    ackHold_.allowWindowsUpTo(mod_.maxWindow());
     rtt_.reset();
     pollRtt_.reset();
     t1_.stop();

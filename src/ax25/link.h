@@ -14,7 +14,9 @@
 
 #include "ax25/ack_hold.h"
 #include "ax25/link_frames.h"
+#include "ax25/modulus.h"
 #include "ax25/round_trip.h"
+#include "ax25/xid.h"
 #include "core/text.h"
 
 namespace harbor {
@@ -26,11 +28,16 @@ enum class LinkState { Disconnected, Connecting, Connected, Disconnecting };
 // by itself never sees half of one.
 enum class TextCut { AnyByte, Utf8 };
 
+// AX.25 2.0 (SABM, modulo 8) or 2.2: SABME and modulo 128 first, XID,
+// selective reject; a 2.0 station is still met with SABM.
+enum class LinkVersion { V20, V22 };
+
 // What differs between the primary connection and channels 2..5.
 struct LinkPolicy {
+    LinkVersion version = LinkVersion::V20;
     std::size_t pacLen = 200;          // longest text in one I frame
     std::size_t fieldLen = 256;        // longest piece of a transfer's fields in one I frame
-    int maxFrame = 1;                  // I frames outstanding at once, 1..7
+    int maxFrame = 1;                  // I frames outstanding at once, 1..7 (1..127 modulo 128)
     float sabmInterval = 3.0f;         // SABM resend: 5 times, 8 through a digipeater
     int sabmRetries = 5;
     float sabmIntervalVia = 8.0f;
@@ -107,6 +114,10 @@ public:
     void onUa(float now, const ReceivedFrame& f);
     void onDm(float now, const ReceivedFrame& f);
     void onDisc(float now, const ReceivedFrame& f);
+    // FRMR: an AX.25 2.0 station's answer to SABME or XID.
+    void onFrmr(float now, const ReceivedFrame& f);
+    // An XID command or response.
+    void onXid(float now, const ReceivedFrame& f);
     // A command AX.25 2.0 does not have (XID): FRMR on a link, DM without one.
     void onUnknownCommand(float now, const ReceivedFrame& f);
     void tick(float now);
@@ -117,12 +128,18 @@ public:
     std::vector<LinkEvent> takeEvents();
     bool hasOutput() const { return !frames_.empty() || !events_.empty() || queuedSince_.has_value(); }
 
-    LinkState state() const { return state_; }
+    LinkState state() const;
     // The record's names for the same state.
-    bool Connected() const { return state_ == LinkState::Connected || state_ == LinkState::Disconnecting; }
-    bool Connecting() const { return state_ == LinkState::Connecting; }
-    bool Disconnecting() const { return state_ == LinkState::Disconnecting; }
-    bool InUse() const { return state_ != LinkState::Disconnected; }
+    bool Connected() const { return state() == LinkState::Connected || state() == LinkState::Disconnecting; }
+    bool Connecting() const { return state() == LinkState::Connecting; }
+    bool Disconnecting() const { return state() == LinkState::Disconnecting; }
+    bool InUse() const { return state() != LinkState::Disconnected; }
+    // The link runs AX.25 2.2: connected with SABME, sequence numbers modulo 128.
+    bool extended() const { return mod_.extended(); }
+    // I frames sent before an acknowledgement is awaited, as negotiated.
+    int window() const;
+    // The far station asks for single lost frames (SREJ) and keeps the rest.
+    bool selectiveReject() const { return srej_; }
     const std::string& RemoteCall() const { return remote_; }
     const std::string& LocalCall() const { return local_; }
     int VS() const { return vs_; }
@@ -148,6 +165,8 @@ public:
         policy_ = policy;
         ackHold_.expect(policy.maxFrame);
     }
+    // What this station offers in XID: what it takes and how it waits.
+    XidParams offeredXid() const;
 
 private:
     enum class PieceKind : std::uint8_t { Text, Field, Joined };
@@ -176,10 +195,26 @@ private:
         void stop() { armed = false; tries = 0; }
     };
 
+    // Where the link is. Timer recovery (T1 ran out, the far station polled)
+    // is a state of its own; SABME awaits its answer apart from SABM.
+    enum class Phase { Disconnected, AwaitingConnection, AwaitingV22Connection, Connected, TimerRecovery,
+                       AwaitingRelease };
+    struct Held {
+        bool present = false;
+        std::uint8_t pid = 0;
+        Bytes info;
+    };
+
     void sendSabm();
+    void fallBackToSabm(float now);
+    void sendXid(float now);
+    void applyXid(const XidParams& theirs);
+    void receiveInSequence(std::uint8_t pid, bool hasPid, ByteView info);
+    void receiveSelective(float now, const Sequenced& s, bool polled);
+    void resendOne(float now, int ns);
     void sendDisc(float now);
     void sendIFrame(const std::string& info, int ns, bool poll);
-    void sendS(std::uint8_t kind, bool poll, bool response);
+    void sendS(std::uint8_t kind, bool poll, bool response, std::optional<int> nr = std::nullopt);
     void sendRr(bool poll, bool response) { sendS(0x01, poll, response); }
     void ackIfDue(float now);
     std::size_t frameLimit(const Piece& first) const;
@@ -190,8 +225,13 @@ private:
     void cutLater(float now);
     // Takes an N(R); `pollAnswer`: it came as the answer to our poll. How many frames it acknowledged.
     int acceptNr(float now, int nr, bool pollAnswer);
-    bool nrInWindow(int nr) const { return ((nr - va_ + 8) & 7) <= unacked_; }
-    void resendFrom(int nr);
+    bool nrInWindow(int nr) const { return mod_.distance(va_, nr) <= unacked_; }
+    // Frames from N(R) on go again: cut anew from the queue, or, to a far
+    // station that keeps what came after a gap, as they were.
+    void resendFrom(float now, int nr);
+    void requeueFrom(int nr);
+    bool inRecovery() const { return phase_ == Phase::TimerRecovery; }
+    int receiveWindow() const;
     void leaveRecovery();
     void queuePiece(std::string bytes, PieceKind kind, TextCut cut = TextCut::AnyByte);
     // How much of the front piece, from frontTaken_, the next `room` bytes of
@@ -208,7 +248,16 @@ private:
     void raise(LinkEvent e) { events_.push_back(std::move(e)); }
 
     LinkPolicy policy_;
-    LinkState state_ = LinkState::Disconnected;
+    Phase phase_ = Phase::Disconnected;
+    Modulus mod_{8};
+    // Negotiated by XID on a 2.2 link; the policy's own until then.
+    int window_ = 0;
+    std::size_t fieldLimit_ = 0;
+    int retries_ = 0;
+    float t1Start_ = 0.0f;
+    bool srej_ = false;
+    // Our XID command awaits its answer.
+    bool xidPending_ = false;
     std::string remote_;
     std::string local_;
     LinkHeader header_;
@@ -219,12 +268,13 @@ private:
     std::deque<Piece> queue_;
     std::size_t queuedBytes_ = 0;
     std::size_t frontTaken_ = 0;  // bytes of the front piece already sent
-    std::array<SentFrame, 8> sent_;
+    std::vector<SentFrame> sent_ = std::vector<SentFrame>(8);
+    // Frames that came after a gap, kept by N(S) until it is filled, and the
+    // gaps already asked for with SREJ.
+    std::vector<Held> held_;
+    std::vector<bool> asked_;
     std::uint64_t queuedTotal_ = 0;
     std::uint64_t acknowledged_ = 0;
-    // T1 ran out and the far station has been polled; nothing new goes out
-    // until its answer says where to go on from.
-    bool recovery_ = false;
     // The far station said RNR: no I frames until it says RR.
     bool peerBusy_ = false;
     // A REJ went for the gap now open in what we receive.
@@ -253,6 +303,7 @@ private:
     Deadline connectTimer_;
     Deadline discTimer_;
     Deadline t1_;
+    Deadline xidTimer_;
     std::vector<Bytes> frames_;
     std::vector<LinkEvent> events_;
     // Queued by send() or sendField() at this time, not yet cut into frames.

@@ -92,4 +92,12 @@ Bytes FrmrReplyTo(const ReceivedFrame& f, int vs, int vr) {
     return reply;
 }
 
+Bytes XidReplyTo(const ReceivedFrame& f, ByteView info) {
+    LinkHeader h;
+    h.reverseOf(f);
+    Bytes reply = h.frame(false, static_cast<std::uint8_t>(kCtlXid | (f.control & kPfBit)));
+    reply.insert(reply.end(), info.begin(), info.end());
+    return reply;
+}
+
 }  // namespace harbor

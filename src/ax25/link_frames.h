@@ -14,6 +14,22 @@
 
 namespace harbor {
 
+inline constexpr std::uint8_t kCtlSabme = 0x6F;
+inline constexpr std::uint8_t kCtlXid = 0xAF;
+inline constexpr std::uint8_t kCtlSrej = 0x0D;
+
+// The numbers and P/F bit of an I or S frame, and an I frame's PID and
+// field: one control byte modulo 8, two modulo 128.
+struct Sequenced {
+    int ns = 0;
+    int nr = 0;
+    bool pf = false;
+    bool valid = false;  // long enough for its control field
+    std::uint8_t pid = 0;
+    bool hasPid = false;
+    ByteView info;
+};
+
 // One digipeater of a received frame's path.
 struct PathHop {
     std::string call;
@@ -37,6 +53,26 @@ struct ReceivedFrame {
     bool hasPid() const { return bytes.size() > k + 1; }
     std::uint8_t pid() const { return hasPid() ? bytes[k + 1] : 0; }
     ByteView info() const { return bytes.size() > k + 2 ? bytes.subspan(k + 2) : ByteView{}; }
+    // Its I or S control field read as a link of the given modulus runs it.
+    Sequenced sequenced(bool extended) const {
+        Sequenced s;
+        const std::size_t length = extended ? 2 : 1;
+        if (bytes.size() < k + length) return s;
+        s.valid = true;
+        if (extended) {
+            s.ns = (control >> 1) & 0x7F;
+            s.nr = (bytes[k + 1] >> 1) & 0x7F;
+            s.pf = (bytes[k + 1] & 0x01) != 0;
+        } else {
+            s.ns = (control >> 1) & 7;
+            s.nr = control >> 5;
+            s.pf = (control & kPfBit) != 0;
+        }
+        s.hasPid = bytes.size() > k + length;
+        if (s.hasPid) s.pid = bytes[k + length];
+        if (bytes.size() > k + length + 1) s.info = bytes.subspan(k + length + 1);
+        return s;
+    }
     // Every digipeater of its path has repeated it: a path with a gap in its
     // H bits was not relayed as it claims.
     bool arrived() const {
@@ -77,5 +113,8 @@ Bytes DmReplyTo(const ReceivedFrame& f);
 // The FRMR that rejects a command this link does not implement (XID from an
 // AX.25 2.2 station), with our V(S) and V(R); F copies P.
 Bytes FrmrReplyTo(const ReceivedFrame& f, int vs, int vr);
+// The XID response to an XID command, through its path reversed, with the
+// given parameter field; F copies P.
+Bytes XidReplyTo(const ReceivedFrame& f, ByteView info);
 
 }  // namespace harbor

@@ -157,13 +157,31 @@ std::optional<int> InRange(std::string_view text, int low, int high) {
 
 std::optional<int> ParseMaxFrame(std::string_view text) { return InRange(text, kMinMaxFrame, kMaxMaxFrame); }
 
+std::optional<int> ParseMaxFrame(std::string_view text, bool version22) {
+    return InRange(text, kMinMaxFrame, version22 ? kMaxMaxFrameExtended : kMaxMaxFrame);
+}
+
+std::optional<bool> ParseLinkVersion(std::string_view text) {
+    const std::string v = Trim(text);
+    if (v == "2.0") return false;
+    if (v == "2.2") return true;
+    return std::nullopt;
+}
+
 std::optional<int> ParsePacLen(std::string_view text) { return InRange(text, kMinPacLen, kMaxPacLen); }
 
 std::optional<int> ParseYappBlockSize(std::string_view text) { return InRange(text, kMinYappBlock, kMaxYappBlock); }
 
 LinkSettings LoadLinkSettings(const SettingsStore& store) {
     LinkSettings s;
-    if (auto k = ParseMaxFrame(store.get(kStoreApp, "Link", "MaxFrame", ""))) s.maxFrame = *k;
+    const std::optional<bool> version = ParseLinkVersion(store.get(kStoreApp, "Link", "Version", ""));
+    s.version22 = version.value_or(false);
+    // A 2.2 window kept with version 2.0 stays as stored (the link uses 7);
+    // a file from before versions knows only 1..7.
+    if (auto k = ParseMaxFrame(store.get(kStoreApp, "Link", "MaxFrame", ""), version.has_value())) s.maxFrame = *k;
+    if (!s.version22 && s.maxFrame > kMaxMaxFrame)
+        s.problems.push_back("*** The stored MaxFrame " + std::to_string(s.maxFrame) +
+                             " needs link version 2.2: 7 is used");
     s.pacLen = ParsePacLen(store.get(kStoreApp, "Link", "PacLen", ""));
     if (auto b = ParseYappBlockSize(store.get(kStoreApp, "Yapp", "BlockSize", ""))) s.yappBlockSize = *b;
     s.answerOnFreeChannels = Upper(Trim(store.get(kStoreApp, "Link", "AnswerOnFreeChannels", "No"))) == "YES";
@@ -172,6 +190,7 @@ LinkSettings LoadLinkSettings(const SettingsStore& store) {
 
 bool SaveLinkSettings(SettingsStore& store, const LinkSettings& link) {
     bool saved = store.save(kStoreApp, "Link", "MaxFrame", std::to_string(link.maxFrame));
+    saved = store.save(kStoreApp, "Link", "Version", link.version22 ? "2.2" : "2.0") && saved;
     saved = store.save(kStoreApp, "Link", "PacLen", link.pacLen ? std::to_string(*link.pacLen) : "") && saved;
     saved = store.save(kStoreApp, "Link", "AnswerOnFreeChannels", link.answerOnFreeChannels ? "Yes" : "No") && saved;
     return store.save(kStoreApp, "Yapp", "BlockSize", std::to_string(link.yappBlockSize)) && saved;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "setup/display_settings.h"
 
@@ -46,6 +47,9 @@ std::optional<TcpAddress> ParseTcpAddress(std::string_view text);
 // gives the default: MaxFrame 1, and each channel's own PacLen.
 inline constexpr int kMinMaxFrame = 1;
 inline constexpr int kMaxMaxFrame = 7;
+// "Link" / "Version": "2.0" (default) or "2.2" (SABME, modulo 128, XID,
+// SREJ); with 2.2 MaxFrame goes up to 127.
+inline constexpr int kMaxMaxFrameExtended = 127;
 inline constexpr int kMinPacLen = 32;
 inline constexpr int kMaxPacLen = 256;
 // "Yapp" / "BlockSize" (1..256, default 256): file bytes in a YAPP data
@@ -60,12 +64,18 @@ struct LinkSettings {
     std::optional<int> pacLen;
     int yappBlockSize = kMaxYappBlock;
     bool answerOnFreeChannels = false;
+    bool version22 = false;
+    // What loading found to say, once, when the terminal opens.
+    std::vector<std::string> problems = {};
 };
 LinkSettings LoadLinkSettings(const SettingsStore& store);
 // False when the store refused a value.
 bool SaveLinkSettings(SettingsStore& store, const LinkSettings& link);
 // A typed or stored value when it is a whole number within its range.
 std::optional<int> ParseMaxFrame(std::string_view text);
+std::optional<int> ParseMaxFrame(std::string_view text, bool version22);
+// "2.0" or "2.2": whether the link speaks AX.25 2.2.
+std::optional<bool> ParseLinkVersion(std::string_view text);
 std::optional<int> ParsePacLen(std::string_view text);
 std::optional<int> ParseYappBlockSize(std::string_view text);
 

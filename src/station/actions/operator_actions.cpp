@@ -52,7 +52,8 @@ constexpr OperatorAction kActions[] = {
      "show the link settings; /link maxframe N (1..7 I frames in flight),\n"
      "/link paclen N (32..256 bytes a frame), /link yappblock N (1..256 file bytes\n"
      "a YAPP data packet; 250 for QtTermTCP) set and keep them\n"
-     "/link answer yes|no: a caller while channel 1 is up takes a free channel 2..5",
+     "/link answer yes|no: a caller while channel 1 is up takes a free channel 2..5\n"
+     "/link version 2.0|2.2: 2.2 calls with SABME, then SABM; MaxFrame 1..127",
      &LinkAction},
     {"serial", "", "press \"Connect Serial TNC\" (port, rate and mode from the settings files)", &SerialAction},
     {"setkiss", "MODEL", "press \"Set TNC to KISS\" for MODEL as the list names it (Kenwood TM-D700)",

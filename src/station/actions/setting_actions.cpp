@@ -1,5 +1,6 @@
 #include "station/actions/setting_actions.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -29,7 +30,8 @@ std::pair<std::string, std::string> Setting(std::string_view args) {
 std::string LinkLine(const LinkSettings& s) {
     const std::string sizes = s.pacLen ? std::to_string(*s.pacLen) : "200 on channel 1, 256 on channels 2 to 5";
     return "MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + ", YAPP block " +
-           std::to_string(s.yappBlockSize) + ", answer on free channels " + (s.answerOnFreeChannels ? "Yes" : "No");
+           std::to_string(s.yappBlockSize) + ", answer on free channels " + (s.answerOnFreeChannels ? "Yes" : "No") +
+           (s.version22 ? ", AX.25 2.2" : "");
 }
 
 std::string TextLine(const TextSettings& s) {
@@ -56,8 +58,18 @@ void LinkAction(Station& st, std::string_view args, ActionReply& reply) {
     LinkSettings s = st.linkSettings;
     if (!args.empty()) {
         const auto [what, value] = Setting(args);
-        if (what == "MAXFRAME" && ParseMaxFrame(value)) {
-            s.maxFrame = *ParseMaxFrame(value);
+        if (what == "MAXFRAME" && ParseMaxFrame(value, s.version22)) {
+            s.maxFrame = *ParseMaxFrame(value, s.version22);
+        } else if (what == "VERSION" && ParseLinkVersion(value)) {
+            s.version22 = *ParseLinkVersion(value);
+            // Back to 2.0, a wider window than 2.0 allows is closed to its widest.
+            if (!s.version22) s.maxFrame = std::min(s.maxFrame, kMaxMaxFrame);
+        } else if (what == "VERSION") {
+            reply.box("Use /link version 2.0 or /link version 2.2");
+            return;
+        } else if (what == "MAXFRAME" && s.version22) {
+            reply.box("Use /link maxframe N (1 to 127 with version 2.2)");
+            return;
         } else if (what == "PACLEN" && ParsePacLen(value)) {
             s.pacLen = ParsePacLen(value);
         } else if (what == "YAPPBLOCK" && ParseYappBlockSize(value)) {

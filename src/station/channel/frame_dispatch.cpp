@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ax25/link_frames.h"
+#include "ax25/xid.h"
 #include "core/callsign.h"
 #include "core/station_text.h"
 #include "ax25/monitor_detail.h"
@@ -110,9 +111,14 @@ void HandleUFrame(Station& st, const ReceivedFrame& f, int n, int port) {
     switch (ClassifyControl(f.control)) {
     case FrameKind::SABM: HandleSabm(st, f, n, port); break;
     case FrameKind::SABME:
+        // With version 2.2 it is taken as SABM is, modulo 128.
+        if (st.linkSettings.version22) HandleSabm(st, f, n, port);
         // Interop: an AX.25 2.2 peer (Dire Wolf) tries SABME first and falls
         // back to SABM at once on DM; unanswered it waits several timeouts.
-        if (AddressedToUs(st, f.destination)) Refuse(st, f, port);
+        else if (AddressedToUs(st, f.destination)) Refuse(st, f, port);
+        break;
+    case FrameKind::FRMR:
+        if (n >= 1) st.channels[n].link.onFrmr(now, f);
         break;
     case FrameKind::DISC:
         if (n >= 1) st.channels[n].link.onDisc(now, f);
@@ -128,16 +134,19 @@ void HandleUFrame(Station& st, const ReceivedFrame& f, int n, int port) {
         // Interop: an AX.25 2.2 station (aioax25) opens with XID and waits for
         // an answer; AX.25 2.0's answer to a command it lacks makes it fall
         // back to SABM at once. A link keeps going.
-        if (!f.command()) break;
-        if (n >= 1) st.channels[n].link.onUnknownCommand(now, f);
-        else if (AddressedToUs(st, f.destination)) Refuse(st, f, port);
+        if (n >= 1) st.channels[n].link.onXid(now, f);
+        else if (!f.command() || !AddressedToUs(st, f.destination)) break;
+        else if (st.linkSettings.version22)
+            st.ports.sink(port).sendFrame(XidReplyTo(f, EncodeXid(st.channels[1].link.offeredXid())));
+        else Refuse(st, f, port);
         break;
     default: break;
     }
 }
 
 void HandleIFrame(Station& st, const ReceivedFrame& f, int n, int port) {
-    ByteView info = f.info();
+    // A modulo-128 link's I frames have a second control byte before the PID.
+    ByteView info = n >= 1 && st.channels[n].link.extended() ? f.sequenced(true).info : f.info();
     // The primary connection's frames and those of no link are shown;
     // the other channels' frames are theirs alone.
     if (n <= 1 && !info.empty() && !st.MonitorDetail) {

@@ -311,10 +311,12 @@ std::string RefusedNotice(const Station& st, char32_t refused, std::string_view 
 }
 
 void ApplyLinkSettings(Station& st, const LinkSettings& settings) {
+    const int most = settings.version22 ? kMaxMaxFrameExtended : kMaxMaxFrame;
     st.linkSettings = settings;
     for (Channel& c : st.channels) {
         LinkPolicy p = c.number == 1 ? PrimaryLinkPolicy() : ChannelLinkPolicy();
-        p.maxFrame = std::clamp(settings.maxFrame, kMinMaxFrame, kMaxMaxFrame);
+        p.version = settings.version22 ? LinkVersion::V22 : LinkVersion::V20;
+        p.maxFrame = std::clamp(settings.maxFrame, kMinMaxFrame, most);
         if (settings.pacLen) p.pacLen = p.fieldLen = static_cast<std::size_t>(std::clamp(*settings.pacLen, kMinPacLen, kMaxPacLen));
         c.link.setPolicy(p);
         if (c.transfer) c.transfer->setBlockSize(static_cast<std::size_t>(std::clamp(settings.yappBlockSize, kMinYappBlock, kMaxYappBlock)));

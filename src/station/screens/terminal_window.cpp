@@ -96,6 +96,7 @@ void TerminalLoad(Station& st) {
     for (const auto& problem : std::exchange(st.tnc.problems, {})) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : ports.problems) PrintConverse(st, problem + "\r\n");
     for (const auto& problem : std::exchange(st.text.problems, {})) PrintConverse(st, problem + "\r\n");
+    for (const auto& problem : std::exchange(st.linkSettings.problems, {})) PrintConverse(st, problem + "\r\n");
     LoadBeaconSetup(st);
     LoadAlertSetup(st);
     if (!Trim(call).empty() && !IsValidCallsign(call))

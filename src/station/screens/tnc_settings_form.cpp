@@ -192,6 +192,7 @@ TncSettingsForm ReadTncSettingsForm(const Station& st) {
     f.pacLen = st.linkSettings.pacLen.value_or(0);
     f.yappBlockSize = st.linkSettings.yappBlockSize;
     f.answerOnFreeChannels = st.linkSettings.answerOnFreeChannels;
+    f.version22 = st.linkSettings.version22;
     f.beaconText = BeaconTextForForm(st.beacon.Text);
     f.beaconDestination = st.beacon.Destination;
     for (const auto& call : st.beacon.Path) f.beaconPath.append(f.beaconPath.empty() ? "" : ",").append(call);
@@ -288,8 +289,9 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     const auto agw = CheckAddress(f.agwHost, f.agwPort, "AGW", problems);
     if (f.radioPort < 0 || f.radioPort > kMaxRadioPort)
         problems.push_back("The radio port must be 0.." + std::to_string(kMaxRadioPort));
-    if (f.maxFrame < kMinMaxFrame || f.maxFrame > kMaxMaxFrame)
-        problems.push_back("MaxFrame must be " + std::to_string(kMinMaxFrame) + ".." + std::to_string(kMaxMaxFrame));
+    const int mostFrames = f.version22 ? kMaxMaxFrameExtended : kMaxMaxFrame;
+    if (f.maxFrame < kMinMaxFrame || f.maxFrame > mostFrames)
+        problems.push_back("MaxFrame must be " + std::to_string(kMinMaxFrame) + ".." + std::to_string(mostFrames));
     if (f.pacLen != 0 && (f.pacLen < kMinPacLen || f.pacLen > kMaxPacLen))
         problems.push_back("PacLen must be " + std::to_string(kMinPacLen) + ".." + std::to_string(kMaxPacLen));
     if (f.yappBlockSize < kMinYappBlock || f.yappBlockSize > kMaxYappBlock)
@@ -314,6 +316,7 @@ std::vector<std::string> ApplyTncSettingsForm(Station& st, const TncSettingsForm
     if (f.pacLen != 0) link.pacLen = f.pacLen;
     link.yappBlockSize = f.yappBlockSize;
     link.answerOnFreeChannels = f.answerOnFreeChannels;
+    link.version22 = f.version22;
     bool kept = SetLinkSettings(st, link);
     st.beacon.Text = beacon.text;
     st.beacon.Destination = beacon.destination;

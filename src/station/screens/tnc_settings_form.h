@@ -39,7 +39,7 @@ struct TncSettingsForm {
     std::string agwHost;
     std::string agwPort;
     int radioPort = 0;                // the modem's radio port, 0..15
-    int maxFrame = 1;                 // 1..7
+    int maxFrame = 1;                 // 1..7, 1..127 with 2.2
     int pacLen = 0;                   // 32..256; 0: each channel's own
     int yappBlockSize = 256;          // 1..256: file bytes in a YAPP data packet
     bool answerOnFreeChannels = false;   // a caller while channel 1 is up takes a free channel
@@ -49,6 +49,7 @@ struct TncSettingsForm {
     SendCharset send = SendCharset::Latin1;   // the bytes typed text goes out in
     CodePage fallback = CodePage::Latin1;     // a station's text that is not UTF-8
     std::vector<PortRow> ports;       // lowest first, port 1 among them
+    bool version22 = false;           // AX.25 2.2: SABME, modulo 128, XID, SREJ; MaxFrame up to 127
 };
 
 TncSettingsForm ReadTncSettingsForm(const Station& st);

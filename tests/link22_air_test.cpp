@@ -1,0 +1,197 @@
+// Two link machines on simulated half-duplex 1200 bd air (frames take air
+// time, a transmission keys up first and is lost whole or not), with AX.25
+// 2.2 on both: everything arrives once and in order at any window, and a
+// wide window takes fewer transmissions than 2.0's seven.
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "ax25/link.h"
+
+namespace harbor {
+namespace {
+
+struct Air22 {
+    double loss = 0.0;
+    float keyUp = 0.3f;
+    float perByte = 1.0f / 150.0f;
+};
+
+class AirPair {
+public:
+    AirPair(LinkPolicy policy, Air22 air, unsigned seed) : a(policy), b(policy), air_(air), rng_(seed), lose_(air.loss) {}
+    Link a, b;
+    float now = 1000.0f;
+    int transmissions = 0;
+    int iFramesOfA = 0;
+    int sFramesOfB = 0;
+    std::string receivedByB;
+
+    bool runUntil(const std::function<bool()>& done, float limit) {
+        const float until = now + limit;
+        while (now < until) {
+            pump();
+            if (done()) return true;
+            now += 0.01f;
+            a.tick(now);
+            b.tick(now);
+        }
+        return done();
+    }
+
+private:
+    struct Frame {
+        bool toB;
+        Bytes bytes;
+        float due;
+    };
+    void take(Link& from, bool toB) {
+        auto out = from.takeFrames();
+        for (auto& f : out) {
+            const std::uint8_t c = f[DecodeFrame(f)->k];
+            if (toB && (c & 0x01) == 0) ++iFramesOfA;
+            if (!toB && (c & 0x03) == 0x01) ++sFramesOfB;
+            waiting_.push_back({toB, std::move(f), 0.0f});
+        }
+    }
+    // One transmission: every frame waiting from the same side, back to back.
+    void key() {
+        if (waiting_.empty() || channelFree_ > now) return;
+        const bool toB = waiting_.front().toB;
+        const bool gone = lose_(rng_);
+        ++transmissions;
+        float t = now + air_.keyUp;
+        while (!waiting_.empty() && waiting_.front().toB == toB) {
+            Frame f = std::move(waiting_.front());
+            waiting_.pop_front();
+            t += air_.perByte * static_cast<float>(f.bytes.size() + 20);
+            f.due = t;
+            if (!gone) air_q_.push_back(std::move(f));
+        }
+        channelFree_ = t;
+    }
+    void pump() {
+        for (int guard = 0; guard < 10000; ++guard) {
+            take(a, true);
+            take(b, false);
+            key();
+            for (auto& e : b.takeEvents())
+                if (e.kind == LinkEvent::Kind::Data) receivedByB.append(e.info.begin(), e.info.end());
+            a.takeEvents();
+            if (air_q_.empty() || air_q_.front().due > now) return;
+            Frame next = std::move(air_q_.front());
+            air_q_.pop_front();
+            held_.push_back(std::move(next.bytes));
+            auto f = DecodeFrame(held_.back());
+            if (!f) continue;
+            Link& to = next.toB ? b : a;
+            switch (ClassifyControl(f->control)) {
+            case FrameKind::I: to.onIFrame(now, *f); break;
+            case FrameKind::RR:
+            case FrameKind::RNR:
+            case FrameKind::REJ:
+            case FrameKind::OtherS: to.onSFrame(now, *f); break;
+            case FrameKind::UA: to.onUa(now, *f); break;
+            case FrameKind::DM: to.onDm(now, *f); break;
+            case FrameKind::FRMR: to.onFrmr(now, *f); break;
+            case FrameKind::XID: to.onXid(now, *f); break;
+            case FrameKind::DISC: to.onDisc(now, *f); break;
+            case FrameKind::SABM:
+            case FrameKind::SABME: to.accept(now, *f); break;
+            default: break;
+            }
+        }
+    }
+    Air22 air_;
+    std::mt19937 rng_;
+    std::bernoulli_distribution lose_;
+    std::deque<Frame> waiting_;
+    std::deque<Frame> air_q_;
+    std::deque<Bytes> held_;
+    float channelFree_ = 0.0f;
+};
+
+std::string Pattern(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + (i * 7 + i / 26) % 26));
+    return s;
+}
+
+struct Result {
+    bool ok = true;
+    float seconds = 0;
+    int transmissions = 0;
+    int iFrames = 0;
+    int acknowledgements = 0;
+};
+
+Result Send(LinkVersion version, int window, double loss, unsigned seed, std::size_t size) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = version;
+    p.maxFrame = window;
+    AirPair pair(p, {loss}, seed);
+    EXPECT_TRUE(pair.a.connect(pair.now, "BBB", "AAA"));
+    EXPECT_TRUE(pair.runUntil([&] { return pair.a.Connected() && pair.b.Connected(); }, 120.0f));
+    EXPECT_EQ(pair.a.extended(), version == LinkVersion::V22);
+    pair.runUntil([] { return false; }, 2.0f);  // XID
+    const float start = pair.now;
+    const int before = pair.transmissions, iBefore = pair.iFramesOfA, sBefore = pair.sFramesOfB;
+    const std::string text = Pattern(size);
+    for (std::size_t at = 0; at < text.size(); at += 80) pair.a.send(pair.now, text.substr(at, 80));
+    Result r;
+    r.ok = pair.runUntil([&] { return pair.receivedByB.size() >= text.size() && pair.a.unsent() == 0; }, 3600.0f);
+    EXPECT_EQ(pair.receivedByB, text) << "window " << window << " loss " << loss << " seed " << seed;
+    EXPECT_TRUE(pair.a.Connected());
+    r.seconds = pair.now - start;
+    r.transmissions = pair.transmissions - before;
+    r.iFrames = pair.iFramesOfA - iBefore;
+    r.acknowledgements = pair.sFramesOfB - sBefore;
+    return r;
+}
+
+TEST(Link22Air, EverythingArrivesOnceInOrderAtEveryWindowAndLoss) {
+    for (int window : {1, 7, 32, 127})
+        for (double loss : {0.0, 0.10})
+            for (unsigned seed : {1u, 2u, 3u}) {
+                SCOPED_TRACE("window " + std::to_string(window) + " loss " + std::to_string(loss) + " seed " +
+                             std::to_string(seed));
+                EXPECT_TRUE(Send(LinkVersion::V22, window, loss, seed, 12000).ok);
+            }
+}
+
+// A window of sixteen full frames in one transmission gets one RR, not one
+// for each frame as it arrives.
+TEST(Link22Air, AWideWindowIsAcknowledgedOnce) {
+    const Result r = Send(LinkVersion::V22, 32, 0.0, 1, 16 * 256);
+    EXPECT_EQ(r.transmissions, 2);
+    EXPECT_EQ(r.acknowledgements, 1);
+}
+
+// Figures in virtual time, printed for the record, over ten seeds.
+TEST(Link22Air, AWideWindowTakesFewerTransmissionsThanSeven) {
+    for (double loss : {0.0, 0.10}) {
+        Result old20, wide;
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            const Result r20 = Send(LinkVersion::V20, 7, loss, seed, 4000);
+            const Result r22 = Send(LinkVersion::V22, 32, loss, seed, 4000);
+            old20.seconds += r20.seconds / 10;
+            old20.transmissions += r20.transmissions;
+            old20.iFrames += r20.iFrames;
+            wide.seconds += r22.seconds / 10;
+            wide.transmissions += r22.transmissions;
+            wide.iFrames += r22.iFrames;
+        }
+        std::printf("4000 characters, loss %.0f %%: 2.0 MaxFrame 7 %.1f s, %d transmissions, %d I frames; "
+                    "2.2 MaxFrame 32 %.1f s, %d transmissions, %d I frames (ten seeds)\n",
+                    loss * 100, old20.seconds, old20.transmissions, old20.iFrames, wide.seconds, wide.transmissions,
+                    wide.iFrames);
+        EXPECT_LT(wide.transmissions, old20.transmissions);
+        EXPECT_LE(wide.iFrames, old20.iFrames);
+    }
+}
+
+}  // namespace
+}  // namespace harbor
