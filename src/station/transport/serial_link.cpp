@@ -102,7 +102,7 @@ void CmdConnectSerialClick(Station& st) {
             return;
         }
         ShowHeldPlainText(st, p);
-        const bool told = EndLinksWithTransport(st, "Serial port closed", true, p.number());
+        const bool told = EndLinksWithTransport(st, p.named("Serial port closed"), true, p.number());
         CloseQuietly(p);
         ShowClosed(st, p);
         SetStatus(st, "Ready");
