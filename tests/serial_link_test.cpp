@@ -313,5 +313,26 @@ TEST_F(SerialLink, FailedWritesAreSaidOncePerBurst) {
     EXPECT_EQ(count("*** Serial write not completed: 40 bytes are waiting to go out to the TNC\r\n"), 1u);
 }
 
+// With a second port open, closing the serial TNC on port 1 names it in the
+// pane of each link it ends, as every other port message does.
+TEST_F(SerialLink, ClosingItBesideASecondPortNamesPortOneInThePanes) {
+    open();
+    PortSetup hf;
+    hf.kind = PortType::KissTcp;
+    t.st.ports.add(2, hf);
+    ToggleTncLink(t.st, TncProtocol::Kiss, 2);
+    t.mp.devices.tcp(2).setState(TcpState::Connected);
+    WskissConnect(t.st, 2);
+    SelectPane(t.st, 2);
+    t.type("C PEER");
+    fromTnc(Kiss(UFrame("N0CALL", "PEER", 0x73, false)));
+    t.run(0.2f);
+    ASSERT_TRUE(t.linkUp(2));
+    CmdConnectSerialClick(t.st);
+    EXPECT_FALSE(t.linkUp(2));
+    const std::string pane = test::PaneText(t, 2);
+    EXPECT_NE(pane.find("*** Port 1: Serial port closed"), std::string::npos) << pane;
+}
+
 }  // namespace
 }  // namespace harbor

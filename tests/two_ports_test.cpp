@@ -312,5 +312,34 @@ TEST(TwoPorts, UnprotoGoesOutOnThePortBeforeTheColon) {
     EXPECT_NE(b.air.t.converse().find("*** There is no port 5 - unproto not sent"), std::string::npos);
 }
 
+TEST(TwoPorts, ClosingPortOneLeavesChannelOnesLinkOnPortTwoUp) {
+    // The operator called out on HF from channel 1, then closes VHF.
+    for (const char* close : {"/tcp", "/port 1 close"}) {
+        SCOPED_TRACE(close);
+        Both b;
+        b.air.t.type("C 2:N0HF");
+        b.air.run(2.0f);
+        ASSERT_TRUE(b.hf.connected);
+        Act(b.air, close);
+        b.air.run(2.0f);
+        EXPECT_FALSE(b.air.t.st.ports[1].open()) << "port 1 is what was closed";
+        EXPECT_TRUE(b.hf.connected) << "the link on port 2 is not ended";
+        EXPECT_TRUE(b.air.t.linkUp(1));
+    }
+}
+
+TEST(TwoPorts, PortZeroBeforeTheColonIsNoPort) {
+    Both b;
+    b.air.t.type("C 0:N0VHF");
+    b.air.run(1.0f);
+    EXPECT_NE(b.air.t.converse().find("*** There is no port 0"), std::string::npos) << b.air.t.converse();
+    EXPECT_TRUE(b.vhf.heard.empty());
+    EXPECT_FALSE(b.air.t.st.channels[1].link.InUse());
+    Act(b.air, "/unproto 0:CQ nowhere");
+    EXPECT_NE(b.air.t.converse().find("*** There is no port 0 - unproto not sent"), std::string::npos);
+    EXPECT_TRUE(b.air.takeSent(1).empty());
+    EXPECT_TRUE(b.air.takeSent(2).empty());
+}
+
 }  // namespace
 }  // namespace harbor

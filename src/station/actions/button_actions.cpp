@@ -138,7 +138,7 @@ void UnprotoAction(Station& st, std::string_view args, ActionReply& reply) {
         const PortPrefix prefix = SplitPortPrefix(args);
         const AddressLine p = ParseAddressLine(prefix.rest, true);
         if (p.to)
-            reply.info("UNPROTO", "sent to " + AddressPathText(*p.to) + OnPortText(st, prefix.port ? prefix.port : 1));
+            reply.info("UNPROTO", "sent to " + AddressPathText(*p.to) + OnPortText(st, prefix.port.value_or(1)));
     }
 }
 

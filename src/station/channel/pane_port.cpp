@@ -10,10 +10,10 @@ namespace harbor {
 PortPrefix SplitPortPrefix(std::string_view text) {
     const std::string t = Trim(text);
     const auto colon = t.find(':');
-    if (colon == std::string::npos || colon == 0 || colon > 2) return {0, t};
+    if (colon == std::string::npos || colon == 0 || colon > 2) return {std::nullopt, t};
     int port = 0;
     for (std::size_t i = 0; i < colon; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(t[i]))) return {0, t};
+        if (!std::isdigit(static_cast<unsigned char>(t[i]))) return {std::nullopt, t};
         port = port * 10 + (t[i] - '0');
     }
     return {port, Trim(std::string_view(t).substr(colon + 1))};

@@ -10,10 +10,10 @@ namespace harbor {
 
 struct Station;
 
-// "2:CALL VIA X": the port before the colon and the rest; port 0 when the
-// text names none. A number out of range stays a port (refused later).
+// "2:CALL VIA X": the port before the colon and the rest; no port when the
+// text names none. A number out of range (0, 9) stays a port, refused later.
 struct PortPrefix {
-    int port = 0;
+    std::optional<int> port;
     std::string rest;
 };
 PortPrefix SplitPortPrefix(std::string_view text);

@@ -108,7 +108,7 @@ struct ConnectTo {
 // reason said.
 std::optional<ConnectTo> ConnectTarget(Station& st, int n, std::string_view typed) {
     const PortPrefix prefix = SplitPortPrefix(typed);
-    const int port = prefix.port != 0 ? prefix.port : PanePort(st, n);
+    const int port = prefix.port.value_or(PanePort(st, n));
     if (auto refused = ConnectPortRefusal(st, port)) {
         PrintConverse(st, "*** " + *refused + "\r\n");
         return std::nullopt;

@@ -85,7 +85,7 @@ bool UnprotoCommand(Station& st, std::string_view args) {
         PrintConverse(st, p.problem.empty() ? std::string(kUsage) : p.problem + "\r\n");
         return false;
     }
-    return SendUnproto(st, *p.to, p.text, prefix.port != 0 ? prefix.port : 1);
+    return SendUnproto(st, *p.to, p.text, prefix.port.value_or(1));
 }
 
 void EditUnprotoDestination(Station& st, std::string_view text) { st.unproto.destination = text; }
@@ -102,7 +102,7 @@ void SendMonitorUnproto(Station& st, std::string_view line) {
                               " - not sent\r\n");
         return;
     }
-    SendUnproto(st, *p.to, line, prefix.port != 0 ? prefix.port : 1);
+    SendUnproto(st, *p.to, line, prefix.port.value_or(1));
 }
 
 }  // namespace harbor

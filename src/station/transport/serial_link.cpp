@@ -103,12 +103,13 @@ void SendTncBreak(Station& st) {
 void CmdConnectSerialClick(Station& st) {
     TncPort& p = st.ports[1];
     if (p.serial.SerialLinkOpen) {
-        if (SessionActive(st)) {
+        // Channel 1's link on this port is ended first; one on another port stays.
+        if (SessionActive(st) && st.channels[1].port == p.number()) {
             DisconnectTerminal(st);
             return;
         }
         ShowHeldPlainText(st, p);
-        const bool told = EndLinksWithTransport(st, "Serial port closed", true, p.number());
+        const bool told = EndLinksWithTransport(st, p.named("Serial port closed"), true, p.number());
         CloseQuietly(p);
         ShowClosed(st, p);
         SetStatus(st, "Ready");

@@ -84,7 +84,8 @@ bool StartAttempt(Station& st, TncPort& p, std::string& error) {
 }
 
 void CloseLink(Station& st, TncPort& p) {
-    if (MainPort(p) && SessionActive(st)) {
+    // Channel 1's link on this port is ended first; one on another port stays.
+    if (MainPort(p) && SessionActive(st) && st.channels[1].port == p.number()) {
         DisconnectTerminal(st);
         return;
     }
