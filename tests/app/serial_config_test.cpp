@@ -153,6 +153,10 @@ TEST_F(SetupScreen, TheRateHintComesAgainAfterTheRateWasCleared) {
 int main(int argc, char** argv) {
     // Test discovery runs this too, without the test's environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // ctest runs each test in a process of its own, side by side: each gets a
+    // store of its own, so that one test's settings never reach another's window.
+    if (const QByteArray base = qgetenv("XDG_CONFIG_HOME"); !base.isEmpty())
+        qputenv("XDG_CONFIG_HOME", base + "/" + QByteArray::number(QCoreApplication::applicationPid()));
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
