@@ -65,7 +65,13 @@ Bytes EncodeXid(const XidParams& p) {
         Put(group, kAckTimer, ms, ms > 0xFFFF ? 3 : 2);
     }
     if (p.retries) Put(group, kRetries, static_cast<std::uint32_t>(*p.retries), 1);
-    Bytes out{kFormat, kGroup, static_cast<std::uint8_t>(group.size() >> 8), static_cast<std::uint8_t>(group.size())};
+    // Built in place: GCC 12 at -O2 takes an insert after a 4-byte
+    // initializer list for a write past its end.
+    Bytes out;
+    out.reserve(4 + group.size());
+    for (std::uint8_t b : {kFormat, kGroup, static_cast<std::uint8_t>(group.size() >> 8),
+                           static_cast<std::uint8_t>(group.size())})
+        out.push_back(b);
     out.insert(out.end(), group.begin(), group.end());
     return out;
 }
