@@ -457,6 +457,34 @@ TEST(Link22Peer, SrejCommandWithPollIsAnswered) {
     EXPECT_EQ(out[1].back(), 0x01) << "an RR response, N(R) 0, F = 1";
 }
 
+// A command the link cannot take gets FRMR with AX.25 2.2's five-byte field
+// modulo 128: seven-bit V(S) and V(R), which modulo 8 would lose.
+TEST(Link22Peer, FrmrOfAModulo128LinkCarriesItsFullNumbers) {
+    CalledBy22 p(10);
+    ASSERT_EQ(p.iFrames.size(), 10u);
+    p.s(0x01, 10, false, false);
+    for (int ns = 0; ns < 9; ++ns) {
+        Bytes i = test::UFrame("N0CALL", "N0CALL-2", static_cast<std::uint8_t>(ns << 1), true);
+        i.push_back(static_cast<std::uint8_t>(10 << 1));
+        i.push_back(0xF0);
+        i.push_back('x');
+        p.t.receive(i);
+    }
+    p.t.takeSent();
+    Bytes xid = test::UFrame("N0CALL", "N0CALL-2", 0xBF, true);
+    for (std::uint8_t b : {0x82, 0x80, 0x00, 0x05, 0x08, 0x01}) xid.push_back(b);  // a group longer than its field
+    p.t.receive(xid);
+    const auto out = p.t.takeSent();
+    ASSERT_EQ(out.size(), 1u);
+    const auto frmr = DecodeFrame(out[0]);
+    ASSERT_TRUE(frmr);
+    EXPECT_EQ(frmr->control, 0x97) << "FRMR, F = 1";
+    const Bytes field(out[0].begin() + static_cast<std::ptrdiff_t>(frmr->k + 1), out[0].end());
+    EXPECT_EQ(field, (Bytes{0xBF, 0x00, 10 << 1, 9 << 1, 0x01}))
+        << "the rejected control field and a zero byte, V(S) 10, V(R) 9 and a command rejected, W";
+    EXPECT_TRUE(p.t.linkUp());
+}
+
 // With 2.2 a full window asks for its acknowledgement with its last frame;
 // the frames before it do not poll.
 TEST(Link22Peer, AFullWindowPollsWithItsLastFrame) {

@@ -435,7 +435,7 @@ void Link::onXid(float now, const ReceivedFrame& f) {
             break;
         }
         if (!theirs) {
-            frames_.push_back(FrmrReplyTo(f, vs_, vr_));
+            frames_.push_back(FrmrReplyTo(f, vs_, vr_, mod_));
             break;
         }
         applyXid(*theirs);
@@ -475,7 +475,7 @@ void Link::onUnknownCommand(float /*now*/, const ReceivedFrame& f) {
     case Phase::Connected:
     case Phase::TimerRecovery:
     case Phase::AwaitingRelease:
-        frames_.push_back(FrmrReplyTo(f, vs_, vr_));
+        frames_.push_back(FrmrReplyTo(f, vs_, vr_, mod_));
         break;
     case Phase::AwaitingConnection:
     case Phase::AwaitingV22Connection:

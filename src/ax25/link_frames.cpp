@@ -80,14 +80,26 @@ Bytes DmReplyTo(const ReceivedFrame& f) {
     return h.frame(false, static_cast<std::uint8_t>(kCtlDm | (f.control & kPfBit)));
 }
 
-Bytes FrmrReplyTo(const ReceivedFrame& f, int vs, int vr) {
+Bytes FrmrReplyTo(const ReceivedFrame& f, int vs, int vr, Modulus modulus) {
     LinkHeader h;
     h.reverseOf(f);
     Bytes reply = h.frame(false, static_cast<std::uint8_t>(kCtlFrmr | (f.control & kPfBit)));
-    // The rejected control field, our V(R), C/R and V(S), then W: a control
-    // field not implemented here.
+    const std::uint8_t cr = f.command() ? 0 : 1;
+    if (!modulus.extended()) {
+        // The rejected control field, our V(R), C/R and V(S), then W: a
+        // control field not implemented here.
+        reply.push_back(f.control);
+        reply.push_back(static_cast<std::uint8_t>((modulus.wrap(vr) << 5) | (cr << 4) | (modulus.wrap(vs) << 1)));
+        reply.push_back(0x01);
+        return reply;
+    }
+    // Modulo 128 the field is five bytes: the rejected control field in two
+    // (a U frame's one byte, then zero), V(S), V(R) with C/R, then W.
+    const bool twoBytes = (IsIFrame(f.control) || IsSFrame(f.control)) && f.bytes.size() > f.k + 1;
     reply.push_back(f.control);
-    reply.push_back(static_cast<std::uint8_t>(((vr & 7) << 5) | (f.command() ? 0 : 0x10) | ((vs & 7) << 1)));
+    reply.push_back(twoBytes ? f.bytes[f.k + 1] : 0);
+    reply.push_back(static_cast<std::uint8_t>(modulus.wrap(vs) << 1));
+    reply.push_back(static_cast<std::uint8_t>((modulus.wrap(vr) << 1) | cr));
     reply.push_back(0x01);
     return reply;
 }

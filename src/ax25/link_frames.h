@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ax25/ax25_codec.h"
+#include "ax25/modulus.h"
 #include "core/text.h"
 
 namespace harbor {
@@ -111,8 +112,8 @@ Bytes UaReplyTo(const ReceivedFrame& f);
 // The DM that refuses a frame, through its path reversed; F copies P.
 Bytes DmReplyTo(const ReceivedFrame& f);
 // The FRMR that rejects a command this link does not implement (XID from an
-// AX.25 2.2 station), with our V(S) and V(R); F copies P.
-Bytes FrmrReplyTo(const ReceivedFrame& f, int vs, int vr);
+// AX.25 2.2 station), with our V(S) and V(R) in the link's modulus; F copies P.
+Bytes FrmrReplyTo(const ReceivedFrame& f, int vs, int vr, Modulus modulus = kModulo8);
 // The XID response to an XID command, through its path reversed, with the
 // given parameter field; F copies P.
 Bytes XidReplyTo(const ReceivedFrame& f, ByteView info);

@@ -17,24 +17,39 @@ std::string Clock(float seconds) {
     return out;
 }
 
-std::string FrameName(std::uint8_t c, bool command, bool response) {
-    const bool pf = PfOf(c);
-    const std::string bit = pf ? (response ? " F" : " P") : "";
+// S frames by the low bits of their first control byte, as both moduli
+// share them; SREJ is AX.25 2.2's and has no FrameKind of its own.
+std::string SupervisoryName(std::uint8_t c) {
+    switch (c & 0x0F) {
+    case 0x01: return "RR";
+    case 0x05: return "RNR";
+    case 0x09: return "REJ";
+    default: return "SREJ";
+    }
+}
+
+std::string FrameName(const ReceivedFrame& f, Modulus modulus, bool command, bool response) {
+    const std::uint8_t c = f.control;
     const std::string cr = command ? " C" : response ? " R" : "";
+    auto bit = [response](bool pf) { return pf ? std::string(response ? " F" : " P") : std::string(); };
+    if (IsIFrame(c) || IsSFrame(c)) {
+        const Sequenced s = f.sequenced(modulus.extended());
+        // A modulo-128 frame cut short of its second control byte.
+        if (!s.valid) return "control 0x" + HexNoPad(c) + cr;
+        if (IsIFrame(c))
+            return "I N(S)=" + std::to_string(s.ns) + " N(R)=" + std::to_string(s.nr) + bit(s.pf) + cr;
+        return SupervisoryName(c) + std::to_string(s.nr) + bit(s.pf) + cr;
+    }
+    const std::string pf = bit(PfOf(c));
     switch (ClassifyControl(c)) {
-    case FrameKind::I:
-        return "I N(S)=" + std::to_string(NsOf(c)) + " N(R)=" + std::to_string(NrOf(c)) + bit + cr;
-    case FrameKind::RR: return "RR" + std::to_string(NrOf(c)) + bit + cr;
-    case FrameKind::RNR: return "RNR" + std::to_string(NrOf(c)) + bit + cr;
-    case FrameKind::REJ: return "REJ" + std::to_string(NrOf(c)) + bit + cr;
-    case FrameKind::SABM: return "SABM" + bit + cr;
-    case FrameKind::SABME: return "SABME" + bit + cr;
-    case FrameKind::UA: return "UA" + bit + cr;
-    case FrameKind::DISC: return "DISC" + bit + cr;
-    case FrameKind::DM: return "DM" + bit + cr;
-    case FrameKind::UI: return "UI" + bit + cr;
-    case FrameKind::XID: return "XID" + bit + cr;
-    case FrameKind::FRMR: return "FRMR" + bit + cr;
+    case FrameKind::SABM: return "SABM" + pf + cr;
+    case FrameKind::SABME: return "SABME" + pf + cr;
+    case FrameKind::UA: return "UA" + pf + cr;
+    case FrameKind::DISC: return "DISC" + pf + cr;
+    case FrameKind::DM: return "DM" + pf + cr;
+    case FrameKind::UI: return "UI" + pf + cr;
+    case FrameKind::XID: return "XID" + pf + cr;
+    case FrameKind::FRMR: return "FRMR" + pf + cr;
     default: return "control 0x" + HexNoPad(c) + cr;
     }
 }
@@ -42,7 +57,7 @@ std::string FrameName(std::uint8_t c, bool command, bool response) {
 }  // namespace
 
 std::vector<std::string> DetailLines(const ReceivedFrame& f, bool sent, float secondsSinceMidnight,
-                                     InfoDecoding decoding) {
+                                     InfoDecoding decoding, Modulus modulus) {
     const std::uint8_t c = f.control;
     const bool destC = (f.bytes[6] & 0x80) != 0;
     const bool srcC = (f.bytes[13] & 0x80) != 0;
@@ -54,10 +69,11 @@ std::vector<std::string> DetailLines(const ReceivedFrame& f, bool sent, float se
         line.append(i == 0 ? " via " : ",").append(f.path[i].call);
         if (f.path[i].repeated) line.push_back('*');
     }
-    line.append(" [").append(FrameName(c, destC && !srcC, srcC && !destC)).append("]");
+    line.append(" [").append(FrameName(f, modulus, destC && !srcC, srcC && !destC)).append("]");
 
     std::vector<std::string> lines;
-    const ByteView infoBytes = f.info();
+    // A modulo-128 I frame's PID follows its second control byte.
+    const ByteView infoBytes = IsIFrame(c) ? f.sequenced(modulus.extended()).info : f.info();
     const bool hasInfo = (IsIFrame(c) || c == kCtlUi || (c & 0xEF) == kCtlUi) && !infoBytes.empty();
     if (!hasInfo) {
         lines.push_back(std::move(line));
@@ -85,10 +101,11 @@ std::vector<std::string> DetailLines(const ReceivedFrame& f, bool sent, float se
     return lines;
 }
 
-std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight, InfoDecoding decoding) {
+std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight, InfoDecoding decoding,
+                                     Modulus modulus) {
     const auto f = DecodeFrame(frame);
     if (!f) return {};
-    return DetailLines(*f, sent, secondsSinceMidnight, decoding);
+    return DetailLines(*f, sent, secondsSinceMidnight, decoding, modulus);
 }
 
 }  // namespace harbor

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ax25/link_frames.h"
+#include "ax25/modulus.h"
 #include "core/code_pages.h"
 #include "core/send_text.h"
 #include "core/text.h"
@@ -21,11 +22,13 @@ struct InfoDecoding {
 };
 
 // One line, or more when the information field holds line breaks (the
-// following lines indented), as UTF-8 text.
+// following lines indented), as UTF-8 text. A frame does not say its
+// modulus: I and S frames are read as the link that carries them runs,
+// modulo 8 for a frame of no link of ours.
 std::vector<std::string> DetailLines(const ReceivedFrame& f, bool sent, float secondsSinceMidnight,
-                                     InfoDecoding decoding = {});
+                                     InfoDecoding decoding = {}, Modulus modulus = kModulo8);
 // A frame of ours on its way out; nothing for a malformed frame.
 std::vector<std::string> DetailLines(ByteView frame, bool sent, float secondsSinceMidnight,
-                                     InfoDecoding decoding = {});
+                                     InfoDecoding decoding = {}, Modulus modulus = kModulo8);
 
 }  // namespace harbor

@@ -26,6 +26,7 @@ struct StoreDefaults {
         QtSettingsStore store;
         store.save(kStoreApp, "Tnc", "Protocol", "KISS");
         store.save(kStoreApp, "Link", "MaxFrame", "1");
+        store.save(kStoreApp, "Link", "Version", "2.0");
         store.save(kStoreApp, "Link", "PacLen", "");
         store.save(kStoreApp, "Link", "AnswerOnFreeChannels", "No");
         store.save(kStoreApp, "Beacon", "Destination", "CQ");
@@ -129,6 +130,43 @@ TEST(TncSettingsDialog, TheTextChoicesAndABeaconTextRoundTripThroughTheStore) {
     EXPECT_EQ(d->fallback->currentText(), "CP437");
     EXPECT_EQ(d->beaconText->toPlainText(), QStringLiteral(u"café ☺ de N0CALL"));
     d->reject();
+}
+
+// The AX.25 version chosen in the dialog reaches the station and the store,
+// with a window wider than 2.0's seven.
+TEST(TncSettingsDialog, TheVersionChoiceReachesTheStationAndTheStore) {
+    StoreDefaults defaults;
+    Options options;
+    options.home = test::FreshFolder("tnc-dialog-version");
+    GuiTerminal gui(options);
+    gui.show();
+    gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
+    gui.window().cmdTncSettings->click();
+    TncSettingsDialog* d = gui.tncSettings();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
+    EXPECT_EQ(d->linkVersion->currentText(), "2.0");
+    EXPECT_FALSE(gui.station().linkSettings.version22);
+    d->linkVersion->setCurrentText(QStringLiteral("2.2"));
+    d->maxFrame->setValue(20);
+    d->accept();
+    ASSERT_TRUE(WaitFor([&] { return !d->isVisible(); })) << FromQt(d->problems->text());
+    EXPECT_TRUE(gui.station().linkSettings.version22);
+    EXPECT_EQ(gui.station().linkSettings.maxFrame, 20);
+    QtSettingsStore store;
+    EXPECT_EQ(store.get(kStoreApp, "Link", "Version", ""), "2.2");
+    EXPECT_EQ(store.get(kStoreApp, "Link", "MaxFrame", ""), "20");
+    gui.window().cmdTncSettings->click();
+    ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
+    EXPECT_EQ(d->linkVersion->currentText(), "2.2");
+    EXPECT_EQ(d->maxFrame->value(), 20);
+    // Back to 2.0: the window the store keeps is said as seven at most.
+    d->linkVersion->setCurrentText(QStringLiteral("2.0"));
+    d->maxFrame->setValue(7);
+    d->accept();
+    ASSERT_TRUE(WaitFor([&] { return !d->isVisible(); })) << FromQt(d->problems->text());
+    EXPECT_FALSE(gui.station().linkSettings.version22);
+    EXPECT_EQ(store.get(kStoreApp, "Link", "Version", ""), "2.0");
 }
 
 }  // namespace

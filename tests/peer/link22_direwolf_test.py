@@ -2,8 +2,11 @@
 [Link] Version 2.2, the far station N0CALL-2 run by Dire Wolf B's data link
 through its AGW port. Both ways the link comes up as 2.2 (SABME, modulo 128,
 XID); with 10 % of transmissions lost everything still arrives once, in order; a Dire Wolf told the terminal is
-a 2.0 station (V20) is met with SABM."""
+a 2.0 station (V20) is met with SABM. In "srej" mode the far station sends its lines one at a time, each in a
+transmission of its own, over air that loses a fifth of B's transmissions: a lost frame between two heard ones
+leaves a gap, and the terminal asks for that frame alone with SREJ."""
 import os
+import re
 import sys
 import time
 
@@ -17,10 +20,64 @@ def lines(prefix, count, width):
     return ["%s%03d " % (prefix, i) + ("%s" % prefix * width)[:width - 5] for i in range(count)]
 
 
+I_IN = re.compile(r"^MON: \S+ %s > %s \[I N\(S\)=(\d+) " % (FAR, TERM))
+SREJ_OUT = re.compile(r"^MON: \S+ sent %s > %s \[SREJ(\d+)[ \]]" % (TERM, FAR))
+
+
+def srej_faults(monitor):
+    """What is wrong with the terminal's SREJs, read from its monitor lines with detail on: each asks for a
+    frame not yet heard while a later one has been, and that frame comes after it. Returns (SREJs, faults)."""
+    heard = []
+    asked = []
+    faults = []
+    for line in monitor.split("\n"):
+        m = I_IN.match(line)
+        if m:
+            heard.append(int(m.group(1)))
+            continue
+        m = SREJ_OUT.match(line)
+        if not m:
+            continue
+        ns = int(m.group(1))
+        asked.append((ns, len(heard)))
+        if ns in heard:
+            faults.append("SREJ%d for a frame already heard" % ns)
+        if not any((h - ns) % 128 in range(1, 64) for h in heard):
+            faults.append("SREJ%d with no later frame heard" % ns)
+    for ns, at in asked:
+        if ns not in heard[at:]:
+            faults.append("frame %d asked for and never heard" % ns)
+    return len(asked), faults
+
+
+def paced(checks, term, agw, b):
+    """The far station's lines one by one: a lost one between two heard ones is asked for alone."""
+    term.send("/detail on")
+    time.sleep(0.5)
+    start = len(term.text())
+    srej_logged = b.text().count("(SREJ ")
+    want = lines("P", 30, 60)
+    for line in want:
+        agw.send("D", FAR, TERM, (line + "\r").encode())
+        time.sleep(0.5)
+    shown = lambda: peerlib.converse_only(term.text()[start:])
+    done = peerlib.wait_until(lambda: all(line in shown() for line in want), 60, 0.2)
+    text = shown()
+    checks.check(done and "".join(want) in text and all(text.count(line) == 1 for line in want),
+                 "%d lines sent one at a time arrive once, in order" % len(want))
+    asked, faults = srej_faults(term.text()[start:])
+    checks.check(asked > 0 and not faults, "the terminal asks for each lost frame alone with SREJ (%d SREJ%s)"
+                 % (asked, "; " + ", ".join(faults) if faults else ""))
+    checks.check(b.text().count("(SREJ ") > srej_logged, "Dire Wolf logs the terminal's SREJ")
+    term.send("/detail off")
+
+
 def main(exe, mode="clean"):
     peerlib.require("direwolf")
     loss = 0.1 if mode == "lossy" else 0.0
     air = {"AIR_DROP": str(loss), "AIR_SEED": "11"}
+    # Only B's transmissions are lost: gaps in what the terminal hears.
+    b_air = dict(air, AIR_SEED="12", AIR_DROP="0.2" if mode == "srej" else str(loss))
     work = peerlib.workdir()
     checks = peerlib.Checks()
     a = b = term = agw = None
@@ -29,7 +86,7 @@ def main(exe, mode="clean"):
                              modem=9600)
         extra = ("V20 " + TERM,) if mode == "v20" else ()
         b = peerlib.DireWolf(work, "B", kiss_port=8101, udp_in=7356, udp_out=7355, agw_port=8001, mycall=FAR,
-                             air_env=dict(air, AIR_SEED="12"), modem=9600, extra=extra)
+                             air_env=b_air, modem=9600, extra=extra)
         time.sleep(1.0)
         agw = peerlib.Agw(8001)
         agw.send("X", FAR)
@@ -53,37 +110,39 @@ def main(exe, mode="clean"):
         checks.check("Connected to %s.  (v2.2)" % TERM in log, "Dire Wolf's log says v2.2")
         checks.check("(XID res" in log and "Window-Size-Rx=32" in log, "Dire Wolf answers the XID")
 
-        out_lines = lines("T", 25, 199)
-        in_lines = lines("D", 20, 249)
-        for line in out_lines:
-            term.send(line)
-        for line in in_lines:
-            agw.send("D", FAR, TERM, (line + "\r").encode())
-        start = time.time()
-        want_out = "".join(l + "\r" for l in out_lines).encode()
-        want_in = "".join(in_lines)
-        done = peerlib.wait_until(lambda: agw.data() == want_out and want_in in peerlib.converse_only(term.text()),
-                                  float(os.environ.get("PEER_WAIT", "400")), 0.2)
-        got = agw.data()
-        checks.check(got == want_out, "%d characters reach Dire Wolf in order (%d received)"
-                     % (len(want_out), len(got)))
-        checks.check(want_in in peerlib.converse_only(term.text()),
-                     "%d characters from Dire Wolf are shown" % len(want_in))
-        checks.check(done, "both directions completed")
-        print("MEASURE: %d characters each way in %.1f s" % (len(want_out), time.time() - start), flush=True)
-        if mode == "lossy":
-            # Dire Wolf's SREJs as the terminal's monitor shows them, ours as Dire Wolf logs them.
-            srej = term.text().count("[S] &HD") + b.text().count("(SREJ ")
-            print("MEASURE: %d SREJ frames seen" % srej, flush=True)
-            # The simulated air loses whole transmissions, and a 2.2 window goes in one: a lost one
-            # is mended by a poll, and SREJ comes only when part of a window is heard.
+        if mode == "srej":
+            paced(checks, term, agw, b)
+        else:
+            out_lines = lines("T", 25, 199)
+            in_lines = lines("D", 20, 249)
+            for line in out_lines:
+                term.send(line)
+            for line in in_lines:
+                agw.send("D", FAR, TERM, (line + "\r").encode())
+            start = time.time()
+            want_out = "".join(l + "\r" for l in out_lines).encode()
+            want_in = "".join(in_lines)
+            done = peerlib.wait_until(lambda: agw.data() == want_out and want_in in peerlib.converse_only(term.text()),
+                                      float(os.environ.get("PEER_WAIT", "400")), 0.2)
+            got = agw.data()
+            checks.check(got == want_out, "%d characters reach Dire Wolf in order (%d received)"
+                         % (len(want_out), len(got)))
+            checks.check(want_in in peerlib.converse_only(term.text()),
+                         "%d characters from Dire Wolf are shown" % len(want_in))
+            checks.check(done, "both directions completed")
+            print("MEASURE: %d characters each way in %.1f s" % (len(want_out), time.time() - start), flush=True)
+            if mode == "lossy":
+                # The simulated air loses whole transmissions, and a 2.2 window goes in one: a lost one
+                # is mended by a poll, and SREJ comes only when part of a window is heard ("srej" mode).
+                print("MEASURE: %d SREJ frames from the terminal in Dire Wolf's log" % b.text().count("(SREJ "),
+                      flush=True)
 
         term.send("/cmd")
         term.send("D")
         checks.check(term.wait_for("*** Disconnected from " + FAR, 30), "terminal disconnects")
         checks.check(agw.wait("d", 10) is not None, "Dire Wolf reports the disconnect")
 
-        if mode != "lossy":
+        if mode not in ("lossy", "srej"):
             # Dire Wolf calls: SABME, taken as 2.2; held to 2.0 (V20) it calls with SABM.
             want = "(v2.0)" if mode == "v20" else "(v2.2)"
             before = len(b.text())

@@ -30,6 +30,13 @@ std::string Prefix(const ReceivedFrame& f) {
     return line;
 }
 
+// An S frame's control field as one number: modulo 128 its second byte is
+// the high half, as the field's bits are numbered.
+std::string SupervisoryHex(const ReceivedFrame& f, Modulus modulus) {
+    const bool both = modulus.extended() && f.bytes.size() > f.k + 1;
+    return HexNoPad(both ? static_cast<unsigned>(f.bytes[f.k + 1]) << 8 | f.control : f.control);
+}
+
 bool IsMailboxCall(const Station& st, const std::string& call) {
     return st.mailbox.MailboxEnabled && !st.mailbox.MailboxCallsign.empty() &&
            SameCall(call, st.mailbox.MailboxCallsign);
@@ -175,14 +182,17 @@ void Ax25ProcessFrame(Station& st, const ReceivedFrame& f) {
     // still on its way through digipeaters is not for a link yet: heard
     // directly and again repeated, it would count twice.
     const int n = f.arrived() ? FindChannelByCalls(st.channels, f.source, f.destination, port) : 0;
+    // A frame does not say its modulus: one of our links knows it, another
+    // station's frame is read as modulo 8.
+    const Modulus modulus = n >= 1 && st.channels[n].link.extended() ? kModulo128 : kModulo8;
     if (st.MonitorDetail)
-        for (const auto& line : DetailLines(f, false, st.Now(), {st.text.fallback, st.text.send}))
+        for (const auto& line : DetailLines(f, false, st.Now(), {st.text.fallback, st.text.send}, modulus))
             PrintMonitorFrame(st, port, line);
 
     if (IsIFrame(c)) {
         HandleIFrame(st, f, n, port);
     } else if (IsSFrame(c)) {
-        if (n <= 1 && !st.MonitorDetail) PrintMonitorFrame(st, port, Prefix(f) + "[S] &H" + HexNoPad(c));
+        if (n <= 1 && !st.MonitorDetail) PrintMonitorFrame(st, port, Prefix(f) + "[S] &H" + SupervisoryHex(f, modulus));
         if (n >= 1) st.channels[n].link.onSFrame(st.Now(), f);
         else if (f.arrived()) RefusePollWithoutLink(st, f, port);
     } else if (c != kCtlUi) {
