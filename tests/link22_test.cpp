@@ -199,6 +199,31 @@ TEST(Link22, TwoLostFramesAreEachAskedForOnce) {
     EXPECT_EQ(w.sentBy('B', [](const Bytes& f) { return Control(f) == kCtlSrej; }).size(), 2u);
 }
 
+// The lost frame's resend is lost too: the sender's T1 poll is answered with
+// the SREJ again (F = 1), so it still sends that frame alone rather than going
+// back over the frames the receiver holds.
+TEST(Link22, APollWhileAFrameIsStillMissingAsksForItAlone) {
+    Wired w;
+    ApplyLinkSettings(w.a.st, Settings(32, true));
+    ApplyLinkSettings(w.b.st, Settings(32, true));
+    w.a.type("C N0CALL-2");
+    w.run(1.0f);
+    ASSERT_TRUE(w.a.linkUp());
+    int iFrames = 0;
+    w.drop = [&](char from, const Bytes& f) {
+        if (from != 'A' || !IsI(f)) return false;
+        ++iFrames;
+        return iFrames == 3 || iFrames == 11;
+    };
+    const std::string text = "<A>" + Pattern(10 * 256 - 4, 6);
+    w.a.type(text);
+    w.run(40.0f);
+    EXPECT_EQ(Received(w.b, "<A>"), text);
+    const auto sent = w.sentBy('A', IsI);
+    ASSERT_EQ(sent.size(), 12u) << "ten frames, the lost resend and one more";
+    EXPECT_EQ(NsOf128(sent.back()), 2);
+}
+
 // ---- falling back to AX.25 2.0 ----------------------------------------------------------
 
 TEST(Link22, SabmeRefusedByA20StationFallsBackToSabm) {

@@ -298,7 +298,22 @@ void Link::receiveSelective(float now, const Sequenced& s, bool polled) {
         }
     }
     // A frame already taken, sent again, changes nothing but a poll's answer.
+    // The poll on a burst's last frame has just been told of its gaps.
     if (polled || gapClosed || (inSequence && ackHold_.pending() >= receiveWindow())) sendRr(polled, polled);
+}
+
+// A poll of the far station's timer recovery while frames are kept beyond a
+// gap: the answer names the first missing frame (SREJ, F = 1, which also
+// acknowledges everything before it). An RR would send the far station back
+// over the frames already here; the SREJ asks again for a resend that was lost.
+void Link::answerPoll() {
+    const bool gap = srej_ && std::any_of(held_.begin(), held_.end(), [](const Held& h) { return h.present; });
+    if (!gap) {
+        sendRr(true, true);
+        return;
+    }
+    asked_[static_cast<std::size_t>(vr_)] = true;
+    sendS(kCtlSrej, true, true, vr_);
 }
 
 void Link::onSFrame(float now, const ReceivedFrame& f) {
@@ -363,7 +378,7 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
     if (f.command() && s.pf) {
         // A far station that polls is not sending more of a window.
         ackHold_.ranOut();
-        sendRr(true, true);
+        answerPoll();
     }
     flush(now);
 }

@@ -211,6 +211,8 @@ private:
     void applyXid(const XidParams& theirs);
     void receiveInSequence(std::uint8_t pid, bool hasPid, ByteView info);
     void receiveSelective(float now, const Sequenced& s, bool polled);
+    // The response (F = 1) to a supervisory poll.
+    void answerPoll();
     void resendOne(float now, int ns);
     void sendDisc(float now);
     void sendIFrame(const std::string& info, int ns, bool poll);
