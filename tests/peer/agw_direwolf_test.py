@@ -19,32 +19,6 @@ import yapp_peer as yp  # noqa: E402
 TERM, FAR = "N0CALL-1", "N0CALL-2"
 
 
-def blob(n, seed):
-    out, x = bytearray(), seed
-    while len(out) < n:
-        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
-        out.append((x >> 16) & 0xFF)
-    return bytes(out)
-
-
-def far_text(link, want, timeout):
-    """Polls the far station's link until its text holds `want`."""
-    seen = b""
-    end = time.time() + timeout
-    while time.time() < end:
-        link.poll(0.2)
-        text, _ = link.parser.take_text_until_si()
-        seen += text
-        if want in seen:
-            return True
-    return False
-
-
-def polled(link, pred):
-    link.poll(0.1)
-    return pred()
-
-
 def main(exe):
     peerlib.require("direwolf")
     work = peerlib.workdir()
@@ -67,16 +41,17 @@ def main(exe):
         # The terminal calls.
         term.send("C " + FAR)
         checks.check(term.wait_for("*** Connected to " + FAR, 60), "the terminal connects through the AGW port")
-        checks.check(peerlib.wait_until(lambda: polled(link, lambda: link.connected), 10),
+        checks.check(peerlib.wait_until(lambda: peerlib.polled(link, lambda: link.connected), 10),
                      "Dire Wolf B reports the connection")
 
         term.send("hello from the terminal on AGW")
-        checks.check(far_text(link, b"hello from the terminal on AGW\r", 30), "the terminal's text reaches the far station")
+        want = b"hello from the terminal on AGW\r"
+        checks.check(want in peerlib.far_text(link, want, 30), "the terminal's text reaches the far station")
         link.send(b"hello from Dire Wolf\r")
         checks.check(term.wait_for("hello from Dire Wolf", 30), "the far station's text is shown")
 
         # A file each way by YAPP.
-        data_in = blob(3000, 1)
+        data_in = peerlib.blob(3000, 1)
         start = time.time()
         r = yp.send_files(link, [("from_far.bin", data_in)], block=250, timeout=60)
         path = os.path.join(home, "Received", "from_far.bin")
@@ -85,7 +60,7 @@ def main(exe):
         print("MEASURE: far -> terminal 3000 bytes in %.1f s" % (time.time() - start), flush=True)
         checks.check(term.wait_for("*** YAPP receive complete ***", 30), "the terminal says the receive is complete")
 
-        data_out = blob(3000, 2)
+        data_out = peerlib.blob(3000, 2)
         send = os.path.join(work, "to_far.bin")
         with open(send, "wb") as f:
             f.write(data_out)
@@ -103,7 +78,7 @@ def main(exe):
         term.send("/cmd")
         term.send("D")
         checks.check(term.wait_for("*** Disconnected from " + FAR, 30), "the terminal disconnects")
-        checks.check(peerlib.wait_until(lambda: polled(link, lambda: not link.connected), 10),
+        checks.check(peerlib.wait_until(lambda: peerlib.polled(link, lambda: not link.connected), 10),
                      "Dire Wolf B reports the disconnect")
         checks.check(("MON: %s > %s" % (FAR, TERM)) in term.text(), "the monitor hears the far station")
 

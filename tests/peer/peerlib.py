@@ -198,6 +198,35 @@ class Terminal(Process):
         time.sleep(1.2)  # and at a new AGW client too
 
 
+def blob(n, seed):
+    """n bytes of a fixed pseudo-random pattern: a test file's content."""
+    out, x = bytearray(), seed
+    while len(out) < n:
+        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
+        out.append((x >> 16) & 0xFF)
+    return bytes(out)
+
+
+def far_text(link, want, timeout):
+    """Polls a far station's yapp_peer link until its text holds `want`;
+    everything it received as text meanwhile."""
+    seen = b""
+    end = time.time() + timeout
+    while time.time() < end:
+        link.poll(0.2)
+        text, _ = link.parser.take_text_until_si()
+        seen += text
+        if want in seen:
+            break
+    return seen
+
+
+def polled(link, pred):
+    """Lets a yapp_peer link take what came, then asks `pred`."""
+    link.poll(0.1)
+    return pred()
+
+
 def converse_only(text):
     """The console's converse text: tagged lines left out, line ends removed."""
     return "".join(line for line in text.split("\n")

@@ -20,31 +20,6 @@ import yapp_peer as yp  # noqa: E402
 TERM, FAR1, FAR2 = "N0CALL-1", "N0CALL-2", "N0CALL-3"
 
 
-def blob(n, seed):
-    out, x = bytearray(), seed
-    while len(out) < n:
-        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
-        out.append((x >> 16) & 0xFF)
-    return bytes(out)
-
-
-def far_text(link, want, timeout):
-    seen = b""
-    end = time.time() + timeout
-    while time.time() < end:
-        link.poll(0.2)
-        text, _ = link.parser.take_text_until_si()
-        seen += text
-        if want in seen:
-            return seen
-    return seen
-
-
-def polled(link, pred):
-    link.poll(0.1)
-    return pred()
-
-
 def pair2_a(work):
     return peerlib.DireWolf(work, "A2", kiss_port=8102, udp_in=7365, udp_out=7366, agw_port=8010, mycall="N0CALL",
                             modem=9600)
@@ -90,16 +65,16 @@ def main(exe):
         term.send("/pane 2")
         term.send("C 2:" + FAR2)
         checks.check(term.wait_for("*** Connected to " + FAR2, 60), "channel 2 connects on port 2")
-        checks.check(peerlib.wait_until(lambda: polled(link1, lambda: link1.connected) and
-                                        polled(link2, lambda: link2.connected), 10),
+        checks.check(peerlib.wait_until(lambda: peerlib.polled(link1, lambda: link1.connected) and
+                                        peerlib.polled(link2, lambda: link2.connected), 10),
                      "each far station reports its connection")
 
         term.send("/pane 1")
         term.send("one on port one")
         term.send("/pane 2")
         term.send("two on port two")
-        seen1 = far_text(link1, b"one on port one\r", 30)
-        seen2 = far_text(link2, b"two on port two\r", 30)
+        seen1 = peerlib.far_text(link1, b"one on port one\r", 30)
+        seen2 = peerlib.far_text(link2, b"two on port two\r", 30)
         checks.check(b"one on port one\r" in seen1 and b"two" not in seen1, "far station 1 hears only port 1's text")
         checks.check(b"two on port two\r" in seen2 and b"one" not in seen2, "far station 2 hears only port 2's text")
         link1.send(b"back on one\r")
@@ -108,12 +83,12 @@ def main(exe):
         checks.check(term.wait_for("back on two", 30), "far station 2's text lands on pane 2")
 
         # A file each way: into channel 2 from far station 2, out of channel 1 to far station 1.
-        data_in = blob(2500, 3)
+        data_in = peerlib.blob(2500, 3)
         r = yp.send_files(link2, [("from_port2.bin", data_in)], block=250, timeout=60)
         path = os.path.join(home, "Received", "from_port2.bin")
         got = open(path, "rb").read() if os.path.isfile(path) else None
         checks.check(r.ok and got == data_in, "a 2500-byte file arrives whole over port 2 (%s)" % r)
-        data_out = blob(2500, 4)
+        data_out = peerlib.blob(2500, 4)
         send = os.path.join(work, "to_port1.bin")
         with open(send, "wb") as f:
             f.write(data_out)
@@ -134,7 +109,7 @@ def main(exe):
         checks.check(("link to " + FAR1 + " ended") not in term.text()[before:], "channel 1's link is not ended")
         term.send("/pane 1")
         term.send("still here on one")
-        checks.check(b"still here on one\r" in far_text(link1, b"still here on one\r", 30),
+        checks.check(b"still here on one\r" in peerlib.far_text(link1, b"still here on one\r", 30),
                      "port 1's link carries text after port 2 is lost")
         term.send("/disconnect")
         checks.check(term.wait_for("*** Disconnected from " + FAR1, 30), "channel 1 disconnects")

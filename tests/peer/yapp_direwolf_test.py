@@ -20,15 +20,6 @@ TERM, FAR = "N0CALL-1", "N0CALL-2"
 SIZES = [0, 1, 127, 128, 255, 256, 257, 258, 20000]
 
 
-def blob(n, seed):
-    out = bytearray()
-    x = seed
-    while len(out) < n:
-        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
-        out.append((x >> 16) & 0xFF)
-    return bytes(out)
-
-
 def sha(data):
     return hashlib.sha256(data).hexdigest()
 
@@ -55,7 +46,7 @@ def write_files(work, prefix, sizes, seed):
     files = {}
     for i, n in enumerate(sizes):
         name = "%s%d.bin" % (prefix, n)
-        data = blob(n, seed + i)
+        data = peerlib.blob(n, seed + i)
         path = os.path.join(work, "send", name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
