@@ -28,6 +28,7 @@ public:
     int transmissions = 0;
     int iFramesOfA = 0;
     int sFramesOfB = 0;
+    int xidsOfA = 0;
     std::string receivedByB;
 
     bool runUntil(const std::function<bool()>& done, float limit) {
@@ -54,6 +55,7 @@ private:
             const std::uint8_t c = f[DecodeFrame(f)->k];
             if (toB && (c & 0x01) == 0) ++iFramesOfA;
             if (!toB && (c & 0x03) == 0x01) ++sFramesOfB;
+            if (toB && (c & 0xEF) == kCtlXid) ++xidsOfA;
             waiting_.push_back({toB, std::move(f), 0.0f});
         }
     }
@@ -168,6 +170,24 @@ TEST(Link22Air, AWideWindowIsAcknowledgedOnce) {
     const Result r = Send(LinkVersion::V22, 32, 0.0, 1, 16 * 256);
     EXPECT_EQ(r.transmissions, 2);
     EXPECT_EQ(r.acknowledgements, 1);
+}
+
+// A radio slow to key up: the UA comes after 2.9 s, within the SABME's own
+// wait, and the XID's answer, a longer frame each way, after 3.2 s. The XID
+// is asked once, not again while its answer is on its way.
+TEST(Link22Air, XidIsNotAskedAgainBeforeItsAnswerCanCome) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 32;
+    Air22 air;
+    air.keyUp = 1.2f;
+    AirPair pair(p, air, 1);
+    ASSERT_TRUE(pair.a.connect(pair.now, "BBB", "AAA"));
+    ASSERT_TRUE(pair.runUntil([&] { return pair.a.Connected() && pair.b.Connected(); }, 60.0f));
+    pair.runUntil([] { return false; }, 30.0f);
+    EXPECT_EQ(pair.xidsOfA, 1);
+    EXPECT_TRUE(pair.a.extended());
+    EXPECT_TRUE(pair.a.Connected());
 }
 
 // Figures in virtual time, printed for the record, over ten seeds.

@@ -23,8 +23,9 @@ constexpr float kMinMargin = 0.5f;
 // 1200 bd, so it can be its own poll.
 constexpr std::size_t kShortPollInfo = 64;
 constexpr std::uint8_t kRej = 0x09;
-// An XID command goes this often, this far apart, before the far station is
-// taken to run AX.25 2.2's defaults.
+// An XID command goes this often, this far apart (or twice the SABME's round
+// trip, on a slower channel), before the far station is taken to run AX.25
+// 2.2's defaults.
 constexpr int kXidTries = 3;
 constexpr float kXidInterval = 3.0f;
 }  // namespace
@@ -373,11 +374,15 @@ void Link::onUa(float now, const ReceivedFrame& /*f*/) {
     case Phase::AwaitingConnection:
     case Phase::AwaitingV22Connection: {
         const bool v22 = phase_ == Phase::AwaitingV22Connection;
+        // The XID's answer takes the channel's turns as the UA did: asked
+        // again before it can come, it costs a transmission of each side.
+        const float turn = connectTimer_.tries == 0 ? ElapsedSeconds(connectTimer_.since, now) : 0.0f;
         connectTimer_.stop();
         clearTransfer();
         enterConnected(false);
         // Our SABME was taken: the parameters are agreed before data flows far.
         if (v22) {
+            xidWait_ = std::max(kXidInterval, 2.0f * turn);
             xidTimer_.start(now);
             sendXid(now);
         }
@@ -518,7 +523,7 @@ void Link::tick(float now) {
         return;
     case Phase::Connected:
     case Phase::TimerRecovery:
-        if (xidPending_ && ElapsedSeconds(xidTimer_.since, now) + kSlack >= kXidInterval) {
+        if (xidPending_ && ElapsedSeconds(xidTimer_.since, now) + kSlack >= xidWait_) {
             if (++xidTimer_.tries >= kXidTries) applyXid(XidDefaults(mod_.size()));
             else sendXid(now);
         }
@@ -552,7 +557,7 @@ std::optional<float> Link::nextDeadline(float now) const {
         break;
     case Phase::Connected:
     case Phase::TimerRecovery:
-        if (xidPending_) consider(xidTimer_.since, kXidInterval - kSlack);
+        if (xidPending_) consider(xidTimer_.since, xidWait_ - kSlack);
         if (t1_.armed) consider(t1_.since, t1Now() - kSlack);
         if (ackHold_.due()) consider(ackHold_.since(), ackHold_.wait(policy_.t2) - kSlack);
         break;
@@ -942,6 +947,7 @@ void Link::clearTransfer() {
     t1Start_ = 0.0f;
     srej_ = false;
     xidPending_ = false;
+    xidWait_ = kXidInterval;
     xidTimer_.stop();
     if (mod_.extended()) {
         const XidParams d = XidDefaults(mod_.size());
