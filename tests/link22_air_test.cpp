@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ax25/link.h"
+#include "support/frames.h"
 
 namespace harbor {
 namespace {
@@ -188,6 +189,48 @@ TEST(Link22Air, XidIsNotAskedAgainBeforeItsAnswerCanCome) {
     EXPECT_EQ(pair.xidsOfA, 1);
     EXPECT_TRUE(pair.a.extended());
     EXPECT_TRUE(pair.a.Connected());
+}
+
+// Interop: Dire Wolf, its poll crossed by our RR, sends its window again
+// after our answer to the poll. Those frames were taken already; the window
+// sent again is answered once, when it has ended, not frame by frame.
+TEST(Link22Air, AWindowSentAgainIsAnsweredOnce) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 8;
+    Link b(p);
+    std::deque<Bytes> held;
+    auto received = [&](Bytes bytes) {
+        held.push_back(std::move(bytes));
+        return *DecodeFrame(held.back());
+    };
+    float now = 1000.0f;
+    b.accept(now, received(test::UFrame("BBB", "AAA", 0x7F, true)));
+    b.takeFrames();
+    auto acknowledgements = [&](float seconds) {
+        int n = 0;
+        for (const float until = now + seconds; now < until; now += 0.01f) {
+            b.tick(now);
+            for (const auto& f : b.takeFrames()) n += (f[DecodeFrame(f)->k] & 0x0F) == 0x01 ? 1 : 0;
+        }
+        return n;
+    };
+    // Eight full frames back to back at 1200 bd, 1.85 s each.
+    auto window = [&] {
+        int rr = 0;
+        for (int ns = 0; ns < 8; ++ns) {
+            Bytes f = test::UFrame("BBB", "AAA", static_cast<std::uint8_t>(ns << 1), true);
+            f.push_back(0x00);
+            f.push_back(0xF0);
+            f.insert(f.end(), 256, static_cast<std::uint8_t>('a' + ns));
+            b.onIFrame(now, received(std::move(f)));
+            rr += acknowledgements(1.85f);
+        }
+        return rr + acknowledgements(8.0f);
+    };
+    EXPECT_EQ(window(), 1);
+    EXPECT_EQ(window(), 1) << "the same eight frames again";
+    EXPECT_EQ(b.VR(), 8);
 }
 
 // Figures in virtual time, printed for the record, over ten seeds.

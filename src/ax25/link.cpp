@@ -260,7 +260,12 @@ void Link::receiveInSequence(std::uint8_t pid, bool hasPid, ByteView info) {
 void Link::receiveSelective(float now, const Sequenced& s, bool polled) {
     const int ahead = mod_.distance(vr_, s.ns);
     const bool inSequence = ahead == 0;
-    ackHold_.frame(now, s.info.size(), wireBytes(s.info.size()), inSequence);
+    // Beyond the far station's window (AX.25 2.2's default until XID agrees
+    // on one) a frame is one already taken, sent again: our acknowledgement
+    // was lost or crossed its poll. It opens no gap; a window sent again is
+    // answered once, at its end, as a new one is.
+    const bool taken = !inSequence && ahead >= std::max(receiveWindow(), window_);
+    ackHold_.frame(now, s.info.size(), wireBytes(s.info.size()), inSequence || taken);
     if (polled) ackHold_.ranOut();
     bool gapClosed = false;
     if (inSequence) {
@@ -281,9 +286,7 @@ void Link::receiveSelective(float now, const Sequenced& s, bool polled) {
             asked_[static_cast<std::size_t>(vr_)] = true;
             sendS(kCtlSrej, false, true, vr_);
         }
-    } else if (ahead < std::max(receiveWindow(), window_)) {
-        // Within the far station's window (AX.25 2.2's default until XID
-        // agrees on one); further on it is a resend of a frame already taken.
+    } else if (!taken) {
         // A frame beyond a gap: kept, and every frame missing before it asked for.
         Held& h = held_[static_cast<std::size_t>(s.ns)];
         if (!h.present && s.hasPid) {
