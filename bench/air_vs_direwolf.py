@@ -46,6 +46,7 @@ namespace, as the peer tests do (Dire Wolf binds every address):
 
   --mode M         2.0 (default) or 2.2, as above
   --file-size N    bytes of the YAPP file (default 10,000 with 2.0, 6,000 with 2.2)
+  --maxframe N     the terminal's MaxFrame with 2.2 (default 32)
   --only LIST      comma list of text,lossy,yapp-out,yapp-in,idle (default all)
   --side LIST      terminal,direwolf (default both)
   --loss-runs N    the lossy text run once per seed 1..N (default 1)
@@ -76,9 +77,11 @@ TEXT_LINES = ["Line %02d " % i + "".join(chr(0x41 + (i * 7 + j) % 26) for j in r
 TEXT = "".join(line + "\r" for line in TEXT_LINES)
 FILE_SIZE = {"2.0": 10000, "2.2": 6000}
 # What the terminal is set to in each mode; Dire Wolf's side is in Pair.
-TERMINAL_LINK = {"2.0": ["/link maxframe 4", "/link paclen 256"],
-                 "2.2": ["/link version 2.2", "/link maxframe 32", "/link paclen 256"]}
-TERMINAL_SAYS = {"2.0": "LINK: MaxFrame 4, PacLen 256", "2.2": "LINK: MaxFrame 32, PacLen 256"}
+def terminal_link(mode, maxframe):
+    if mode == "2.0":
+        return ["/link maxframe 4", "/link paclen 256"], "LINK: MaxFrame 4, PacLen 256"
+    return (["/link version 2.2", "/link maxframe %d" % maxframe, "/link paclen 256"],
+            "LINK: MaxFrame %d, PacLen 256" % maxframe)
 LOSS = 0.1
 WORK_TIMEOUT = 900.0
 
@@ -185,15 +188,16 @@ def transmissions(dw, t0, t1):
 class Terminal(peerlib.Process):
     """The console front end on A's KISS port, its link set for the mode."""
 
-    def __init__(self, exe, home, kiss_port, detail, mode="2.0"):
+    def __init__(self, exe, home, kiss_port, detail, mode="2.0", maxframe=32):
         os.makedirs(home, exist_ok=True)
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
         super().__init__([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % kiss_port],
                          "terminal", stdin=True, env=env)
         self.home = home
-        for line in ["/call " + TERM] + TERMINAL_LINK[mode]:
+        lines, says = terminal_link(mode, maxframe)
+        for line in ["/call " + TERM] + lines:
             self.send(line)
-        if not self.wait_for(TERMINAL_SAYS[mode], 10) or (mode == "2.2" and not self.wait_for("AX.25 2.2", 5)):
+        if not self.wait_for(says, 10) or (mode == "2.2" and not self.wait_for("AX.25 2.2", 5)):
             raise RuntimeError("the terminal did not take its link settings:\n" + self.text())
         if detail:
             self.send("/detail on")
@@ -246,9 +250,9 @@ def connect_pair(cleanup, pair):
     return la, lb
 
 
-def connect_terminal(cleanup, pair, exe, work, detail, mode):
+def connect_terminal(cleanup, pair, exe, work, detail, mode, maxframe):
     lb = agw_link(cleanup, pair.ports["B_AGW_PORT"], FAR)
-    term = Terminal(exe, os.path.join(work, "home"), pair.ports["A_KISS_PORT"], detail, mode)
+    term = Terminal(exe, os.path.join(work, "home"), pair.ports["A_KISS_PORT"], detail, mode, maxframe)
     try:
         term.connect()
         if not poll_until(lb, lambda: lb.connected, 20):
@@ -280,7 +284,7 @@ def timed(side, exe, args, name, loss, seed, work_fn):
         quiet = 2.0 if args.mode == "2.0" else 5.0
         try:
             if side == "terminal":
-                term, lb = connect_terminal(c, pair, exe, work, bool(args.trace), args.mode)
+                term, lb = connect_terminal(c, pair, exe, work, bool(args.trace), args.mode, args.maxframe)
                 la = None
                 settle(lb, seconds=quiet)
             else:
@@ -407,9 +411,9 @@ def fmt_side(run, side):
         h["rej"])
 
 
-def report(rows, idle, mode):
+def report(rows, idle, mode, maxframe):
     title = ("work (1200 bd, MaxFrame 4, PacLen 256)" if mode == "2.0"
-             else "work (1200 bd, 2.2, Dire Wolf defaults)")
+             else "work (1200 bd, 2.2, MaxFrame %d / DW defaults)" % maxframe)
     print("\n%-40s %12s %13s %7s" % (title, "terminal s", "Dire Wolf s", "ratio"))
     for label, t, d in rows:
         ts = "%.1f" % t.seconds if t and t.seconds else ("-" if not t else "FAIL")
@@ -434,6 +438,7 @@ def main():
     ap.add_argument("exe")
     ap.add_argument("--mode", choices=("2.0", "2.2"), default="2.0")
     ap.add_argument("--file-size", type=int, default=0)
+    ap.add_argument("--maxframe", type=int, default=32)
     ap.add_argument("--only", default="text,lossy,yapp-out,yapp-in,idle")
     ap.add_argument("--side", default="terminal,direwolf")
     ap.add_argument("--loss-runs", type=int, default=1)
@@ -476,7 +481,7 @@ def main():
         both("YAPP {:,} bytes in".format(size),
              lambda s: timed(s, exe, args, "yapp-in", 0.0, 1, yapp_work("in", size)))
     idle = idle_run(exe) if "idle" in only else None
-    report(rows, idle, args.mode)
+    report(rows, idle, args.mode, args.maxframe)
 
 
 if __name__ == "__main__":
