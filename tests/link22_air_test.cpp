@@ -233,6 +233,42 @@ TEST(Link22Air, AWindowSentAgainIsAnsweredOnce) {
     EXPECT_EQ(b.VR(), 8);
 }
 
+// A poll that goes unanswered (lost on the air) is sent again after about
+// the round trip this link's SABME took, which was answered at once as a
+// poll is, not after the 6 s T1 of a link that has measured nothing.
+TEST(Link22Air, ALostPollIsAskedAgainAfterTheConnectsRoundTrip) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 8;
+    Link a(p);
+    std::deque<Bytes> held;
+    auto received = [&](Bytes bytes) {
+        held.push_back(std::move(bytes));
+        return *DecodeFrame(held.back());
+    };
+    float now = 1000.0f;
+    ASSERT_TRUE(a.connect(now, "BBB", "AAA"));
+    a.takeFrames();
+    now += 2.0f;
+    a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
+    Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
+    const Bytes info = EncodeXid(XidDefaults(128));
+    xid.insert(xid.end(), info.begin(), info.end());
+    a.onXid(now, received(std::move(xid)));
+    a.send(now, std::string(4 * 256, 'x'));
+    std::vector<float> polls;
+    for (const float until = now + 120.0f; now < until && polls.size() < 2; now += 0.01f) {
+        a.tick(now);
+        for (const auto& f : a.takeFrames()) {
+            const auto d = DecodeFrame(f);
+            if (f[d->k] == 0x01 && d->command() && (f[d->k + 1] & 0x01)) polls.push_back(now);
+        }
+    }
+    ASSERT_EQ(polls.size(), 2u);
+    EXPECT_LT(polls[1] - polls[0], 3.5f);
+    EXPECT_GE(polls[1] - polls[0], 2.0f) << "not before its answer could have come";
+}
+
 // Figures in virtual time, printed for the record, over ten seeds.
 TEST(Link22Air, AWideWindowTakesFewerTransmissionsThanSeven) {
     for (double loss : {0.0, 0.10}) {

@@ -386,6 +386,9 @@ void Link::onUa(float now, const ReceivedFrame& /*f*/) {
         // Our SABME was taken: the parameters are agreed before data flows far.
         if (v22) {
             xidWait_ = std::max(kXidInterval, 2.0f * turn);
+            // A SABME is answered at once, as a poll is: its round trip is the
+            // first a poll of this link waits for, instead of T1's default.
+            if (turn > 0.0f) pollRtt_.add(wireBytes(0), turn);
             xidTimer_.start(now);
             sendXid(now);
         }
