@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -267,6 +268,46 @@ TEST(Link22Air, ALostPollIsAskedAgainAfterTheConnectsRoundTrip) {
     ASSERT_EQ(polls.size(), 2u);
     EXPECT_LT(polls[1] - polls[0], 3.5f);
     EXPECT_GE(polls[1] - polls[0], 2.0f) << "not before its answer could have come";
+}
+
+// A wide window lost whole on the air: its last frame polled, and the far
+// station answers a poll at once. T1 waits for the window's air time, a
+// little more for flags and bit stuffing, and a poll's round trip (the
+// SABME's): not a quarter of the air time more, 7 s at 1200 bd.
+TEST(Link22Air, ALostWindowIsPolledAfterItsAirTimeAndARoundTrip) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 32;
+    Link a(p);
+    std::deque<Bytes> held;
+    auto received = [&](Bytes bytes) {
+        held.push_back(std::move(bytes));
+        return *DecodeFrame(held.back());
+    };
+    float now = 1000.0f;
+    ASSERT_TRUE(a.connect(now, "BBB", "AAA"));
+    a.takeFrames();
+    now += 2.0f;
+    a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
+    Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
+    const Bytes info = EncodeXid(XidDefaults(128));
+    xid.insert(xid.end(), info.begin(), info.end());
+    a.onXid(now, received(std::move(xid)));
+    a.send(now, std::string(16 * 256, 'x'));
+    const float start = now;
+    // Sixteen full frames at 1200 bd: 16 * 277 bytes, 29.5 s.
+    const float air = 16.0f * 277.0f * 8.0f / 1200.0f;
+    std::optional<float> poll;
+    for (const float until = now + 120.0f; now < until && !poll; now += 0.01f) {
+        a.tick(now);
+        for (const auto& f : a.takeFrames()) {
+            const auto d = DecodeFrame(f);
+            if (f[d->k] == 0x01 && d->command() && (f[d->k + 1] & 0x01)) poll = now;
+        }
+    }
+    ASSERT_TRUE(poll);
+    EXPECT_GE(*poll - start, 1.05f * air + 2.0f) << "not before the answer could have come";
+    EXPECT_LT(*poll - start, 1.1f * air + 3.0f);
 }
 
 // Figures in virtual time, printed for the record, over ten seeds.

@@ -579,7 +579,13 @@ float Link::t1For(float bytes) const {
     if (!rtt_.measured()) {
         // 1200 bd is the slow case: a long window is not polled while it is still going out.
         const float base = std::max(header_.pathLength() > 0 ? policy_.t1Via : policy_.t1, t1Start_);
-        return std::max(base, 1.25f * bytes * 8.0f / 1200.0f);
+        const float air = bytes * 8.0f / 1200.0f;
+        // With 2.2 a burst's last frame polls and is answered at once: after
+        // the burst's air time (flags and bit stuffing make it a little
+        // longer), a poll's round trip, once one is known.
+        if (mod_.extended() && pollRtt_.measured())
+            return std::max(base, std::min(1.25f * air, 1.1f * air + waitFor(pollRtt_, wireBytes(0), 0.0f)));
+        return std::max(base, 1.25f * air);
     }
     // Room for the far station's own turn on the channel.
     return waitFor(rtt_, bytes, 2.0f * rtt_.fixed());
