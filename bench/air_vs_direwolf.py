@@ -122,8 +122,11 @@ class Pair:
         self.trace = []
         self.lock = threading.Lock()
         # What A hears is B's transmissions and the other way round.
-        self.mon = {"B": cleanup.add(yp.Monitor(p["A_KISS_PORT"], printer=self._printer("B"))),
-                    "A": cleanup.add(yp.Monitor(p["B_KISS_PORT"], printer=self._printer("A")))}
+        # A's port never hears the SABME (it is A's own): B's frames are read
+        # modulo 128 from the start with 2.2.
+        mod128 = mode == "2.2"
+        self.mon = {"B": cleanup.add(yp.Monitor(p["A_KISS_PORT"], mod128=mod128, printer=self._printer("B"))),
+                    "A": cleanup.add(yp.Monitor(p["B_KISS_PORT"], mod128=mod128, printer=self._printer("A")))}
         time.sleep(1.2)     # Dire Wolf looks at a new client once a second
         for m in self.mon.values():
             m.start()
