@@ -2,12 +2,22 @@
 
 Two Dire Wolf instances without a sound card are joined by a simulated audio
 channel released at the real sample rate (airpipe.py "pace"), so every frame
-takes its real 1200 bd air time and channel access is Dire Wolf's (TXDELAY
-100 ms, no random back-off; A is also the terminal's TNC). Each direction has
-its own audio path, so the air knows no collisions. Both instances run AX.25 2.0 with MAXFRAME 4,
-PACLEN 256 (`V20` for the far call); the terminal gets /link maxframe 4 and
-/link paclen 256, so both sides use the same window. Each piece of work is
-timed twice, on a fresh pair each time:
+takes its real 1200 bd air time and channel access is Dire Wolf's (A is also
+the terminal's TNC). Each direction has its own audio path, so the air knows
+no collisions. Two modes (--mode):
+
+  2.0   both instances run AX.25 2.0 with MAXFRAME 4, PACLEN 256 (`V20` for
+        the far call), TXDELAY 100 ms and no random back-off; the terminal
+        gets /link maxframe 4 and /link paclen 256, so both sides use the
+        same window. Files of 10,000 bytes.
+  2.2   both instances at Dire Wolf's defaults: no link or channel lines at
+        all (AX.25 2.2 with SABME and XID, its EMAXFRAME and PACLEN, TXDELAY
+        300 ms, p-persistence 63 in slots of 100 ms; A's timing is the
+        terminal's too). The terminal gets /link version 2.2, /link maxframe
+        32 (XID agrees on the smaller of that and the far station's window)
+        and /link paclen 256. Files of 6,000 bytes.
+
+Each piece of work is timed twice, on a fresh pair each time:
 
   terminal    harbor-terminal on A's KISS port -> far station N0CALL-2 on B
   Dire Wolf   A's own data link (AGW, N0CALL-1) -> B's (AGW, N0CALL-2)
@@ -15,8 +25,8 @@ timed twice, on a fresh pair each time:
   text        4,000 characters (50 lines of 80, CR included) to the far
               station, clean air; then with 10 % of the transmissions of each
               side lost (once per seed, --loss-runs)
-  yapp out    10,000 bytes by YAPP to the standard receiver (yapp_peer) on B
-  yapp in     10,000 bytes from the standard sender on B
+  yapp out    a file by YAPP to the standard receiver (yapp_peer) on B
+  yapp in     a file from the standard sender on B
 
 Time runs from handing the work over (all the lines on the terminal's stdin in
 one write / data to A's AGW port, or the sender's SI) until the far end has all of it (B's AGW
@@ -34,6 +44,9 @@ namespace, as the peer tests do (Dire Wolf binds every address):
 
     tests/isolated.sh python3 bench/air_vs_direwolf.py build/src/app/harbor-terminal [options]
 
+  --mode M         2.0 (default) or 2.2, as above
+  --file-size N    bytes of the YAPP file (default 10,000 with 2.0, 6,000 with 2.2)
+  --maxframe N     the terminal's MaxFrame with 2.2 (default 32)
   --only LIST      comma list of text,lossy,yapp-out,yapp-in,idle (default all)
   --side LIST      terminal,direwolf (default both)
   --loss-runs N    the lossy text run once per seed 1..N (default 1)
@@ -62,7 +75,13 @@ from dwpeer import Cleanup, DireWolf  # noqa: E402
 TERM, FAR = "N0CALL-1", "N0CALL-2"
 TEXT_LINES = ["Line %02d " % i + "".join(chr(0x41 + (i * 7 + j) % 26) for j in range(71)) for i in range(50)]
 TEXT = "".join(line + "\r" for line in TEXT_LINES)
-FILE_SIZE = 10000
+FILE_SIZE = {"2.0": 10000, "2.2": 6000}
+# What the terminal is set to in each mode; Dire Wolf's side is in Pair.
+def terminal_link(mode, maxframe):
+    if mode == "2.0":
+        return ["/link maxframe 4", "/link paclen 256"], "LINK: MaxFrame 4, PacLen 256"
+    return (["/link version 2.2", "/link maxframe %d" % maxframe, "/link paclen 256"],
+            "LINK: MaxFrame %d, PacLen 256" % maxframe)
 LOSS = 0.1
 WORK_TIMEOUT = 900.0
 
@@ -82,26 +101,32 @@ class Pair:
     """Dire Wolf A and B on paced air, monitors on both KISS ports, and the
     trace of everything heard."""
 
-    def __init__(self, cleanup, loss, seed, a_agw):
+    def __init__(self, cleanup, loss, seed, a_agw, mode):
         p = yp.ports()
-        link = ["MAXFRAME 4", "PACLEN 256"]
+        # 2.2: Dire Wolf as it comes, its channel timing included.
+        extra_a = extra_b = []
+        if mode == "2.0":
+            link = yp.FAST + ["MAXFRAME 4", "PACLEN 256"]
+            extra_a, extra_b = link + ["V20 " + FAR], link + ["V20 " + TERM]
         env_a = env_b = None
         if loss:
             env_a = {"AIRPIPE_DROP": str(loss), "AIRPIPE_SEED": str(seed)}
             env_b = {"AIRPIPE_DROP": str(loss), "AIRPIPE_SEED": str(seed + 1000)}
         self.ports = p
         self.a = cleanup.add(DireWolf("A", p["A_KISS_PORT"], p["A_AGW_PORT"] if a_agw else 0, p["A_UDP_PORT"],
-                                      p["B_UDP_PORT"], TERM, extra=yp.FAST + link + ["V20 " + FAR], pace=True,
-                                      env=env_a))
+                                      p["B_UDP_PORT"], TERM, extra=extra_a, pace=True, env=env_a))
         self.b = cleanup.add(DireWolf("B", p["B_KISS_PORT"], p["B_AGW_PORT"], p["B_UDP_PORT"], p["A_UDP_PORT"],
-                                      FAR, extra=yp.FAST + link + ["V20 " + TERM], pace=True, env=env_b))
+                                      FAR, extra=extra_b, pace=True, env=env_b))
         self.a.start()
         self.b.start()
         self.trace = []
         self.lock = threading.Lock()
         # What A hears is B's transmissions and the other way round.
-        self.mon = {"B": cleanup.add(yp.Monitor(p["A_KISS_PORT"], printer=self._printer("B"))),
-                    "A": cleanup.add(yp.Monitor(p["B_KISS_PORT"], printer=self._printer("A")))}
+        # A's port never hears the SABME (it is A's own): B's frames are read
+        # modulo 128 from the start with 2.2.
+        mod128 = mode == "2.2"
+        self.mon = {"B": cleanup.add(yp.Monitor(p["A_KISS_PORT"], mod128=mod128, printer=self._printer("B"))),
+                    "A": cleanup.add(yp.Monitor(p["B_KISS_PORT"], mod128=mod128, printer=self._printer("A")))}
         time.sleep(1.2)     # Dire Wolf looks at a new client once a second
         for m in self.mon.values():
             m.start()
@@ -164,18 +189,19 @@ def transmissions(dw, t0, t1):
 
 
 class Terminal(peerlib.Process):
-    """The console front end on A's KISS port with MaxFrame 4, PacLen 256."""
+    """The console front end on A's KISS port, its link set for the mode."""
 
-    def __init__(self, exe, home, kiss_port, detail):
+    def __init__(self, exe, home, kiss_port, detail, mode="2.0", maxframe=32):
         os.makedirs(home, exist_ok=True)
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"))
         super().__init__([exe, "--console", "--home", home, "--kiss", "127.0.0.1:%d" % kiss_port],
                          "terminal", stdin=True, env=env)
         self.home = home
-        for line in ("/call " + TERM, "/link maxframe 4", "/link paclen 256"):
+        lines, says = terminal_link(mode, maxframe)
+        for line in ["/call " + TERM] + lines:
             self.send(line)
-        if not self.wait_for("LINK: MaxFrame 4, PacLen 256", 10):
-            raise RuntimeError("the terminal did not take MaxFrame 4, PacLen 256:\n" + self.text())
+        if not self.wait_for(says, 10) or (mode == "2.2" and not self.wait_for("AX.25 2.2", 5)):
+            raise RuntimeError("the terminal did not take its link settings:\n" + self.text())
         if detail:
             self.send("/detail on")
         self.send("/tcp")
@@ -227,9 +253,9 @@ def connect_pair(cleanup, pair):
     return la, lb
 
 
-def connect_terminal(cleanup, pair, exe, work, detail):
+def connect_terminal(cleanup, pair, exe, work, detail, mode, maxframe):
     lb = agw_link(cleanup, pair.ports["B_AGW_PORT"], FAR)
-    term = Terminal(exe, os.path.join(work, "home"), pair.ports["A_KISS_PORT"], detail)
+    term = Terminal(exe, os.path.join(work, "home"), pair.ports["A_KISS_PORT"], detail, mode, maxframe)
     try:
         term.connect()
         if not poll_until(lb, lambda: lb.connected, 20):
@@ -240,9 +266,9 @@ def connect_terminal(cleanup, pair, exe, work, detail):
     return term, lb
 
 
-def settle(*links):
+def settle(*links, seconds=2.0):
     """Let the set-up's last frames clear the air before the clock starts."""
-    end = time.time() + 2.0
+    end = time.time() + seconds
     while time.time() < end:
         for link in links:
             link.poll(0.05)
@@ -256,15 +282,17 @@ def timed(side, exe, args, name, loss, seed, work_fn):
     work = peerlib.workdir()
     term = None
     with Cleanup() as c:
-        pair = Pair(c, loss, seed, a_agw=side == "direwolf")
+        pair = Pair(c, loss, seed, a_agw=side == "direwolf", mode=args.mode)
+        # 2.2: XID follows the UA, at Dire Wolf's slower channel access.
+        quiet = 2.0 if args.mode == "2.0" else 5.0
         try:
             if side == "terminal":
-                term, lb = connect_terminal(c, pair, exe, work, bool(args.trace))
+                term, lb = connect_terminal(c, pair, exe, work, bool(args.trace), args.mode, args.maxframe)
                 la = None
-                settle(lb)
+                settle(lb, seconds=quiet)
             else:
                 la, lb = connect_pair(c, pair)
-                settle(la, lb)
+                settle(la, lb, seconds=quiet)
             t0, t1, run.note = work_fn(term, la, lb, work)
             if not run.note:
                 run.seconds = t1 - t0
@@ -295,8 +323,8 @@ def text_work(term, la, lb, _work):
                                                           "" if data == want[:len(data)] else ", garbled")
 
 
-def yapp_work(direction):
-    data = blob(FILE_SIZE, 4242 if direction == "out" else 2424)
+def yapp_work(direction, size):
+    data = blob(size, 4242 if direction == "out" else 2424)
     fname = "bench-%s.bin" % direction
 
     def work_fn(term, la, lb, work):
@@ -386,13 +414,15 @@ def fmt_side(run, side):
         h["rej"])
 
 
-def report(rows, idle):
-    print("\n%-36s %12s %13s %7s" % ("work (1200 bd, MaxFrame 4, PacLen 256)", "terminal s", "Dire Wolf s", "ratio"))
+def report(rows, idle, mode, maxframe):
+    title = ("work (1200 bd, MaxFrame 4, PacLen 256)" if mode == "2.0"
+             else "work (1200 bd, 2.2, MaxFrame %d / DW defaults)" % maxframe)
+    print("\n%-40s %12s %13s %7s" % (title, "terminal s", "Dire Wolf s", "ratio"))
     for label, t, d in rows:
         ts = "%.1f" % t.seconds if t and t.seconds else ("-" if not t else "FAIL")
         ds = "%.1f" % d.seconds if d and d.seconds else ("-" if not d else "FAIL")
         ratio = "%.2f" % (t.seconds / d.seconds) if t and d and t.seconds and d.seconds else "-"
-        print("%-36s %12s %13s %7s" % (label, ts, ds, ratio))
+        print("%-40s %12s %13s %7s" % (label, ts, ds, ratio))
     print("\nWhat each side transmitted while the work ran (tx = transmissions, lost = dropped by the air; "
           "I frames heard with info bytes,\nrepeats and P=1; S frames), A = terminal / Dire Wolf A, B = far station:")
     for label, t, d in rows:
@@ -409,6 +439,9 @@ def report(rows, idle):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("exe")
+    ap.add_argument("--mode", choices=("2.0", "2.2"), default="2.0")
+    ap.add_argument("--file-size", type=int, default=0)
+    ap.add_argument("--maxframe", type=int, default=32)
     ap.add_argument("--only", default="text,lossy,yapp-out,yapp-in,idle")
     ap.add_argument("--side", default="terminal,direwolf")
     ap.add_argument("--loss-runs", type=int, default=1)
@@ -443,12 +476,15 @@ def main():
             seed = args.seed + k
             both("text 4,000 chars, 10 %% lost (seed %d)" % seed,
                  lambda s, seed=seed: timed(s, exe, args, "lossy%d" % seed, LOSS, seed, text_work))
+    size = args.file_size or FILE_SIZE[args.mode]
     if "yapp-out" in only:
-        both("YAPP 10,000 bytes out", lambda s: timed(s, exe, args, "yapp-out", 0.0, 1, yapp_work("out")))
+        both("YAPP {:,} bytes out".format(size),
+             lambda s: timed(s, exe, args, "yapp-out", 0.0, 1, yapp_work("out", size)))
     if "yapp-in" in only:
-        both("YAPP 10,000 bytes in", lambda s: timed(s, exe, args, "yapp-in", 0.0, 1, yapp_work("in")))
+        both("YAPP {:,} bytes in".format(size),
+             lambda s: timed(s, exe, args, "yapp-in", 0.0, 1, yapp_work("in", size)))
     idle = idle_run(exe) if "idle" in only else None
-    report(rows, idle)
+    report(rows, idle, args.mode, args.maxframe)
 
 
 if __name__ == "__main__":

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "ax25/link.h"
+#include "support/frames.h"
 
 namespace harbor {
 namespace {
@@ -28,6 +30,7 @@ public:
     int transmissions = 0;
     int iFramesOfA = 0;
     int sFramesOfB = 0;
+    int xidsOfA = 0;
     std::string receivedByB;
 
     bool runUntil(const std::function<bool()>& done, float limit) {
@@ -54,6 +57,7 @@ private:
             const std::uint8_t c = f[DecodeFrame(f)->k];
             if (toB && (c & 0x01) == 0) ++iFramesOfA;
             if (!toB && (c & 0x03) == 0x01) ++sFramesOfB;
+            if (toB && (c & 0xEF) == kCtlXid) ++xidsOfA;
             waiting_.push_back({toB, std::move(f), 0.0f});
         }
     }
@@ -168,6 +172,142 @@ TEST(Link22Air, AWideWindowIsAcknowledgedOnce) {
     const Result r = Send(LinkVersion::V22, 32, 0.0, 1, 16 * 256);
     EXPECT_EQ(r.transmissions, 2);
     EXPECT_EQ(r.acknowledgements, 1);
+}
+
+// A radio slow to key up: the UA comes after 2.9 s, within the SABME's own
+// wait, and the XID's answer, a longer frame each way, after 3.2 s. The XID
+// is asked once, not again while its answer is on its way.
+TEST(Link22Air, XidIsNotAskedAgainBeforeItsAnswerCanCome) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 32;
+    Air22 air;
+    air.keyUp = 1.2f;
+    AirPair pair(p, air, 1);
+    ASSERT_TRUE(pair.a.connect(pair.now, "BBB", "AAA"));
+    ASSERT_TRUE(pair.runUntil([&] { return pair.a.Connected() && pair.b.Connected(); }, 60.0f));
+    pair.runUntil([] { return false; }, 30.0f);
+    EXPECT_EQ(pair.xidsOfA, 1);
+    EXPECT_TRUE(pair.a.extended());
+    EXPECT_TRUE(pair.a.Connected());
+}
+
+// Interop: Dire Wolf, its poll crossed by our RR, sends its window again
+// after our answer to the poll. Those frames were taken already; the window
+// sent again is answered once, when it has ended, not frame by frame.
+TEST(Link22Air, AWindowSentAgainIsAnsweredOnce) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 8;
+    Link b(p);
+    std::deque<Bytes> held;
+    auto received = [&](Bytes bytes) {
+        held.push_back(std::move(bytes));
+        return *DecodeFrame(held.back());
+    };
+    float now = 1000.0f;
+    b.accept(now, received(test::UFrame("BBB", "AAA", 0x7F, true)));
+    b.takeFrames();
+    auto acknowledgements = [&](float seconds) {
+        int n = 0;
+        for (const float until = now + seconds; now < until; now += 0.01f) {
+            b.tick(now);
+            for (const auto& f : b.takeFrames()) n += (f[DecodeFrame(f)->k] & 0x0F) == 0x01 ? 1 : 0;
+        }
+        return n;
+    };
+    // Eight full frames back to back at 1200 bd, 1.85 s each.
+    auto window = [&] {
+        int rr = 0;
+        for (int ns = 0; ns < 8; ++ns) {
+            Bytes f = test::UFrame("BBB", "AAA", static_cast<std::uint8_t>(ns << 1), true);
+            f.push_back(0x00);
+            f.push_back(0xF0);
+            f.insert(f.end(), 256, static_cast<std::uint8_t>('a' + ns));
+            b.onIFrame(now, received(std::move(f)));
+            rr += acknowledgements(1.85f);
+        }
+        return rr + acknowledgements(8.0f);
+    };
+    EXPECT_EQ(window(), 1);
+    EXPECT_EQ(window(), 1) << "the same eight frames again";
+    EXPECT_EQ(b.VR(), 8);
+}
+
+// A poll that goes unanswered (lost on the air) is sent again after about
+// the round trip this link's SABME took, which was answered at once as a
+// poll is, not after the 6 s T1 of a link that has measured nothing.
+TEST(Link22Air, ALostPollIsAskedAgainAfterTheConnectsRoundTrip) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 8;
+    Link a(p);
+    std::deque<Bytes> held;
+    auto received = [&](Bytes bytes) {
+        held.push_back(std::move(bytes));
+        return *DecodeFrame(held.back());
+    };
+    float now = 1000.0f;
+    ASSERT_TRUE(a.connect(now, "BBB", "AAA"));
+    a.takeFrames();
+    now += 2.0f;
+    a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
+    Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
+    const Bytes info = EncodeXid(XidDefaults(128));
+    xid.insert(xid.end(), info.begin(), info.end());
+    a.onXid(now, received(std::move(xid)));
+    a.send(now, std::string(4 * 256, 'x'));
+    std::vector<float> polls;
+    for (const float until = now + 120.0f; now < until && polls.size() < 2; now += 0.01f) {
+        a.tick(now);
+        for (const auto& f : a.takeFrames()) {
+            const auto d = DecodeFrame(f);
+            if (f[d->k] == 0x01 && d->command() && (f[d->k + 1] & 0x01)) polls.push_back(now);
+        }
+    }
+    ASSERT_EQ(polls.size(), 2u);
+    EXPECT_LT(polls[1] - polls[0], 3.5f);
+    EXPECT_GE(polls[1] - polls[0], 2.0f) << "not before its answer could have come";
+}
+
+// A wide window lost whole on the air: its last frame polled, and the far
+// station answers a poll at once. T1 waits for the window's air time, a
+// little more for flags and bit stuffing, and a poll's round trip (the
+// SABME's): not a quarter of the air time more, 7 s at 1200 bd.
+TEST(Link22Air, ALostWindowIsPolledAfterItsAirTimeAndARoundTrip) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 32;
+    Link a(p);
+    std::deque<Bytes> held;
+    auto received = [&](Bytes bytes) {
+        held.push_back(std::move(bytes));
+        return *DecodeFrame(held.back());
+    };
+    float now = 1000.0f;
+    ASSERT_TRUE(a.connect(now, "BBB", "AAA"));
+    a.takeFrames();
+    now += 2.0f;
+    a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
+    Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
+    const Bytes info = EncodeXid(XidDefaults(128));
+    xid.insert(xid.end(), info.begin(), info.end());
+    a.onXid(now, received(std::move(xid)));
+    a.send(now, std::string(16 * 256, 'x'));
+    const float start = now;
+    // Sixteen full frames at 1200 bd: 16 * 277 bytes, 29.5 s.
+    const float air = 16.0f * 277.0f * 8.0f / 1200.0f;
+    std::optional<float> poll;
+    for (const float until = now + 120.0f; now < until && !poll; now += 0.01f) {
+        a.tick(now);
+        for (const auto& f : a.takeFrames()) {
+            const auto d = DecodeFrame(f);
+            if (f[d->k] == 0x01 && d->command() && (f[d->k + 1] & 0x01)) poll = now;
+        }
+    }
+    ASSERT_TRUE(poll);
+    EXPECT_GE(*poll - start, 1.05f * air + 2.0f) << "not before the answer could have come";
+    EXPECT_LT(*poll - start, 1.1f * air + 3.0f);
 }
 
 // Figures in virtual time, printed for the record, over ten seeds.

@@ -23,8 +23,9 @@ constexpr float kMinMargin = 0.5f;
 // 1200 bd, so it can be its own poll.
 constexpr std::size_t kShortPollInfo = 64;
 constexpr std::uint8_t kRej = 0x09;
-// An XID command goes this often, this far apart, before the far station is
-// taken to run AX.25 2.2's defaults.
+// An XID command goes this often, this far apart (or twice the SABME's round
+// trip, on a slower channel), before the far station is taken to run AX.25
+// 2.2's defaults.
 constexpr int kXidTries = 3;
 constexpr float kXidInterval = 3.0f;
 }  // namespace
@@ -259,7 +260,12 @@ void Link::receiveInSequence(std::uint8_t pid, bool hasPid, ByteView info) {
 void Link::receiveSelective(float now, const Sequenced& s, bool polled) {
     const int ahead = mod_.distance(vr_, s.ns);
     const bool inSequence = ahead == 0;
-    ackHold_.frame(now, s.info.size(), wireBytes(s.info.size()), inSequence);
+    // Beyond the far station's window (AX.25 2.2's default until XID agrees
+    // on one) a frame is one already taken, sent again: our acknowledgement
+    // was lost or crossed its poll. It opens no gap; a window sent again is
+    // answered once, at its end, as a new one is.
+    const bool taken = !inSequence && ahead >= std::max(receiveWindow(), window_);
+    ackHold_.frame(now, s.info.size(), wireBytes(s.info.size()), inSequence || taken);
     if (polled) ackHold_.ranOut();
     bool gapClosed = false;
     if (inSequence) {
@@ -280,9 +286,7 @@ void Link::receiveSelective(float now, const Sequenced& s, bool polled) {
             asked_[static_cast<std::size_t>(vr_)] = true;
             sendS(kCtlSrej, false, true, vr_);
         }
-    } else if (ahead < std::max(receiveWindow(), window_)) {
-        // Within the far station's window (AX.25 2.2's default until XID
-        // agrees on one); further on it is a resend of a frame already taken.
+    } else if (!taken) {
         // A frame beyond a gap: kept, and every frame missing before it asked for.
         Held& h = held_[static_cast<std::size_t>(s.ns)];
         if (!h.present && s.hasPid) {
@@ -388,11 +392,18 @@ void Link::onUa(float now, const ReceivedFrame& /*f*/) {
     case Phase::AwaitingConnection:
     case Phase::AwaitingV22Connection: {
         const bool v22 = phase_ == Phase::AwaitingV22Connection;
+        // The XID's answer takes the channel's turns as the UA did: asked
+        // again before it can come, it costs a transmission of each side.
+        const float turn = connectTimer_.tries == 0 ? ElapsedSeconds(connectTimer_.since, now) : 0.0f;
         connectTimer_.stop();
         clearTransfer();
         enterConnected(false);
         // Our SABME was taken: the parameters are agreed before data flows far.
         if (v22) {
+            xidWait_ = std::max(kXidInterval, 2.0f * turn);
+            // A SABME is answered at once, as a poll is: its round trip is the
+            // first a poll of this link waits for, instead of T1's default.
+            if (turn > 0.0f) pollRtt_.add(wireBytes(0), turn);
             xidTimer_.start(now);
             sendXid(now);
         }
@@ -533,7 +544,7 @@ void Link::tick(float now) {
         return;
     case Phase::Connected:
     case Phase::TimerRecovery:
-        if (xidPending_ && ElapsedSeconds(xidTimer_.since, now) + kSlack >= kXidInterval) {
+        if (xidPending_ && ElapsedSeconds(xidTimer_.since, now) + kSlack >= xidWait_) {
             if (++xidTimer_.tries >= kXidTries) applyXid(XidDefaults(mod_.size()));
             else sendXid(now);
         }
@@ -567,7 +578,7 @@ std::optional<float> Link::nextDeadline(float now) const {
         break;
     case Phase::Connected:
     case Phase::TimerRecovery:
-        if (xidPending_) consider(xidTimer_.since, kXidInterval - kSlack);
+        if (xidPending_) consider(xidTimer_.since, xidWait_ - kSlack);
         if (t1_.armed) consider(t1_.since, t1Now() - kSlack);
         if (ackHold_.due()) consider(ackHold_.since(), ackHold_.wait(policy_.t2) - kSlack);
         break;
@@ -583,7 +594,13 @@ float Link::t1For(float bytes) const {
     if (!rtt_.measured()) {
         // 1200 bd is the slow case: a long window is not polled while it is still going out.
         const float base = std::max(header_.pathLength() > 0 ? policy_.t1Via : policy_.t1, t1Start_);
-        return std::max(base, 1.25f * bytes * 8.0f / 1200.0f);
+        const float air = bytes * 8.0f / 1200.0f;
+        // With 2.2 a burst's last frame polls and is answered at once: after
+        // the burst's air time (flags and bit stuffing make it a little
+        // longer), a poll's round trip, once one is known.
+        if (mod_.extended() && pollRtt_.measured())
+            return std::max(base, std::min(1.25f * air, 1.1f * air + waitFor(pollRtt_, wireBytes(0), 0.0f)));
+        return std::max(base, 1.25f * air);
     }
     // Room for the far station's own turn on the channel.
     return waitFor(rtt_, bytes, 2.0f * rtt_.fixed());
@@ -957,6 +974,7 @@ void Link::clearTransfer() {
     t1Start_ = 0.0f;
     srej_ = false;
     xidPending_ = false;
+    xidWait_ = kXidInterval;
     xidTimer_.stop();
     if (mod_.extended()) {
         const XidParams d = XidDefaults(mod_.size());

@@ -258,8 +258,9 @@ private:
     int retries_ = 0;
     float t1Start_ = 0.0f;
     bool srej_ = false;
-    // Our XID command awaits its answer.
+    // Our XID command awaits its answer, this long before it is asked again.
     bool xidPending_ = false;
+    float xidWait_ = 3.0f;
     std::string remote_;
     std::string local_;
     LinkHeader header_;
