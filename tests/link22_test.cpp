@@ -597,6 +597,27 @@ TEST(Link22Settings, AStoredWideWindowWithVersion20IsUsedAsSeven) {
 }
 
 
+// /link tells the window the links use, not the stored one they cannot use;
+// the stored one is kept for version 2.2.
+TEST(Link22Settings, LinkSaysTheWindowInUseWithVersion20) {
+    test::TestStation t;
+    t.mp.store.save(kStoreApp, "Link", "Version", "2.0");
+    t.mp.store.save(kStoreApp, "Link", "MaxFrame", "32");
+    t.load();
+    struct Said : ActionReply {
+        std::vector<std::string> said;
+        void box(std::string_view text) override { said.push_back("BOX: " + std::string(text)); }
+        void info(std::string_view tag, std::string_view text) override {
+            said.push_back(std::string(tag) + ": " + std::string(text));
+        }
+    } reply;
+    ASSERT_TRUE(RunOperatorAction(t.st, "/link", reply));
+    ASSERT_FALSE(reply.said.empty());
+    EXPECT_EQ(reply.said.back().rfind("LINK: MaxFrame 7, ", 0), 0u) << reply.said.back();
+    ASSERT_TRUE(RunOperatorAction(t.st, "/link version 2.2", reply));
+    EXPECT_EQ(reply.said.back().rfind("LINK: MaxFrame 32, ", 0), 0u) << reply.said.back();
+}
+
 // The TNC dialog's form carries the version, and a 2.2 window, through unchanged.
 TEST(Link22Settings, TheTncFormKeepsVersionAndWideWindow) {
     test::TestStation t;

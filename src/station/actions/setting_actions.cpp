@@ -29,7 +29,9 @@ std::pair<std::string, std::string> Setting(std::string_view args) {
 
 std::string LinkLine(const LinkSettings& s) {
     const std::string sizes = s.pacLen ? std::to_string(*s.pacLen) : "200 on channel 1, 256 on channels 2 to 5";
-    return "MaxFrame " + std::to_string(s.maxFrame) + ", PacLen " + sizes + ", YAPP block " +
+    // A window kept for 2.2 is not what a 2.0 link uses.
+    const int maxFrame = s.version22 ? s.maxFrame : std::min(s.maxFrame, kMaxMaxFrame);
+    return "MaxFrame " + std::to_string(maxFrame) + ", PacLen " + sizes + ", YAPP block " +
            std::to_string(s.yappBlockSize) + ", answer on free channels " + (s.answerOnFreeChannels ? "Yes" : "No") +
            (s.version22 ? ", AX.25 2.2" : "");
 }
