@@ -71,21 +71,25 @@ private:
         while (!waiting_.empty() && waiting_.front().toB == toB) {
             Frame f = std::move(waiting_.front());
             waiting_.pop_front();
-            t += air_.perByte * static_cast<float>(f.bytes.size() + 20);
+                t += air_.perByte * static_cast<float>(f.bytes.size() + 20);
             f.due = t;
             if (!gone) air_q_.push_back(std::move(f));
         }
         channelFree_ = t;
     }
+    // A TNC keys up once the channel has been clear a moment, so what a
+    // station hands over as the channel clears goes in the same transmission.
     void pump() {
         for (int guard = 0; guard < 10000; ++guard) {
             take(a, true);
             take(b, false);
-            key();
             for (auto& e : b.takeEvents())
                 if (e.kind == LinkEvent::Kind::Data) receivedByB.append(e.info.begin(), e.info.end());
             a.takeEvents();
-            if (air_q_.empty() || air_q_.front().due > now) return;
+            if (air_q_.empty() || air_q_.front().due > now) {
+                key();
+                return;
+            }
             Frame next = std::move(air_q_.front());
             air_q_.pop_front();
             held_.push_back(std::move(next.bytes));
@@ -166,12 +170,14 @@ TEST(Link22Air, EverythingArrivesOnceInOrderAtEveryWindowAndLoss) {
             }
 }
 
-// A window of sixteen full frames in one transmission gets one RR, not one
-// for each frame as it arrives.
-TEST(Link22Air, AWideWindowIsAcknowledgedOnce) {
-    const Result r = Send(LinkVersion::V22, 32, 0.0, 1, 16 * 256);
-    EXPECT_EQ(r.transmissions, 2);
-    EXPECT_EQ(r.acknowledgements, 1);
+// A window of sixteen full frames in one transmission is answered in one
+// transmission, not with an RR for each frame as it arrives. The first
+// window, while the far station's window is only our guess, is also
+// acknowledged at its 4th and 8th frames; the later ones get one RR.
+TEST(Link22Air, AWideWindowIsAnsweredInOneTransmission) {
+    const Result r = Send(LinkVersion::V22, 16, 0.0, 1, 3 * 16 * 256);
+    EXPECT_EQ(r.transmissions, 6);
+    EXPECT_EQ(r.acknowledgements, 3 + 1 + 1);
 }
 
 // A radio slow to key up: the UA comes after 2.9 s, within the SABME's own
@@ -192,46 +198,92 @@ TEST(Link22Air, XidIsNotAskedAgainBeforeItsAnswerCanCome) {
     EXPECT_TRUE(pair.a.Connected());
 }
 
-// Interop: Dire Wolf, its poll crossed by our RR, sends its window again
-// after our answer to the poll. Those frames were taken already; the window
-// sent again is answered once, when it has ended, not frame by frame.
-TEST(Link22Air, AWindowSentAgainIsAnsweredOnce) {
-    LinkPolicy p = ChannelLinkPolicy();
-    p.version = LinkVersion::V22;
-    p.maxFrame = 8;
-    Link b(p);
-    std::deque<Bytes> held;
-    auto received = [&](Bytes bytes) {
-        held.push_back(std::move(bytes));
-        return *DecodeFrame(held.back());
+// A far station that sends full frames back to back at 1200 bd, 1.85 s
+// each, and polls none of them (Dire Wolf), to one link at 2.2; the RRs
+// the link gives, with their times.
+class FarBursts {
+public:
+    explicit FarBursts(int maxFrame) : b(Policy(maxFrame)) {
+        b.accept(now, received(test::UFrame("BBB", "AAA", 0x7F, true)));
+        b.takeFrames();
+    }
+    struct Rr {
+        float at;
+        int nr;
     };
-    float now = 1000.0f;
-    b.accept(now, received(test::UFrame("BBB", "AAA", 0x7F, true)));
-    b.takeFrames();
-    auto acknowledgements = [&](float seconds) {
-        int n = 0;
-        for (const float until = now + seconds; now < until; now += 0.01f) {
-            b.tick(now);
-            for (const auto& f : b.takeFrames()) n += (f[DecodeFrame(f)->k] & 0x0F) == 0x01 ? 1 : 0;
-        }
-        return n;
-    };
-    // Eight full frames back to back at 1200 bd, 1.85 s each.
-    auto window = [&] {
-        int rr = 0;
-        for (int ns = 0; ns < 8; ++ns) {
+    // Frames N(S) first, first + 1, ... then `quiet` seconds of nothing.
+    // The RRs given meanwhile.
+    std::vector<Rr> burst(int first, int frames, float quiet = 8.0f) {
+        std::vector<Rr> rrs;
+        for (int i = 0; i < frames; ++i) {
+            const int ns = (first + i) % 128;
             Bytes f = test::UFrame("BBB", "AAA", static_cast<std::uint8_t>(ns << 1), true);
             f.push_back(0x00);
             f.push_back(0xF0);
-            f.insert(f.end(), 256, static_cast<std::uint8_t>('a' + ns));
+            f.insert(f.end(), 256, static_cast<std::uint8_t>('a' + ns % 26));
             b.onIFrame(now, received(std::move(f)));
-            rr += acknowledgements(1.85f);
+            lastAt = now;
+            run(i + 1 < frames ? 1.85f : quiet, rrs);
         }
-        return rr + acknowledgements(8.0f);
-    };
-    EXPECT_EQ(window(), 1);
-    EXPECT_EQ(window(), 1) << "the same eight frames again";
-    EXPECT_EQ(b.VR(), 8);
+        return rrs;
+    }
+    Link b;
+    float now = 1000.0f;
+    float lastAt = 0.0f;
+
+private:
+    static LinkPolicy Policy(int maxFrame) {
+        LinkPolicy p = ChannelLinkPolicy();
+        p.version = LinkVersion::V22;
+        p.maxFrame = maxFrame;
+        return p;
+    }
+    ReceivedFrame received(Bytes bytes) {
+        held_.push_back(std::move(bytes));
+        return *DecodeFrame(held_.back());
+    }
+    void run(float seconds, std::vector<Rr>& rrs) {
+        for (const float until = now + seconds; now < until; now += 0.01f) {
+            b.tick(now);
+            for (const auto& f : b.takeFrames()) {
+                const auto d = DecodeFrame(f);
+                if ((f[d->k] & 0x0F) == 0x01) rrs.push_back({now, f[d->k + 1] >> 1});
+            }
+        }
+    }
+    std::deque<Bytes> held_;
+};
+
+// Interop: Dire Wolf, its poll crossed by our RR, sends its window again
+// after our answer to the poll. Those frames were taken already; the window
+// sent again is answered once, when it has ended, not frame by frame. (The
+// first time, with the far station's window not yet seen, its 4th frame is
+// acknowledged as well.)
+TEST(Link22Air, AWindowSentAgainIsAnsweredOnce) {
+    FarBursts far(8);
+    EXPECT_EQ(far.burst(0, 8).size(), 2u);
+    EXPECT_EQ(far.burst(0, 8).size(), 1u) << "the same eight frames again";
+    EXPECT_EQ(far.b.VR(), 8);
+}
+
+// Interop: a YAPP sender behind Dire Wolf keeps eight frames outstanding
+// while the link allows 32. The eighth is acknowledged as it arrives, not
+// after waiting for a ninth that never comes, into the far station's T1
+// (about 2.6 s after its transmission ends, Dire Wolf adapting it to our
+// answers): an RR handed to the TNC then went out after its poll.
+TEST(Link22Air, AFarWindowNarrowerThanOursIsAcknowledgedAsItEnds) {
+    FarBursts far(32);
+    const auto first = far.burst(0, 8);
+    ASSERT_FALSE(first.empty());
+    EXPECT_LE(first.size(), 2u) << "at most the 4th frame acknowledged early";
+    EXPECT_EQ(first.back().nr, 8);
+    EXPECT_LT(first.back().at - far.lastAt, 0.5f);
+    // Its window now seen, the next is acknowledged once, as it ends.
+    const auto second = far.burst(8, 8);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second.back().nr, 16);
+    EXPECT_LT(second.back().at - far.lastAt, 0.5f);
+    EXPECT_EQ(far.b.VR(), 16);
 }
 
 // A poll that goes unanswered (lost on the air) is sent again after about
@@ -308,6 +360,51 @@ TEST(Link22Air, ALostWindowIsPolledAfterItsAirTimeAndARoundTrip) {
     ASSERT_TRUE(poll);
     EXPECT_GE(*poll - start, 1.05f * air + 2.0f) << "not before the answer could have come";
     EXPECT_LT(*poll - start, 1.1f * air + 3.0f);
+}
+
+// Once a round trip is known, T1 still waits out a wide window's own air
+// time: 32 full frames take 59 s at 1200 bd, more than T1's 30 s bound for
+// the far station's part, which once polled every such window halfway.
+TEST(Link22Air, AWideWindowIsNotPolledWhileItIsStillGoingOut) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = 32;
+    Link a(p);
+    std::deque<Bytes> held;
+    auto received = [&](Bytes bytes) {
+        held.push_back(std::move(bytes));
+        return *DecodeFrame(held.back());
+    };
+    float now = 1000.0f;
+    ASSERT_TRUE(a.connect(now, "BBB", "AAA"));
+    a.takeFrames();
+    now += 2.0f;
+    a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
+    Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
+    const Bytes info = EncodeXid(XidDefaults(128));
+    xid.insert(xid.end(), info.begin(), info.end());
+    a.onXid(now, received(std::move(xid)));
+    const float frameAir = 277.0f * 8.0f / 1200.0f;
+    // A first window of four, acknowledged after its air time and a turn.
+    a.send(now, std::string(4 * 256, 'x'));
+    a.takeFrames();
+    now += 4.0f * frameAir + 1.0f;
+    Bytes rr = test::UFrame("AAA", "BBB", 0x01, false);
+    rr.push_back(4 << 1);
+    a.onSFrame(now, received(std::move(rr)));
+    ASSERT_EQ(a.Unacked(), 0);
+    a.send(now, std::string(32 * 256, 'y'));
+    const float start = now;
+    std::optional<float> poll;
+    for (const float until = now + 200.0f; now < until && !poll; now += 0.01f) {
+        a.tick(now);
+        for (const auto& f : a.takeFrames()) {
+            const auto d = DecodeFrame(f);
+            if (f[d->k] == 0x01 && d->command() && (f[d->k + 1] & 0x01)) poll = now;
+        }
+    }
+    ASSERT_TRUE(poll);
+    EXPECT_GE(*poll - start, 32.0f * frameAir + 1.0f);
 }
 
 // Figures in virtual time, printed for the record, over ten seeds.

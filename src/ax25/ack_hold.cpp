@@ -26,6 +26,13 @@ constexpr int kLeastBurst = 3;
 // The air's pace before two frames have come back to back: 1200 bd, the
 // slow case, so a frame still on the air is waited for.
 constexpr float kPriorAir = 8.0f / 1200.0f;
+// Guesses up to this are modulo 8's windows, never far off what the far
+// station sends; only wider ones are probed.
+constexpr int kNarrowWindow = 7;
+// The first frame of a burst acknowledged early while probing.
+constexpr int kFirstProbe = 4;
+
+bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 }  // namespace
 
 void AckHold::expect(int window) {
@@ -33,11 +40,13 @@ void AckHold::expect(int window) {
     if (window == configured_) return;
     configured_ = window;
     expected_ = window >= kLeastBurst && window <= mostInWindow_ ? window : 0;
+    learned_ = false;
 }
 
 void AckHold::allowWindowsUpTo(int most) {
     mostInWindow_ = most;
     expected_ = configured_ >= kLeastBurst && configured_ <= mostInWindow_ ? configured_ : 0;
+    learned_ = false;
 }
 
 void AckHold::frame(float now, std::size_t info, float wireBytes, bool inSequence) {
@@ -79,6 +88,10 @@ void AckHold::frame(float now, std::size_t info, float wireBytes, bool inSequenc
 // close together in a chat are not taken for one: a burst has at least
 // three frames at the same pace.
 void AckHold::burstEnded() {
+    if (probing() && burst_ >= kFirstProbe) {
+        expected_ = std::min(expected_, burst_);
+        learned_ = true;
+    }
     if (burst_ > mostInWindow_) window_ = 0;
     else if (burst_ == lastBurst_) window_ = burst_ >= kLeastBurst ? burst_ : 0;
     lastBurst_ = burst_;
@@ -90,10 +103,15 @@ void AckHold::ranOut() {
     if (window_ > 0 || !holding()) return;
     const int came = std::max(burst_, pending_);
     expected_ = came >= kLeastBurst ? came : 0;
+    learned_ = true;
 }
+
+// Our own wide MaxFrame is still the only guess at the far station's window.
+bool AckHold::probing() const { return window_ == 0 && !learned_ && expected_ > kNarrowWindow; }
 
 bool AckHold::holding() const {
     const int window = window_ > 0 ? window_ : expected_;
+    if (probing() && burst_ >= kFirstProbe && PowerOfTwo(burst_)) return false;
     // A burst counts from its first frame, though an RR went out within it.
     return !gap_ && window > 0 && burst_ <= mostInWindow_ && std::max(burst_, pending_) < window && newestFull_;
 }

@@ -12,6 +12,15 @@
 // Until then a far station is taken to send windows of our own MaxFrame: an
 // operator sets that to what the stations worked use. A wait for more of
 // such a window that does not come says otherwise.
+//
+// A wide MaxFrame (AX.25 2.2) is a poor guess: a far station's program
+// often keeps fewer frames outstanding than the link allows, and waiting
+// for the rest of a window that never comes runs into its T1. So until one
+// of its bursts has been seen, the 4th, 8th, 16th... frame of a burst is
+// acknowledged at once as well. The TNC holds those RRs until the channel
+// is clear and sends them together; the last is current whenever the far
+// window is a power of two (Dire Wolf's 4 and 32, the 8 of common YAPP
+// senders), and the burst's length then becomes the guess.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +60,7 @@ public:
 private:
     void burstEnded();
     bool holding() const;
+    bool probing() const;
 
     bool heard_ = false;
     float firstAt_ = 0.0f;
@@ -70,6 +80,8 @@ private:
     // What it is taken to be until known; 0: nothing is assumed.
     int expected_ = 0;
     int configured_ = 0;
+    // expected_ was taken from a burst of the far station's, not our MaxFrame.
+    bool learned_ = false;
     int mostInWindow_ = 7;
     // A frame came out of sequence since our N(R) last went out: the rest
     // of the window cannot complete it, so nothing is waited for.

@@ -28,6 +28,8 @@ constexpr std::uint8_t kRej = 0x09;
 // 2.2's defaults.
 constexpr int kXidTries = 3;
 constexpr float kXidInterval = 3.0f;
+// Air time per byte at 1200 bd, the slow case, before a rate is known.
+constexpr float kSlowAirPerByte = 8.0f / 1200.0f;
 }  // namespace
 
 LinkPolicy PrimaryLinkPolicy() { return LinkPolicy{}; }
@@ -377,6 +379,9 @@ void Link::onSFrame(float now, const ReceivedFrame& f) {
     default:
         break;
     }
+    // Whatever poll was out has its answer.
+    if (answer)
+        for (auto& sent : sent_) sent.polled = false;
     // Interop: Dire Wolf polls with RR P = 1 when its T1 runs out and drops
     // the link after ten unanswered polls.
     if (f.command() && s.pf) {
@@ -608,10 +613,13 @@ float Link::t1For(float bytes) const {
 
 // The expected round trip with room for a slower one than usual: at least as
 // much as the latest answers lately needed, within the policy's bounds.
+// The bounds are for the far station's part; a wide window's own air time
+// (a minute of 2.2's 32 full frames at 1200 bd) comes on top.
 float Link::waitFor(const RoundTripModel& model, float bytes, float turn) const {
     const float expected = model.expected(bytes);
     const float margin = std::max({turn, 0.25f * expected, kMinMargin, model.lateness() + kMinMargin});
-    return std::clamp(expected + margin, policy_.t1Min * hopsFactor(), policy_.t1Max * hopsFactor());
+    return std::clamp(expected + margin, policy_.t1Min * hopsFactor(),
+                      policy_.t1Max * hopsFactor() + bytes * model.perByte());
 }
 
 // A poll is answered at once, without the far station's T2: its own round
@@ -832,13 +840,39 @@ void Link::flush(float now) {
         // With 2.2 the last frame of a burst of several (the window full, or
         // nothing more to send) asks for the acknowledgement: the far station
         // answers once, at once, for all of it, instead of waiting for more.
+        // One poll at a time: RRs that each open a little of the window come
+        // in one transmission, and what they open goes out in one too.
         const bool last = unacked_ + 1 == window || queue_.empty();
-        sendIFrame(s.info, vs_, mod_.extended() && window > 1 && unacked_ > 0 && last);
+        s.polled = mod_.extended() && window > 1 && unacked_ > 0 && last && !pollOutstanding();
+        sendIFrame(s.info, vs_, s.polled);
         vs_ = mod_.next(vs_);
         ++unacked_;
         // T1 runs for the newest frame: its acknowledgement comes after the whole burst.
         t1_.start(now);
     }
+}
+
+bool Link::pollOutstanding() const {
+    for (int i = 0, ns = va_; i < unacked_; ++i, ns = mod_.next(ns))
+        if (sent_[static_cast<std::size_t>(ns)].polled) return true;
+    return false;
+}
+
+// Frames handed to the TNC while the newest one acknowledged was still
+// waiting to go out went in the same transmission, so the far station could
+// answer only after the last of them: an RR for each frame, or RRs its TNC
+// held while ours was sending, all come after the whole burst. The round
+// trip is that last frame's.
+const Link::SentFrame& Link::lastOfTransmission(int nr) const {
+    const SentFrame& newest = sent_[static_cast<std::size_t>(mod_.prev(nr))];
+    const float air = newest.ahead * (rtt_.measured() ? rtt_.perByte() : kSlowAirPerByte);
+    const SentFrame* last = &newest;
+    for (int ns = mod_.wrap(nr); ns != vs_; ns = mod_.next(ns)) {
+        const SentFrame& f = sent_[static_cast<std::size_t>(ns)];
+        if (ElapsedSeconds(newest.sentAt, f.sentAt) > air) break;
+        last = &f;
+    }
+    return *last;
 }
 
 int Link::acceptNr(float now, int nr, bool pollAnswer) {
@@ -859,14 +893,15 @@ int Link::acceptNr(float now, int nr, bool pollAnswer) {
     //   has become slower than T1, and each such answer counts as that long:
     //   otherwise every frame would be polled or sent twice and T1 never learn.
     const SentFrame& newest = sent_[static_cast<std::size_t>(mod_.prev(nr))];
+    const SentFrame& timed = lastOfTransmission(nr);
     const bool recovery = inRecovery();
     lateInARow_ = recovery ? lateInARow_ + 1 : 0;
-    const float untilT1 = ElapsedSeconds(newest.firstSentAt, recoveryAt_);
-    if (!newest.resent && !pollAnswer)
-        rtt_.add(newest.ahead, recovery ? std::min(ElapsedSeconds(newest.sentAt, now), 2.0f * untilT1)
-                                         : ElapsedSeconds(newest.sentAt, now));
+    const float untilT1 = ElapsedSeconds(timed.firstSentAt, recoveryAt_);
+    if (!newest.resent && !timed.resent && !pollAnswer)
+        rtt_.add(timed.ahead, recovery ? std::min(ElapsedSeconds(timed.sentAt, now), 2.0f * untilT1)
+                                       : ElapsedSeconds(timed.sentAt, now));
     else if (recovery && lateInARow_ >= 2)
-        rtt_.add(newest.ahead, untilT1);
+        rtt_.add(timed.ahead, untilT1);
     unacked_ -= k;
     va_ = mod_.wrap(nr);
     if (unacked_ > 0) {
@@ -901,6 +936,7 @@ void Link::resendFrom(float now, int nr) {
 void Link::resendOne(float now, int ns) {
     SentFrame& again = sent_[static_cast<std::size_t>(ns)];
     again.resent = true;
+    again.polled = false;
     again.sentAt = now;
     sendIFrame(again.info, ns, false);
     t1_.start(now);

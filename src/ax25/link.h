@@ -185,6 +185,7 @@ private:
         float firstSentAt = 0.0f;
         float ahead = 0.0f;   // bytes on the air up to and including it then
         bool resent = false;
+        bool polled = false;  // the poll of its burst
     };
     struct Deadline {
         bool armed = false;
@@ -224,6 +225,8 @@ private:
     bool fullFrameQueued() const;
     void nextFrame(std::vector<Piece>& parts, std::string& info);
     void flush(float now);
+    bool pollOutstanding() const;
+    const SentFrame& lastOfTransmission(int nr) const;
     void cutLater(float now);
     // Takes an N(R); `pollAnswer`: it came as the answer to our poll. How many frames it acknowledged.
     int acceptNr(float now, int nr, bool pollAnswer);

@@ -19,6 +19,8 @@ public:
     float expected(float bytes) const;
     // The fixed part alone.
     float fixed() const;
+    // Air time per byte, as fitted or assumed.
+    float perByte() const;
     // How much later than expected the slowest recent answer came: a far
     // station that sometimes waits its turn (its own T2, a busy channel) is
     // given that room. Fades as answers come on time.
@@ -26,7 +28,6 @@ public:
     void reset() { *this = RoundTripModel{}; }
 
 private:
-    float perByte() const;
     float perByte(std::optional<float> fit) const;
     float fixed(float rate) const;
     std::optional<float> fittedRate() const;
