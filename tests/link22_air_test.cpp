@@ -198,12 +198,19 @@ TEST(Link22Air, XidIsNotAskedAgainBeforeItsAnswerCanCome) {
     EXPECT_TRUE(pair.a.Connected());
 }
 
+LinkPolicy Policy22(int maxFrame) {
+    LinkPolicy p = ChannelLinkPolicy();
+    p.version = LinkVersion::V22;
+    p.maxFrame = maxFrame;
+    return p;
+}
+
 // A far station that sends full frames back to back at 1200 bd, 1.85 s
 // each, and polls none of them (Dire Wolf), to one link at 2.2; the RRs
 // the link gives, with their times.
 class FarBursts {
 public:
-    explicit FarBursts(int maxFrame) : b(Policy(maxFrame)) {
+    explicit FarBursts(int maxFrame) : b(Policy22(maxFrame)) {
         b.accept(now, received(test::UFrame("BBB", "AAA", 0x7F, true)));
         b.takeFrames();
     }
@@ -232,12 +239,6 @@ public:
     float lastAt = 0.0f;
 
 private:
-    static LinkPolicy Policy(int maxFrame) {
-        LinkPolicy p = ChannelLinkPolicy();
-        p.version = LinkVersion::V22;
-        p.maxFrame = maxFrame;
-        return p;
-    }
     ReceivedFrame received(Bytes bytes) {
         held_.push_back(std::move(bytes));
         return *DecodeFrame(held_.back());
@@ -286,28 +287,35 @@ TEST(Link22Air, AFarWindowNarrowerThanOursIsAcknowledgedAsItEnds) {
     EXPECT_EQ(far.b.VR(), 16);
 }
 
+// Our link after a 2.2 connect (SABME answered in 2 s, XID at the 2.2
+// defaults), as the caller.
+struct Caller22 {
+    explicit Caller22(int maxFrame) : a(Policy22(maxFrame)) {
+        EXPECT_TRUE(a.connect(now, "BBB", "AAA"));
+        a.takeFrames();
+        now += 2.0f;
+        a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
+        Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
+        const Bytes info = EncodeXid(XidDefaults(128));
+        xid.insert(xid.end(), info.begin(), info.end());
+        a.onXid(now, received(std::move(xid)));
+    }
+    ReceivedFrame received(Bytes bytes) {
+        held.push_back(std::move(bytes));
+        return *DecodeFrame(held.back());
+    }
+    float now = 1000.0f;
+    Link a;
+    std::deque<Bytes> held;
+};
+
 // A poll that goes unanswered (lost on the air) is sent again after about
 // the round trip this link's SABME took, which was answered at once as a
 // poll is, not after the 6 s T1 of a link that has measured nothing.
 TEST(Link22Air, ALostPollIsAskedAgainAfterTheConnectsRoundTrip) {
-    LinkPolicy p = ChannelLinkPolicy();
-    p.version = LinkVersion::V22;
-    p.maxFrame = 8;
-    Link a(p);
-    std::deque<Bytes> held;
-    auto received = [&](Bytes bytes) {
-        held.push_back(std::move(bytes));
-        return *DecodeFrame(held.back());
-    };
-    float now = 1000.0f;
-    ASSERT_TRUE(a.connect(now, "BBB", "AAA"));
-    a.takeFrames();
-    now += 2.0f;
-    a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
-    Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
-    const Bytes info = EncodeXid(XidDefaults(128));
-    xid.insert(xid.end(), info.begin(), info.end());
-    a.onXid(now, received(std::move(xid)));
+    Caller22 c(8);
+    Link& a = c.a;
+    float& now = c.now;
     a.send(now, std::string(4 * 256, 'x'));
     std::vector<float> polls;
     for (const float until = now + 120.0f; now < until && polls.size() < 2; now += 0.01f) {
@@ -327,24 +335,9 @@ TEST(Link22Air, ALostPollIsAskedAgainAfterTheConnectsRoundTrip) {
 // little more for flags and bit stuffing, and a poll's round trip (the
 // SABME's): not a quarter of the air time more, 7 s at 1200 bd.
 TEST(Link22Air, ALostWindowIsPolledAfterItsAirTimeAndARoundTrip) {
-    LinkPolicy p = ChannelLinkPolicy();
-    p.version = LinkVersion::V22;
-    p.maxFrame = 32;
-    Link a(p);
-    std::deque<Bytes> held;
-    auto received = [&](Bytes bytes) {
-        held.push_back(std::move(bytes));
-        return *DecodeFrame(held.back());
-    };
-    float now = 1000.0f;
-    ASSERT_TRUE(a.connect(now, "BBB", "AAA"));
-    a.takeFrames();
-    now += 2.0f;
-    a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
-    Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
-    const Bytes info = EncodeXid(XidDefaults(128));
-    xid.insert(xid.end(), info.begin(), info.end());
-    a.onXid(now, received(std::move(xid)));
+    Caller22 c(32);
+    Link& a = c.a;
+    float& now = c.now;
     a.send(now, std::string(16 * 256, 'x'));
     const float start = now;
     // Sixteen full frames at 1200 bd: 16 * 277 bytes, 29.5 s.
@@ -366,24 +359,9 @@ TEST(Link22Air, ALostWindowIsPolledAfterItsAirTimeAndARoundTrip) {
 // time: 32 full frames take 59 s at 1200 bd, more than T1's 30 s bound for
 // the far station's part, which once polled every such window halfway.
 TEST(Link22Air, AWideWindowIsNotPolledWhileItIsStillGoingOut) {
-    LinkPolicy p = ChannelLinkPolicy();
-    p.version = LinkVersion::V22;
-    p.maxFrame = 32;
-    Link a(p);
-    std::deque<Bytes> held;
-    auto received = [&](Bytes bytes) {
-        held.push_back(std::move(bytes));
-        return *DecodeFrame(held.back());
-    };
-    float now = 1000.0f;
-    ASSERT_TRUE(a.connect(now, "BBB", "AAA"));
-    a.takeFrames();
-    now += 2.0f;
-    a.onUa(now, received(test::UFrame("AAA", "BBB", 0x73, false)));
-    Bytes xid = test::UFrame("AAA", "BBB", 0xBF, false);
-    const Bytes info = EncodeXid(XidDefaults(128));
-    xid.insert(xid.end(), info.begin(), info.end());
-    a.onXid(now, received(std::move(xid)));
+    Caller22 c(32);
+    Link& a = c.a;
+    float& now = c.now;
     const float frameAir = 277.0f * 8.0f / 1200.0f;
     // A first window of four, acknowledged after its air time and a turn.
     a.send(now, std::string(4 * 256, 'x'));
@@ -391,7 +369,7 @@ TEST(Link22Air, AWideWindowIsNotPolledWhileItIsStillGoingOut) {
     now += 4.0f * frameAir + 1.0f;
     Bytes rr = test::UFrame("AAA", "BBB", 0x01, false);
     rr.push_back(4 << 1);
-    a.onSFrame(now, received(std::move(rr)));
+    a.onSFrame(now, c.received(std::move(rr)));
     ASSERT_EQ(a.Unacked(), 0);
     a.send(now, std::string(32 * 256, 'y'));
     const float start = now;
