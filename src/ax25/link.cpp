@@ -601,10 +601,12 @@ float Link::t1For(float bytes) const {
         const float base = std::max(header_.pathLength() > 0 ? policy_.t1Via : policy_.t1, t1Start_);
         const float air = bytes * 8.0f / 1200.0f;
         // With 2.2 a burst's last frame polls and is answered at once: after
-        // the burst's air time (flags and bit stuffing make it a little
-        // longer), a poll's round trip, once one is known.
+        // the burst's air time (a flag between frames and random data's bit
+        // stuffing make it 2 % longer), a poll's round trip, once one is
+        // known. Dire Wolf, which sees its own transmitter, polls a window
+        // lost whole about 3.5 s after it ended; so does this.
         if (mod_.extended() && pollRtt_.measured())
-            return std::max(base, std::min(1.25f * air, 1.1f * air + waitFor(pollRtt_, wireBytes(0), 0.0f)));
+            return std::max(base, std::min(1.25f * air, 1.03f * air + waitFor(pollRtt_, wireBytes(0), 0.0f)));
         return std::max(base, 1.25f * air);
     }
     // Room for the far station's own turn on the channel.
