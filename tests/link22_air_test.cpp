@@ -222,17 +222,19 @@ public:
     };
     // Frames N(S) first, first + 1, ... then `quiet` seconds of nothing.
     // The RRs given meanwhile.
-    std::vector<Rr> burst(int first, int frames, float quiet = 8.0f) {
+    std::vector<Rr> burst(int first, int frames, float quiet = 8.0f, std::size_t info = 256) {
         std::vector<Rr> rrs;
         for (int i = 0; i < frames; ++i) {
             const int ns = (first + i) % 128;
             Bytes f = test::UFrame("BBB", "AAA", static_cast<std::uint8_t>(ns << 1), true);
             f.push_back(0x00);
             f.push_back(0xF0);
-            f.insert(f.end(), 256, static_cast<std::uint8_t>('a' + ns % 26));
+            f.insert(f.end(), info, static_cast<std::uint8_t>('a' + ns % 26));
             b.onIFrame(now, received(std::move(f)));
             lastAt = now;
-            run(i + 1 < frames ? 1.85f : quiet, rrs);
+            // Back to back at 1200 bd: a full frame every 1.85 s.
+            const float pace = 1.85f * static_cast<float>(info + 21) / 277.0f;
+            run(i + 1 < frames ? pace : quiet, rrs);
         }
         return rrs;
     }
@@ -287,6 +289,19 @@ TEST(Link22Air, AFarWindowNarrowerThanOursIsAcknowledgedAsItEnds) {
     EXPECT_EQ(second.back().nr, 16);
     EXPECT_LT(second.back().at - far.lastAt, 0.5f);
     EXPECT_EQ(far.b.VR(), 16);
+}
+
+// A few short lines back to back (a far station's prompt or menu) say
+// nothing of its window: the file it then sends in windows of 32 full
+// frames is acknowledged at the 4th, 8th, 16th and 32nd, not frame by frame.
+TEST(Link22Air, ShortLinesBackToBackAreNoWindow) {
+    FarBursts far(32);
+    far.burst(0, 5, 8.0f, 60);
+    const auto file = far.burst(5, 32);
+    EXPECT_LE(file.size(), 4u);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.back().nr, 37);
+    EXPECT_EQ(far.b.VR(), 37);
 }
 
 // Our link after a 2.2 connect (SABME answered in 2 s, XID at the 2.2

@@ -88,7 +88,9 @@ void AckHold::frame(float now, std::size_t info, float wireBytes, bool inSequenc
 // close together in a chat are not taken for one: a burst has at least
 // three frames at the same pace.
 void AckHold::burstEnded() {
-    if (probing() && burst_ >= kFirstProbe) {
+    // Only a burst that ended on a full frame stopped for the window: one
+    // that ends short ran out of data, and short lines say nothing.
+    if (probing() && burst_ >= kFirstProbe && newestFull_) {
         expected_ = std::min(expected_, burst_);
         learned_ = true;
     }
