@@ -87,6 +87,17 @@ std::optional<float> Deadline(const Station& st, const TncPort& p) {
     return std::min(poll, p.serial.plainText.deadline(st.Now()).value_or(poll));
 }
 
+// The operator closed the port: its links end and are told, with what the
+// TNC had still to show.
+void CloseTold(Station& st, TncPort& p) {
+    ShowHeldPlainText(st, p);
+    const bool told = EndLinksWithTransport(st, p.named("Serial port closed"), true, p.number());
+    CloseQuietly(p);
+    ShowClosed(st, p);
+    SetStatus(st, "Ready");
+    if (!told) PrintConverse(st, p.named("*** Serial port closed\r\n"));
+}
+
 }  // namespace
 
 bool NormalMode(const TncPort& p) { return Upper(p.serial.SerialMode) == "NORMAL"; }
@@ -108,12 +119,7 @@ void CmdConnectSerialClick(Station& st) {
             DisconnectTerminal(st);
             return;
         }
-        ShowHeldPlainText(st, p);
-        const bool told = EndLinksWithTransport(st, p.named("Serial port closed"), true, p.number());
-        CloseQuietly(p);
-        ShowClosed(st, p);
-        SetStatus(st, "Ready");
-        if (!told) PrintConverse(st, p.named("*** Serial port closed\r\n"));
+        CloseTold(st, p);
         return;
     }
 
@@ -278,12 +284,7 @@ void CloseSerialPort(Station& st, int number) {
     if (!found || MainPort(*found)) return;
     TncPort& p = *found;
     if (!p.serial.SerialLinkOpen && p.active != PortKind::Serial) return;
-    ShowHeldPlainText(st, p);
-    const bool told = EndLinksWithTransport(st, p.named("Serial port closed"), true, p.number());
-    CloseQuietly(p);
-    ShowClosed(st, p);
-    SetStatus(st, "Ready");
-    if (!told) PrintConverse(st, p.named("*** Serial port closed\r\n"));
+    CloseTold(st, p);
 }
 
 void SerialReceiveEvent(Station& st, int port) {
