@@ -12,6 +12,7 @@
 
 #include "ax25/link.h"
 #include "support/frames.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
@@ -124,12 +125,6 @@ private:
     float channelFree_ = 0.0f;
 };
 
-std::string Pattern(std::size_t n) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + (i * 7 + i / 26) % 26));
-    return s;
-}
-
 struct Result {
     bool ok = true;
     float seconds = 0;
@@ -149,7 +144,7 @@ Result Send(LinkVersion version, int window, double loss, unsigned seed, std::si
     pair.runUntil([] { return false; }, 2.0f);  // XID
     const float start = pair.now;
     const int before = pair.transmissions, iBefore = pair.iFramesOfA, sBefore = pair.sFramesOfB;
-    const std::string text = Pattern(size);
+    const std::string text = test::Letters(size);
     for (std::size_t at = 0; at < text.size(); at += 80) pair.a.send(pair.now, text.substr(at, 80));
     Result r;
     r.ok = pair.runUntil([&] { return pair.receivedByB.size() >= text.size() && pair.a.unsent() == 0; }, 3600.0f);

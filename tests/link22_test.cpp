@@ -21,24 +21,6 @@
 namespace harbor {
 namespace {
 
-std::string Pattern(std::size_t n, char seed) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('A' + (seed + i * 7) % 26));
-    return s;
-}
-
-// What a station's converse pane received, without line ends and link messages.
-std::string Received(const test::TestStation& s, const std::string& marker) {
-    std::string text;
-    for (const auto& run : s.mp.converse.runs())
-        if (run.attributes.bold && run.attributes.colour == s.st.display.ConverseReceiveColor) text += run.text;
-    std::string out;
-    for (char c : text)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    auto at = out.find(marker);
-    return at == std::string::npos ? std::string() : out.substr(at);
-}
-
 LinkSettings Settings(int maxFrame, bool v22) {
     LinkSettings s;
     s.maxFrame = maxFrame;
@@ -51,54 +33,15 @@ bool IsI(const Bytes& frame) { return (frame[DecodeFrame(frame)->k] & 0x01) == 0
 std::uint8_t Control(const Bytes& frame) { return frame[DecodeFrame(frame)->k]; }
 int NsOf128(const Bytes& frame) { return Control(frame) >> 1; }
 
-// Two stations wired back to back, no delay; `drop` decides which frames
-// never arrive, and every frame put on the air is kept with its sender.
-struct Wired {
-    test::TestStation a;
-    test::TestStation b;
-    std::vector<std::pair<char, Bytes>> air;
-    std::function<bool(char from, const Bytes& frame)> drop = [](char, const Bytes&) { return false; };
-
-    Wired() {
-        for (auto [self, other, name] : {std::tuple{&a, &b, 'A'}, std::tuple{&b, &a, 'B'}}) {
-            self->mp.tcp.onSend = [this, self, other, name](ByteView bytes) {
-                for (auto& frame : self->framesIn(Bytes(bytes.begin(), bytes.end()))) {
-                    air.emplace_back(name, frame);
-                    if (!drop(name, frame)) pending.push_back({other, frame});
-                }
-            };
-        }
-        a.load();
-        b.load();
-        b.mp.clock.set(a.mp.clock.secondsSinceMidnight());
-        a.openTcp("N0CALL");
-        b.openTcp("N0CALL-2");
+// Two stations back to back with no delay, A having called B with the
+// link settings given; every frame put on the air is kept with its sender.
+struct Wired : test::StationPair {
+    Wired(LinkSettings forA, LinkSettings forB) : StationPair("N0CALL", "N0CALL-2") {
+        ApplyLinkSettings(a.st, forA);
+        ApplyLinkSettings(b.st, forB);
+        a.type("C N0CALL-2");
+        run(1.0f);
     }
-    void pump() {
-        for (int guard = 0; !pending.empty() && guard < 100000; ++guard) {
-            auto [to, frame] = pending.front();
-            pending.erase(pending.begin());
-            to->receive(frame);
-        }
-    }
-    void run(float seconds) {
-        pump();
-        for (float t = 0; t < seconds - 1e-4f; t += 0.1f) {
-            a.mp.clock.advance(0.1f);
-            b.mp.clock.advance(0.1f);
-            LinkTimerTick(a.st);
-            pump();
-            LinkTimerTick(b.st);
-            pump();
-        }
-    }
-    std::vector<Bytes> sentBy(char who, const std::function<bool(const Bytes&)>& which) const {
-        std::vector<Bytes> out;
-        for (const auto& [from, frame] : air)
-            if (from == who && which(frame)) out.push_back(frame);
-        return out;
-    }
-    std::vector<std::pair<test::TestStation*, Bytes>> pending;
 };
 
 // ---- everything once and in order, over both moduli, windows and loss --------
@@ -125,16 +68,16 @@ TEST_P(LinkTable, EverythingArrivesOnceAndInOrder) {
     ASSERT_TRUE(pair.a.linkUp());
     ASSERT_TRUE(pair.b.linkUp());
 
-    const std::string fromA = "<A>" + Pattern(12000, 1);
-    const std::string fromB = "<B>" + Pattern(3000, 5);
+    const std::string fromA = "<A>" + test::Pattern(12000, 1);
+    const std::string fromB = "<B>" + test::Pattern(3000, 5);
     pair.a.type(fromA);
     pair.b.type(fromB);
     pair.run(c.loss > 0 ? 1500.0f : 120.0f);
     if (c.loss > 0) {
         EXPECT_GT(pair.dropped, 0);
     }
-    EXPECT_EQ(Received(pair.b, "<A>"), fromA);
-    EXPECT_EQ(Received(pair.a, "<B>"), fromB);
+    EXPECT_EQ(test::ReceivedFrom(pair.b, "<A>"), fromA);
+    EXPECT_EQ(test::ReceivedFrom(pair.a, "<B>"), fromB);
     EXPECT_TRUE(pair.a.linkUp());
 }
 
@@ -157,19 +100,15 @@ INSTANTIATE_TEST_SUITE_P(ModulusWindowLoss, LinkTable, testing::ValuesIn(TableCa
 // One I frame of a window is lost: the receiver asks for it alone and the
 // sender sends it, and only it, once more.
 TEST(Link22, SelectiveRejectResendsOnlyTheLostFrame) {
-    Wired w;
-    ApplyLinkSettings(w.a.st, Settings(32, true));
-    ApplyLinkSettings(w.b.st, Settings(32, true));
-    w.a.type("C N0CALL-2");
-    w.run(1.0f);
+    Wired w(Settings(32, true), Settings(32, true));
     ASSERT_TRUE(w.a.linkUp());
     int iFrames = 0;
     w.drop = [&](char from, const Bytes& f) { return from == 'A' && IsI(f) && ++iFrames == 3; };
     // With the line end typed after it: ten full frames.
-    const std::string text = "<A>" + Pattern(10 * 256 - 4, 2);
+    const std::string text = "<A>" + test::Pattern(10 * 256 - 4, 2);
     w.a.type(text);
     w.run(20.0f);
-    EXPECT_EQ(Received(w.b, "<A>"), text);
+    EXPECT_EQ(test::ReceivedFrom(w.b, "<A>"), text);
     const auto sent = w.sentBy('A', IsI);
     ASSERT_EQ(sent.size(), 11u) << "ten frames and one resend";
     EXPECT_EQ(NsOf128(sent.back()), 2) << "the lost frame, N(S) 2, alone";
@@ -180,21 +119,17 @@ TEST(Link22, SelectiveRejectResendsOnlyTheLostFrame) {
 
 // Two frames lost in one window: each is asked for once, each sent again once.
 TEST(Link22, TwoLostFramesAreEachAskedForOnce) {
-    Wired w;
-    ApplyLinkSettings(w.a.st, Settings(32, true));
-    ApplyLinkSettings(w.b.st, Settings(32, true));
-    w.a.type("C N0CALL-2");
-    w.run(1.0f);
+    Wired w(Settings(32, true), Settings(32, true));
     int iFrames = 0;
     w.drop = [&](char from, const Bytes& f) {
         if (from != 'A' || !IsI(f)) return false;
         ++iFrames;
         return iFrames == 2 || iFrames == 5;
     };
-    const std::string text = "<A>" + Pattern(8 * 256 - 4, 4);
+    const std::string text = "<A>" + test::Pattern(8 * 256 - 4, 4);
     w.a.type(text);
     w.run(20.0f);
-    EXPECT_EQ(Received(w.b, "<A>"), text);
+    EXPECT_EQ(test::ReceivedFrom(w.b, "<A>"), text);
     EXPECT_EQ(w.sentBy('A', IsI).size(), 10u);
     EXPECT_EQ(w.sentBy('B', [](const Bytes& f) { return Control(f) == kCtlSrej; }).size(), 2u);
 }
@@ -203,11 +138,7 @@ TEST(Link22, TwoLostFramesAreEachAskedForOnce) {
 // the SREJ again (F = 1), so it still sends that frame alone rather than going
 // back over the frames the receiver holds.
 TEST(Link22, APollWhileAFrameIsStillMissingAsksForItAlone) {
-    Wired w;
-    ApplyLinkSettings(w.a.st, Settings(32, true));
-    ApplyLinkSettings(w.b.st, Settings(32, true));
-    w.a.type("C N0CALL-2");
-    w.run(1.0f);
+    Wired w(Settings(32, true), Settings(32, true));
     ASSERT_TRUE(w.a.linkUp());
     int iFrames = 0;
     w.drop = [&](char from, const Bytes& f) {
@@ -215,10 +146,10 @@ TEST(Link22, APollWhileAFrameIsStillMissingAsksForItAlone) {
         ++iFrames;
         return iFrames == 3 || iFrames == 11;
     };
-    const std::string text = "<A>" + Pattern(10 * 256 - 4, 6);
+    const std::string text = "<A>" + test::Pattern(10 * 256 - 4, 6);
     w.a.type(text);
     w.run(40.0f);
-    EXPECT_EQ(Received(w.b, "<A>"), text);
+    EXPECT_EQ(test::ReceivedFrom(w.b, "<A>"), text);
     const auto sent = w.sentBy('A', IsI);
     ASSERT_EQ(sent.size(), 12u) << "ten frames, the lost resend and one more";
     EXPECT_EQ(NsOf128(sent.back()), 2);
@@ -227,14 +158,10 @@ TEST(Link22, APollWhileAFrameIsStillMissingAsksForItAlone) {
 // ---- falling back to AX.25 2.0 ----------------------------------------------------------
 
 TEST(Link22, SabmeRefusedByA20StationFallsBackToSabm) {
-    Wired w;
-    ApplyLinkSettings(w.a.st, Settings(7, true));
-    ApplyLinkSettings(w.b.st, Settings(7, false));
-    w.a.type("C N0CALL-2");
-    w.run(1.0f);
+    Wired w(Settings(7, true), Settings(7, false));
     ASSERT_TRUE(w.a.linkUp());
     std::vector<std::uint8_t> opening;
-    for (const auto& [from, f] : w.air)
+    for (const auto& [from, f] : w.heard)
         if (from == 'A' && !IsI(f) && (Control(f) & 0x03) == 0x03) opening.push_back(Control(f));
     ASSERT_GE(opening.size(), 2u);
     EXPECT_EQ(opening[0], 0x7F) << "SABME first";
@@ -242,10 +169,10 @@ TEST(Link22, SabmeRefusedByA20StationFallsBackToSabm) {
     const auto dms = w.sentBy('B', [](const Bytes& f) { return (Control(f) & 0xEF) == 0x0F; });
     EXPECT_EQ(dms.size(), 1u) << "the 2.0 station refuses SABME";
     // The link is modulo 8 now: one control byte, and the text arrives.
-    w.air.clear();
+    w.heard.clear();
     w.a.type("<A>hello");
     w.run(2.0f);
-    EXPECT_EQ(Received(w.b, "<A>"), "<A>hello");
+    EXPECT_EQ(test::ReceivedFrom(w.b, "<A>"), "<A>hello");
     const auto iFrames = w.sentBy('A', IsI);
     ASSERT_EQ(iFrames.size(), 1u);
     EXPECT_EQ(DecodeFrame(iFrames[0])->pid(), 0xF0) << "one control byte, then the PID";
@@ -274,23 +201,18 @@ TEST(Link22, UnansweredSabmeFallsBackToSabmAfterItsTries) {
 
 // The smaller window of the two stations is the one both use.
 TEST(Link22, XidAgreesOnTheSmallerWindow) {
-    Wired w;
-    ApplyLinkSettings(w.a.st, Settings(32, true));
-    ApplyLinkSettings(w.b.st, Settings(5, true));
-    w.a.type("C N0CALL-2");
-    w.run(1.0f);
+    Wired w(Settings(32, true), Settings(5, true));
     ASSERT_TRUE(w.a.linkUp());
     const auto xids = w.sentBy('A', [](const Bytes& f) { return (Control(f) & 0xEF) == kCtlXid; });
     ASSERT_EQ(xids.size(), 1u) << "the caller asks once, after the UA";
     ASSERT_EQ(w.sentBy('B', [](const Bytes& f) { return (Control(f) & 0xEF) == kCtlXid; }).size(), 1u);
     for (test::TestStation* s : {&w.a, &w.b}) {
-        w.pending.clear();
-        const std::size_t before = w.air.size();
+        const std::size_t before = w.heard.size();
         // Nothing is delivered: what goes out at once is one window.
         w.drop = [](char, const Bytes&) { return true; };
-        s->type("<X>" + Pattern(20 * 256, 3));
+        s->type("<X>" + test::Pattern(20 * 256, 3));
         int out = 0;
-        for (std::size_t i = before; i < w.air.size(); ++i) out += IsI(w.air[i].second) ? 1 : 0;
+        for (std::size_t i = before; i < w.heard.size(); ++i) out += IsI(w.heard[i].second) ? 1 : 0;
         EXPECT_EQ(out, 5) << (s == &w.a ? "A" : "B");
     }
 }
@@ -313,7 +235,7 @@ struct Peer22 {
     }
     int iFramesAtOnce() {
         t.takeSent();
-        t.type(Pattern(50 * 256, 1));
+        t.type(test::Pattern(50 * 256, 1));
         int n = 0;
         for (const auto& f : t.takeSent()) n += IsI(f) ? 1 : 0;
         return n;
@@ -381,7 +303,7 @@ TEST(Link22, XidCommandIsAnsweredWithTheAgreedValues) {
     EXPECT_EQ(agreed->srej, true);
     EXPECT_EQ(agreed->modulus, 128);
     // The far station takes 128 bytes a frame: ours are cut to that.
-    t.type(Pattern(300, 1));
+    t.type(test::Pattern(300, 1));
     std::vector<std::size_t> sizes;
     for (const auto& f : t.takeSent())
         if (IsI(f)) sizes.push_back(f.size() - DecodeFrame(f)->k - 3);
@@ -441,7 +363,7 @@ struct CalledBy22 {
         ApplyLinkSettings(t.st, Settings(maxFrame, true));
         t.receive(test::UFrame("N0CALL", "N0CALL-2", 0x7F, true));  // SABME
         t.takeSent();
-        t.type(Pattern(static_cast<std::size_t>(frames) * 256 - 1, 6));
+        t.type(test::Pattern(static_cast<std::size_t>(frames) * 256 - 1, 6));
         for (auto& f : t.takeSent())
             if (IsI(f)) iFrames.push_back(f);
     }
@@ -590,7 +512,7 @@ TEST(Link22Settings, AStoredWideWindowWithVersion20IsUsedAsSeven) {
     t.openTcp("N0CALL");
     t.receive(test::UFrame("N0CALL", "N0CALL-2", 0x3F, true));  // SABM
     t.takeSent();
-    t.type(Pattern(20 * 256, 1));
+    t.type(test::Pattern(20 * 256, 1));
     int out = 0;
     for (const auto& f : t.takeSent()) out += IsI(f) ? 1 : 0;
     EXPECT_EQ(out, 7);

@@ -11,6 +11,7 @@
 
 #include "ax25/link.h"
 #include "support/frames.h"
+#include "support/text_checks.h"
 
 namespace harbor {
 namespace {
@@ -176,12 +177,6 @@ private:
     float channelFree_ = 0.0f;
 };
 
-std::string Pattern(std::size_t n) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + (i * 7 + i / 26) % 26));
-    return s;
-}
-
 LinkPolicy WithWindow(LinkPolicy p, int k) {
     p.maxFrame = k;
     return p;
@@ -206,7 +201,7 @@ TEST_P(LinkWindow, EverythingArrivesOnceInOrderWithinTheWindow) {
     LinkPair pair(WithWindow(c.primary ? PrimaryLinkPolicy() : ChannelLinkPolicy(), c.window), c.air, 7);
     pair.connect();
     ASSERT_TRUE(pair.a.Connected());
-    const std::string text = Pattern(4000);
+    const std::string text = test::Letters(4000);
     // Typed in lines, as an operator would.
     for (std::size_t at = 0; at < text.size(); at += 80) pair.a.send(pair.now, text.substr(at, 80));
     pair.b.send(pair.now, "answer from b\r");
@@ -249,7 +244,7 @@ Measure Send4000(int window, Air air, int seeds) {
         pair.connect();
         const float start = pair.now;
         const int before = pair.transmissions, lostBefore = pair.lost;
-        const std::string text = Pattern(4000);
+        const std::string text = test::Letters(4000);
         for (std::size_t at = 0; at < text.size(); at += 80) pair.a.send(pair.now, text.substr(at, 80));
         pair.runUntil([&] { return pair.receivedByB == text && pair.a.unsent() == 0; }, 3600.0f);
         EXPECT_EQ(pair.receivedByB, text);
@@ -298,7 +293,7 @@ TEST_P(ReceivedBursts, EachWindowOfFullFramesGetsOneAcknowledgementOnceItsSizeIs
     pair.connect();
     const float start = pair.now;
     constexpr int kFrames = 32;
-    const std::string text = Pattern(kFrames * 256);
+    const std::string text = test::Letters(kFrames * 256);
     pair.b.send(pair.now, text);
     ASSERT_TRUE(pair.runUntil([&] { return pair.receivedByA == text && pair.b.unsent() == 0; }, 900.0f));
     int rrs = 0;

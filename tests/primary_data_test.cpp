@@ -286,23 +286,6 @@ TEST(PrimaryDataViaDigipeater, EveryFrameOfTheLinkCarriesThePathAndT1IsLonger) {
     EXPECT_EQ(t.takeSent().size(), 1u) << "resent after 16 s";
 }
 
-std::string Pattern(std::size_t n, char seed) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('A' + (seed + i * 7) % 26));
-    return s;
-}
-
-// What B's converse pane received, without line ends and link messages.
-std::string Received(const test::TestStation& s, const std::string& marker) {
-    std::string text;
-    for (const auto& run : s.mp.converse.runs())
-        if (run.attributes.bold && run.attributes.colour == s.st.display.ConverseReceiveColor) text += run.text;
-    std::string out;
-    for (char c : text)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    auto at = out.find(marker);
-    return at == std::string::npos ? std::string() : out.substr(at);
-}
 
 struct AirCase {
     const char* name;
@@ -321,14 +304,14 @@ TEST_P(TwoStationsOnAir, TextArrivesIntact) {
     ASSERT_TRUE(pair.a.linkUp());
     ASSERT_TRUE(pair.b.linkUp());
 
-    std::string fromA = "<A>" + Pattern(2000, 1);
-    std::string fromB = "<B>" + Pattern(2000, 5);
+    std::string fromA = "<A>" + test::Pattern(2000, 1);
+    std::string fromB = "<B>" + test::Pattern(2000, 5);
     pair.a.type(fromA);
     pair.b.type(fromB);
     pair.run(900.0f);
     EXPECT_GT(pair.dropped, 0);
-    EXPECT_EQ(Received(pair.b, "<A>"), fromA);
-    EXPECT_EQ(Received(pair.a, "<B>"), fromB);
+    EXPECT_EQ(test::ReceivedFrom(pair.b, "<A>"), fromA);
+    EXPECT_EQ(test::ReceivedFrom(pair.a, "<B>"), fromB);
     EXPECT_TRUE(pair.a.linkUp());
 }
 
@@ -369,7 +352,7 @@ TEST(TwoStations, ConnectTalkDisconnect) {
     EXPECT_TRUE(pair.b.converse().ends_with("*** Connected to N0CALL\r\n"));
     pair.a.type("<>" + std::string(450, 'x'));
     pair.run(1.0f);
-    EXPECT_EQ(Received(pair.b, "<>"), "<>" + std::string(450, 'x'));
+    EXPECT_EQ(test::ReceivedFrom(pair.b, "<>"), "<>" + std::string(450, 'x'));
     pair.b.type("hi back");
     pair.run(1.0f);
     EXPECT_TRUE(pair.a.converse().find("hi back\r\n") != std::string::npos);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,10 +114,12 @@ StationPair::StationPair(const std::string& callA, const std::string& callB, dou
                          float latency, Wire wireA, Wire wireB)
     : latency_(latency), rng_(seed), lose_(loss) {
     // The air carries AX.25 frames: each side's modem speaks its own wire.
-    for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        self->mp.tcp.onSend = [this, self, other](ByteView bytes) {
-            for (auto& frame : self->framesIn(Bytes(bytes.begin(), bytes.end())))
-                air_.push_back({other, std::move(frame), self->mp.clock.secondsSinceMidnight() + latency_});
+    for (auto [self, other, name] : {std::tuple{&a, &b, 'A'}, std::tuple{&b, &a, 'B'}}) {
+        self->mp.tcp.onSend = [this, self, other, name](ByteView bytes) {
+            for (auto& frame : self->framesIn(Bytes(bytes.begin(), bytes.end()))) {
+                heard.emplace_back(name, frame);
+                air_.push_back({name, other, std::move(frame), self->mp.clock.secondsSinceMidnight() + latency_});
+            }
         };
     }
     if (wireA == Wire::Agw) a.mp.store.save(kStoreApp, "Tnc", "Protocol", "AGW");
@@ -135,13 +138,37 @@ void StationPair::pump() {
         if (air_.front().due > a.mp.clock.secondsSinceMidnight() + 1e-4f) return;
         InFlight next = std::move(air_.front());
         air_.pop_front();
-        if (lose_(rng_)) {
+        if (lose_(rng_) || (drop && drop(next.from, next.frame))) {
             ++dropped;
             continue;
         }
         ++delivered;
         next.to->receive(next.frame);
     }
+}
+
+std::vector<Bytes> StationPair::sentBy(char who, const std::function<bool(const Bytes&)>& which) const {
+    std::vector<Bytes> out;
+    for (const auto& [from, frame] : heard)
+        if (from == who && which(frame)) out.push_back(frame);
+    return out;
+}
+
+std::string ReceivedFrom(const TestStation& s, const std::string& marker) {
+    std::string text;
+    for (const auto& run : s.mp.converse.runs())
+        if (run.attributes.bold && run.attributes.colour == s.st.display.ConverseReceiveColor) text += run.text;
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n') out.push_back(c);
+    auto at = out.find(marker);
+    return at == std::string::npos ? std::string() : out.substr(at);
+}
+
+std::string Pattern(std::size_t n, char seed) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('A' + (seed + i * 7) % 26));
+    return s;
 }
 
 void StationPair::run(float seconds) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -57,6 +58,13 @@ struct TestStation {
 // The text of a pane as the operator sees it there; the shown pane stays shown.
 std::string PaneText(TestStation& t, int pane);
 
+// What a station's converse pane received from the far station, from
+// `marker` on, without line ends and the link's own messages.
+std::string ReceivedFrom(const TestStation& s, const std::string& marker);
+
+// n letters from a seed, so lost, doubled or reordered text shows.
+std::string Pattern(std::size_t n, char seed);
+
 // Two stations on one simulated channel, with seeded loss and a fixed
 // latency in virtual time.
 class StationPair {
@@ -71,9 +79,16 @@ public:
     void run(float seconds);
     int delivered = 0;
     int dropped = 0;
+    // Every frame put on the air, with its sender ('A' or 'B').
+    std::vector<std::pair<char, Bytes>> heard;
+    // Frames that never arrive, besides the seeded loss.
+    std::function<bool(char from, const Bytes& frame)> drop;
+    // The frames `who` put on the air that `which` picks.
+    std::vector<Bytes> sentBy(char who, const std::function<bool(const Bytes&)>& which) const;
 
 private:
     struct InFlight {
+        char from;
         TestStation* to;
         Bytes frame;
         float due;
