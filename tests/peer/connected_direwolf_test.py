@@ -11,10 +11,6 @@ import peerlib  # noqa: E402
 TERM, FAR = "N0CALL-1", "N0CALL-2"
 
 
-def lines(prefix, count, width):
-    return ["%s%03d " % (prefix, i) + ("%s" % prefix * width)[:width - 5] for i in range(count)]
-
-
 def main(exe, loss=0.0, window=False):
     peerlib.require("direwolf")
     air = {"AIR_DROP": str(loss), "AIR_SEED": "11"}
@@ -50,24 +46,10 @@ def main(exe, loss=0.0, window=False):
         checks.check(term.wait_for("*** Connected to " + FAR, 60), "terminal connects to Dire Wolf")
         checks.check(agw.wait("C", 5) is not None, "Dire Wolf reports the connection")
 
-        out_lines = lines("T", int(25 * scale), 199)   # 25 x 200 characters = 5000, CR included
-        in_lines = lines("D", int(20 * scale), 249)    # 20 x 250 characters = 5000
-        for line in out_lines:
-            term.send(line)
-        for line in in_lines:
-            agw.send("D", FAR, TERM, (line + "\r").encode())
-        start = time.time()
-        want_out = "".join(l + "\r" for l in out_lines).encode()
-        want_in = "".join(in_lines)
-        done = peerlib.wait_until(lambda: agw.data() == want_out and want_in in peerlib.converse_only(term.text()),
-                                  float(os.environ.get("PEER_WAIT", "600")), 0.2)
-        got = agw.data()
-        checks.check(got == want_out, "%d characters reach Dire Wolf in order (%d received)"
-                     % (len(want_out), len(got)))
-        checks.check(want_in in peerlib.converse_only(term.text()),
-                     "%d characters from Dire Wolf are shown" % len(want_in))
-        checks.check(done, "both directions completed")
-        print("MEASURE: %d characters each way in %.1f s" % (len(want_out), time.time() - start), flush=True)
+        out_lines = peerlib.lines("T", int(25 * scale), 199)   # 25 x 200 characters = 5000, CR included
+        in_lines = peerlib.lines("D", int(20 * scale), 249)    # 20 x 250 characters = 5000
+        peerlib.text_both_ways(checks, term, agw, FAR, TERM, out_lines, in_lines,
+                               float(os.environ.get("PEER_WAIT", "600")))
 
         term.send("/cmd")
         term.send("D")

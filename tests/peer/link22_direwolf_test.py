@@ -16,10 +16,6 @@ import peerlib  # noqa: E402
 TERM, FAR = "N0CALL-1", "N0CALL-2"
 
 
-def lines(prefix, count, width):
-    return ["%s%03d " % (prefix, i) + ("%s" % prefix * width)[:width - 5] for i in range(count)]
-
-
 I_IN = re.compile(r"^MON: \S+ %s > %s \[I N\(S\)=(\d+) " % (FAR, TERM))
 SREJ_OUT = re.compile(r"^MON: \S+ sent %s > %s \[SREJ(\d+)[ \]]" % (TERM, FAR))
 
@@ -56,7 +52,7 @@ def paced(checks, term, agw, b):
     time.sleep(0.5)
     start = len(term.text())
     srej_logged = b.text().count("(SREJ ")
-    want = lines("P", 30, 60)
+    want = peerlib.lines("P", 30, 60)
     for line in want:
         agw.send("D", FAR, TERM, (line + "\r").encode())
         time.sleep(0.5)
@@ -113,24 +109,10 @@ def main(exe, mode="clean"):
         if mode == "srej":
             paced(checks, term, agw, b)
         else:
-            out_lines = lines("T", 25, 199)
-            in_lines = lines("D", 20, 249)
-            for line in out_lines:
-                term.send(line)
-            for line in in_lines:
-                agw.send("D", FAR, TERM, (line + "\r").encode())
-            start = time.time()
-            want_out = "".join(l + "\r" for l in out_lines).encode()
-            want_in = "".join(in_lines)
-            done = peerlib.wait_until(lambda: agw.data() == want_out and want_in in peerlib.converse_only(term.text()),
-                                      float(os.environ.get("PEER_WAIT", "400")), 0.2)
-            got = agw.data()
-            checks.check(got == want_out, "%d characters reach Dire Wolf in order (%d received)"
-                         % (len(want_out), len(got)))
-            checks.check(want_in in peerlib.converse_only(term.text()),
-                         "%d characters from Dire Wolf are shown" % len(want_in))
-            checks.check(done, "both directions completed")
-            print("MEASURE: %d characters each way in %.1f s" % (len(want_out), time.time() - start), flush=True)
+            out_lines = peerlib.lines("T", 25, 199)
+            in_lines = peerlib.lines("D", 20, 249)
+            peerlib.text_both_ways(checks, term, agw, FAR, TERM, out_lines, in_lines,
+                                   float(os.environ.get("PEER_WAIT", "400")))
             if mode == "lossy":
                 # The simulated air loses whole transmissions, and a 2.2 window goes in one: a lost one
                 # is mended by a poll, and SREJ comes only when part of a window is heard ("srej" mode).

@@ -227,6 +227,31 @@ def polled(link, pred):
     return pred()
 
 
+def lines(prefix, count, width):
+    """count numbered lines of width characters, each telling where it belongs."""
+    return ["%s%03d " % (prefix, i) + ("%s" % prefix * width)[:width - 5] for i in range(count)]
+
+
+def text_both_ways(checks, term, agw, far, us, out_lines, in_lines, wait):
+    """The terminal types out_lines while the far station (on `agw`) sends
+    in_lines; both must arrive whole and in order. Seconds it took."""
+    for line in out_lines:
+        term.send(line)
+    for line in in_lines:
+        agw.send("D", far, us, (line + "\r").encode())
+    start = time.time()
+    want_out = "".join(l + "\r" for l in out_lines).encode()
+    want_in = "".join(in_lines)
+    done = wait_until(lambda: agw.data() == want_out and want_in in converse_only(term.text()), wait, 0.2)
+    got = agw.data()
+    checks.check(got == want_out, "%d characters reach Dire Wolf in order (%d received)" % (len(want_out), len(got)))
+    checks.check(want_in in converse_only(term.text()), "%d characters from Dire Wolf are shown" % len(want_in))
+    checks.check(done, "both directions completed")
+    took = time.time() - start
+    print("MEASURE: %d characters each way in %.1f s" % (len(want_out), took), flush=True)
+    return took
+
+
 def converse_only(text):
     """The console's converse text: tagged lines left out, line ends removed."""
     return "".join(line for line in text.split("\n")
