@@ -36,17 +36,22 @@ struct StoreDefaults {
     }
 };
 
+// The terminal past its start screen, with the TNC dialog shown; null if it is not.
+TncSettingsDialog* OpenTncDialog(GuiTerminal& gui) {
+    gui.show();
+    gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
+    gui.window().cmdTncSettings->click();
+    TncSettingsDialog* d = gui.tncSettings();
+    return d && WaitFor([&] { return d->isVisible(); }) ? d : nullptr;
+}
+
 TEST(TncSettingsDialog, ABadFieldIsNamedAGoodFormAppliesAndCloses) {
     StoreDefaults defaults;
     Options options;
     options.home = test::FreshFolder("tnc-dialog");
     GuiTerminal gui(options);
-    gui.show();
-    gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
-    gui.window().cmdTncSettings->click();
-    TncSettingsDialog* d = gui.tncSettings();
+    TncSettingsDialog* d = OpenTncDialog(gui);
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
     EXPECT_FALSE(d->isModal());
     EXPECT_EQ(d->protocol->currentText(), "KISS over TCP");
     EXPECT_EQ(d->kissPort->text(), "8100");
@@ -95,12 +100,8 @@ TEST(TncSettingsDialog, TheTextChoicesAndABeaconTextRoundTripThroughTheStore) {
     options.home = test::FreshFolder("tnc-dialog-text");
     {
         GuiTerminal gui(options);
-        gui.show();
-        gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
-        gui.window().cmdTncSettings->click();
-        TncSettingsDialog* d = gui.tncSettings();
+        TncSettingsDialog* d = OpenTncDialog(gui);
         ASSERT_NE(d, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
         EXPECT_EQ(d->sendCharset->currentText(), "Latin-1");
         EXPECT_EQ(d->fallback->currentText(), "Latin-1");
         QStringList fallbacks;
@@ -139,12 +140,8 @@ TEST(TncSettingsDialog, TheVersionChoiceReachesTheStationAndTheStore) {
     Options options;
     options.home = test::FreshFolder("tnc-dialog-version");
     GuiTerminal gui(options);
-    gui.show();
-    gui.startScreen().findChild<QPushButton*>("CmdEnter")->click();
-    gui.window().cmdTncSettings->click();
-    TncSettingsDialog* d = gui.tncSettings();
+    TncSettingsDialog* d = OpenTncDialog(gui);
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return d->isVisible(); }));
     EXPECT_EQ(d->linkVersion->currentText(), "2.0");
     EXPECT_FALSE(gui.station().linkSettings.version22);
     d->linkVersion->setCurrentText(QStringLiteral("2.2"));
