@@ -1,7 +1,6 @@
 // The macros in the window: written in the Macros dialog from the converse
 // pane's menu, kept in the store, and F1 types them to the connected station.
 #include <QAction>
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -83,11 +82,3 @@ TEST(MacroWindow, TheDialogKeepsF1AndF1TypesItToTheStation) {
 
 }  // namespace
 }  // namespace harbor
-
-int main(int argc, char** argv) {
-    // Test discovery runs this too, without the test's environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

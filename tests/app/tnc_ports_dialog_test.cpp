@@ -1,7 +1,6 @@
 // The TNC dialog's list of ports in the window: a port added, applied with
 // the dialog still open, opened and closed from its row while the station
 // runs on, a bad row named, a port removed; the list kept in the store.
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -108,11 +107,3 @@ TEST(TncPortsDialog, APortIsAddedOpenedClosedAndRemovedFromTheList) {
 
 }  // namespace
 }  // namespace harbor
-
-int main(int argc, char** argv) {
-    // Test discovery runs this too, without the test's environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
