@@ -9,7 +9,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DHARBOR_BUILD_APP=OFF -DHARBOR_BUILD_TESTS=OFF -DHARBOR_BUILD_BENCH=OFF -DHARBOR_BUILD_FUZZ=ON -DHARBOR_WERROR=ON >/dev/null
 cmake --build build-fuzz --target air_fuzz yapp_fuzz mailbox_fuzz settings_fuzz agw_fuzz digipeat_fuzz \
-  text_fuzz console_text_fuzz address_book_fuzz xid_fuzz
+  text_fuzz console_text_fuzz address_book_fuzz xid_fuzz segments_fuzz
 
 # target, seed folder
 run() {
@@ -30,3 +30,4 @@ run text_fuzz text_corpus
 run console_text_fuzz console_text_corpus
 run address_book_fuzz address_book_corpus
 run xid_fuzz xid_corpus
+run segments_fuzz segments_corpus

@@ -432,6 +432,39 @@ TEST(Link22Peer, FrmrOfAModulo128LinkCarriesItsFullNumbers) {
     EXPECT_TRUE(p.t.linkUp());
 }
 
+// Interop: a 2.2 station (Dire Wolf) splits a field longer than the agreed
+// N1 into segments of PID 0x08 (a YAPP data packet of 256 bytes is 258):
+// the whole field goes up, with its own PID, once its last segment is in.
+// A segment out of its run is dropped with what was joined so far.
+TEST(Link22Peer, SegmentedFieldsAreJoinedAndBrokenRunsDropped) {
+    CalledBy22 p(1);
+    p.s(0x01, 1, false, false);
+    p.t.takeSent();
+    int ns = 0;
+    auto segment = [&](std::vector<std::uint8_t> head, const std::string& data) {
+        Bytes i = test::UFrame("N0CALL", "N0CALL-2", static_cast<std::uint8_t>(ns++ << 1), true);
+        i.push_back(static_cast<std::uint8_t>(1 << 1));
+        i.push_back(0x08);
+        i.insert(i.end(), head.begin(), head.end());
+        i.insert(i.end(), data.begin(), data.end());
+        p.t.receive(i);
+    };
+    const std::string first = "<" + Pattern(253, 1);
+    const std::string second = Pattern(60, 2) + ">";
+    segment({0x81, 0xF0}, first);
+    segment({0x00}, second);
+    // Broken runs: a later segment with no first, a count that skips, a
+    // first cut short by a new first.
+    segment({0x00}, "orphan");
+    segment({0x82, 0xF0}, "skipped");
+    segment({0x00}, "after a skip");
+    segment({0x81, 0xF0}, "cut short");
+    segment({0x80, 0xF0}, "[alone]");
+    const std::string shown = Received(p.t, "<");
+    EXPECT_EQ(shown, first + second + "[alone]");
+    EXPECT_TRUE(p.t.linkUp());
+}
+
 // With 2.2 a full window asks for its acknowledgement with its last frame;
 // the frames before it do not poll.
 TEST(Link22Peer, AFullWindowPollsWithItsLastFrame) {

@@ -251,8 +251,15 @@ void Link::onIFrame(float now, const ReceivedFrame& f) {
 void Link::receiveInSequence(std::uint8_t pid, bool hasPid, ByteView info) {
     if (!hasPid || info.empty()) return;
     LinkEvent e = LinkEvent::of(LinkEvent::Kind::Data);
-    e.pid = pid;
-    e.info.assign(info.begin(), info.end());
+    if (pid == kPidSegment) {
+        std::optional<JoinedField> whole = segments_.take(info);
+        if (!whole || whole->info.empty()) return;
+        e.pid = whole->pid;
+        e.info = std::move(whole->info);
+    } else {
+        e.pid = pid;
+        e.info.assign(info.begin(), info.end());
+    }
     raise(std::move(e));
 }
 
@@ -1025,6 +1032,7 @@ void Link::clearTransfer() {
     unanswered_ = staleAnswers_ = lateInARow_ = 0;
     ackHold_.reset();
     ackHold_.allowWindowsUpTo(mod_.maxWindow());
+    segments_.reset();
     rtt_.reset();
     pollRtt_.reset();
     t1_.stop();

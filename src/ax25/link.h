@@ -16,6 +16,7 @@
 #include "ax25/link_frames.h"
 #include "ax25/modulus.h"
 #include "ax25/round_trip.h"
+#include "ax25/segments.h"
 #include "ax25/xid.h"
 #include "core/text.h"
 
@@ -291,6 +292,7 @@ private:
     int lateInARow_ = 0;
     // I frames received and not yet acknowledged (T2).
     AckHold ackHold_;
+    SegmentJoiner segments_;
     // T1 expiries in a row with frames outstanding and none of them acknowledged.
     int unanswered_ = 0;
     // Round trips against the bytes ahead on the air; until one is measured

@@ -1,7 +1,8 @@
 """Files both ways between the terminal and a standard YAPP peer running on
 Dire Wolf's own AX.25 link layer: the edge sizes on channel 1, a batch and
 two files on channel 3 with 128-byte packets, and a 20,000-byte file each way
-with lost transmissions. Every file must arrive sha256-equal.
+with lost transmissions, and a file each way on an AX.25 2.2 link with 256-byte
+packets, which Dire Wolf sends in segments. Every file must arrive sha256-equal.
 HARBOR_PEER_FULL=1 sends every size both ways on every channel;
 HARBOR_PEER_MODEM=1200 runs the air at 1200 bd; HARBOR_PEER_ONLY=TAG runs one
 session; HARBOR_PEER_DUMP=FILE writes the terminal's output, every frame
@@ -64,7 +65,7 @@ def received_by_terminal(home, name):
 
 
 def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss=0.0, wait=300, modem=9600,
-                window=False):
+                window=False, v22=False):
     """One Dire Wolf pair: the terminal calls the peer on `channel`, the
     peer sends `from_peer` as one batch, then the terminal sends `to_peer`
     one at a time."""
@@ -76,6 +77,10 @@ def run_session(checks, exe, work, tag, channel, block, from_peer, to_peer, loss
         term = peerlib.Terminal(exe, home, TERM)
         if window:
             term.send("/link maxframe 4")
+            term.send("/link paclen 256")
+        if v22:
+            term.send("/link version 2.2")
+            term.send("/link maxframe 32")
             term.send("/link paclen 256")
         term.open_tcp()
         if os.environ.get("HARBOR_PEER_DUMP"):
@@ -155,6 +160,10 @@ def main(exe):
     # MaxFrame 4 and PacLen 256 (Dire Wolf's own defaults for a version 2.0 link), lost transmissions both ways.
     session(checks, exe, work, "window", 1, 250, write_files(work, "win", [6000], 700),
             write_files(work, "wout", [6000], 800), loss=0.1, wait=300, modem=modem, window=True)
+    # AX.25 2.2, MaxFrame 32, with 256-byte packets: each is 258 bytes, longer than the agreed 256, and
+    # Dire Wolf sends it in two segments. Lost transmissions both ways.
+    session(checks, exe, work, "v22", 1, 256, write_files(work, "vin", [8000], 900),
+            write_files(work, "vout", [8000], 1000), loss=0.15, wait=300, modem=modem, v22=True)
     checks.exit()
 
 
