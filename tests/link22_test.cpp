@@ -449,8 +449,8 @@ TEST(Link22Peer, SegmentedFieldsAreJoinedAndBrokenRunsDropped) {
         i.insert(i.end(), data.begin(), data.end());
         p.t.receive(i);
     };
-    const std::string first = "<" + Pattern(253, 1);
-    const std::string second = Pattern(60, 2) + ">";
+    const std::string first = "<" + test::Pattern(253, 1);
+    const std::string second = test::Pattern(60, 2) + ">";
     segment({0x81, 0xF0}, first);
     segment({0x00}, second);
     // Broken runs: a later segment with no first, a count that skips, a
@@ -460,7 +460,7 @@ TEST(Link22Peer, SegmentedFieldsAreJoinedAndBrokenRunsDropped) {
     segment({0x00}, "after a skip");
     segment({0x81, 0xF0}, "cut short");
     segment({0x80, 0xF0}, "[alone]");
-    const std::string shown = Received(p.t, "<");
+    const std::string shown = test::ReceivedFrom(p.t, "<");
     EXPECT_EQ(shown, first + second + "[alone]");
     EXPECT_TRUE(p.t.linkUp());
 }
